@@ -1,0 +1,92 @@
+// The block grid: capacity, grid size, the two walk orders, which walk steps
+// are handled, and reading and writing one channel of a block.
+//
+// Capacity n = Round(W*H / B^2), cols = Round(W/B), rows = Round(H/B), all
+// rounded half to even. The column-first walk (DCT method) makes cols*rows
+// steps; the row-first walk (adaptive method) makes n steps and stays at the
+// bottom-right block after the last grid position. A step is handled when it
+// is selected and its block lies wholly inside the image: a block that reaches
+// past the right or bottom edge is never read or written and consumes no bit.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/keyed_generator.h"
+#include "core/raster.h"
+
+namespace lumora {
+
+// Edge of the square blocks (4, 8 or 16), set by the caller before every
+// capacity check and routine call, read by every block routine.
+extern std::int32_t BlockSize;
+
+// Round(numerator / denominator) with ties to even; denominator > 0.
+std::int64_t RoundQuotient(std::int64_t numerator, std::int64_t denominator);
+
+std::int32_t Capacity(std::int32_t width, std::int32_t height, std::int32_t block);
+
+struct BlockPos {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    friend bool operator==(const BlockPos&, const BlockPos&) = default;
+};
+
+enum class Walk { ColumnFirst, RowFirst };
+
+struct BlockGrid {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t block = 0;
+    std::int32_t cols = 0;
+    std::int32_t rows = 0;
+    std::int32_t capacity = 0;
+
+    static BlockGrid For(std::int32_t width, std::int32_t height, std::int32_t block);
+
+    std::int64_t positions() const { return std::int64_t{cols} * rows; }
+    // Steps the walk makes: cols*rows column-first, n row-first.
+    std::int64_t steps(Walk walk) const { return walk == Walk::ColumnFirst ? positions() : capacity; }
+    // Position of walk step j, 0 <= j < steps(walk).
+    BlockPos position(Walk walk, std::int64_t j) const;
+    bool inside(BlockPos p) const {
+        return std::int64_t{p.x} + block <= width && std::int64_t{p.y} + block <= height;
+    }
+};
+
+// Calls visit(pos) for every handled step in walk order: selected by flag j
+// (steps beyond the flags count as not selected) and lying wholly inside.
+template <class Visit>
+void ForEachHandledBlock(const BlockGrid& grid, Walk walk, const larik& flags, Visit&& visit) {
+    const std::int64_t steps = grid.steps(walk);
+    const std::int64_t flagged = static_cast<std::int64_t>(flags.size());
+    for (std::int64_t j = 0; j < steps && j < flagged; ++j) {
+        if (flags[j] != 1) continue;
+        const BlockPos pos = grid.position(walk, j);
+        if (grid.inside(pos)) visit(pos);
+    }
+}
+
+// True when each of `count` payload bits, selected with `password` from the
+// grid's capacity, lands in a block of its own lying wholly inside the image.
+// Draws from the keyed generator (it reseeds, as every keyed routine does).
+bool AllBitsPlaced(const BlockGrid& grid, Walk walk, std::string_view password, std::int32_t count);
+
+// Which bytes of a row hold one channel: every `stride`-th byte from `offset`.
+struct ChannelLayout {
+    int stride = 1;
+    int offset = 0;
+};
+
+// The layout of an 8-bit raster, or of channel 'r', 'g' or 'b' of a 24-bit one.
+// Throws RangeError for any other format.
+ChannelLayout LayoutFor(const Raster& raster, char channel);
+
+// Reads the B x B block at pos into out[r*B + c] (r down, c across).
+void ReadBlock(const Raster& raster, BlockPos pos, int block, ChannelLayout layout, std::int32_t* out);
+
+// Writes the low 8 bits of in[r*B + c] into the block at pos.
+void WriteBlock(Raster& raster, BlockPos pos, int block, ChannelLayout layout, const std::int64_t* in);
+
+}  // namespace lumora

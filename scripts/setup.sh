@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Lumora needs to build, test and run.
+# Idempotent: only packages that are missing are installed. This is the one
+# place where the project's system packages are listed.
+set -euo pipefail
+
+packages=(
+  # toolchain and build
+  g++ cmake ninja-build pkg-config
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzzing (libFuzzer and sanitizer runtimes come with clang)
+  clang libclang-rt-dev
+  # the windowed program: Qt 6 Widgets, image plugins (JPEG previews), fonts
+  qt6-base-dev qt6-image-formats-plugins libqt6svg6 fonts-dejavu-core
+  # running and looking at the program without a physical display
+  xvfb xauth x11-utils xdotool imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Memasang paket: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
