@@ -1,0 +1,10 @@
+// Quality figures and timing of an encoding or decoding: MSE and PSNR of two
+// images, the PSNR of a decoded watermark, the bit error percentage, rounding
+// to hundredths, and clock readings.
+#pragma once
+
+#include "metrics/bit_error.h"
+#include "metrics/clock.h"
+#include "metrics/image_metrics.h"
+#include "metrics/rounding.h"
+#include "metrics/watermark_psnr.h"

@@ -1,0 +1,54 @@
+// Turning a payload into the bit string that the embedding routines hide: one
+// character "0" or "1" per payload bit, and the InfoWM record that describes
+// the payload's file.
+//
+// Text payloads (IsTeks) give eight characters per byte of the file, most
+// significant bit first. Bitmap payloads (IsCitra) give one character per
+// position, rows from the top:
+//   - 8-bit: one per pixel, "1" for a palette index of 129 or more (the index
+//     divided by 256, rounded half to even);
+//   - 1-bit: one per pixel, "1" for index 1;
+//   - 4-bit: one per pixel, "1" for an index of 9 or more (the same rounding
+//     applied to index / 16);
+//   - 15-, 16-, 24- and 32-bit: the first W bytes of each row, whatever the
+//     bytes per pixel, "1" for any byte that is not zero.
+// The palette is never consulted. Any other name gives no bits.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/raster.h"
+#include "payload/watermark_info.h"
+
+namespace lumora {
+
+// Replaces `bits` with the payload's bit string. A text file that cannot be
+// opened gives the empty string; a name of any other kind leaves `bits`
+// exactly as passed. A bitmap that cannot be loaded throws LoadError and
+// leaves `bits` unchanged.
+void WatermarkToBits(const std::string& fileName, std::string& bits);
+
+// Updates `info` for the named file: Size (-1 when it cannot be opened), Ext
+// ("bmp" or "txt", unchanged for other kinds), Width and Height (from the
+// bitmap, 0 for any other file) and PixelFormat (bitmaps only). A bitmap that
+// cannot be loaded throws LoadError and leaves `info` unchanged.
+void ReadWatermarkInfo(const std::string& fileName, InfoWM& info);
+
+// The bit string of a loaded bitmap payload, by the rules above. Throws
+// RangeError for a raster of unknown pixel layout.
+std::string BitmapPayloadBits(const Raster& payload);
+
+// The bit string of raw text bytes, eight characters per byte.
+std::string TextPayloadBits(std::string_view bytes);
+
+// Turns typed text (the caller's bytes, UTF-8 with lines joined by CR LF) into
+// a text payload. The bytes are written to a scratch file created exclusively,
+// readable by this user only, under a fresh name in the system's temporary
+// directory, converted with WatermarkToBits and ReadWatermarkInfo, and the file
+// is removed again whatever happens. `info` then holds Ext "txt", Size the
+// number of bytes, Width and Height 0; PixelFormat keeps its value. Throws
+// IoError when the scratch file cannot be created or written.
+void TypedTextToPayload(std::string_view textBytes, std::string& bits, InfoWM& info);
+
+}  // namespace lumora

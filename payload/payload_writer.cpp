@@ -1,0 +1,144 @@
+#include "payload/payload_writer.h"
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "core/bmp.h"
+#include "core/errors.h"
+#include "payload/posix_file.h"
+
+namespace lumora {
+namespace {
+
+using payload_detail::ExclusiveFile;
+
+// Permission bits of the files the user keeps, narrowed by the umask.
+constexpr unsigned kUserFileMode = 0666;
+
+// What a decoded payload file will hold, prepared before any name is taken so
+// that a failure to build it leaves nothing on disk.
+struct PayloadContent {
+    std::optional<Raster> image;     // "bmp"
+    std::vector<std::uint8_t> text;  // "txt"
+
+    const Raster* ImageOrNull() const { return image ? &*image : nullptr; }
+};
+
+std::vector<std::uint8_t> BitsToBytes(std::string_view bits) {
+    std::vector<std::uint8_t> bytes(bits.size() / 8);
+    for (std::size_t m = 0; m < bytes.size(); ++m) {
+        std::uint8_t byte = 0;
+        for (std::size_t j = 0; j < 8; ++j) byte = static_cast<std::uint8_t>(byte << 1 | (bits[8 * m + j] != '0'));
+        bytes[m] = byte;
+    }
+    return bytes;
+}
+
+bool KnownKind(const InfoWM& info) { return info.Ext == "bmp" || info.Ext == "txt"; }
+
+PayloadContent MakeContent(std::string_view bits, const InfoWM& info) {
+    PayloadContent content;
+    if (info.Ext == "bmp") {
+        content.image = BitsToRaster(bits, info.Width, info.Height);
+    } else {
+        content.text = BitsToBytes(bits);
+    }
+    return content;
+}
+
+// Fills a file this call has just created with the image, or else the text
+// bytes; on failure the file goes again.
+void FillCreatedFile(ExclusiveFile file, const Raster* image, std::span<const std::uint8_t> text) {
+    const std::string path = file.path();
+    try {
+        if (image) {
+            // The empty file holds the name; the atomic save replaces it.
+            file.Close();
+            SaveBitmap(*image, path);
+        } else {
+            file.Write(text);
+            file.Close();
+        }
+    } catch (...) {
+        payload_detail::RemoveQuietly(path);
+        throw;
+    }
+}
+
+std::filesystem::path TargetFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::path path =
+        folder.empty() ? std::filesystem::current_path(error) : std::filesystem::absolute(folder, error);
+    if (error) {
+        throw IoError("Folder " + (folder.empty() ? std::string("kerja") : folder) +
+                      " tidak dapat dipakai untuk watermark hasil dekode: " + error.message());
+    }
+    return path;
+}
+
+std::string NumberedName(std::uint64_t n, const std::string& ext) {
+    return std::string(kDecodedPrefix) + std::to_string(n) + "." + ext;
+}
+
+// name + "#" before the extension; a name without extension just gets "#".
+std::string WithHash(const std::string& path) {
+    const FileNameParts parts = SplitFileName(path);
+    return parts.ext.empty() ? parts.name + "#" : parts.name + "#." + parts.ext;
+}
+
+}  // namespace
+
+Raster BitsToRaster(std::string_view bits, std::int32_t width, std::int32_t height) {
+    Raster image(width, height, PixelFormat::Bit8);
+    image.palette().resize(256);
+    for (int i = 0; i < 256; ++i) {
+        const auto grey = static_cast<std::uint8_t>(i);
+        image.palette()[i] = PaletteEntry{grey, grey, grey, 0};
+    }
+    // 8-bit rows are stored back to back from the top, so pixel k is byte k.
+    const auto pixels = image.pixels();
+    const std::size_t filled = std::min(bits.size(), pixels.size());
+    for (std::size_t k = 0; k < filled; ++k) pixels[k] = bits[k] == '0' ? 0 : 255;
+    return image;
+}
+
+std::string BitsToWatermarkFile(std::string_view bits, InfoWM info, const std::string& folder) {
+    const std::filesystem::path target = TargetFolder(folder);
+    if (!KnownKind(info)) {
+        for (std::uint64_t n = 1;; ++n) {
+            std::string name = NumberedName(n, info.Ext);
+            if (!payload_detail::NameTaken((target / name).string())) return name;
+        }
+    }
+    const PayloadContent content = MakeContent(bits, info);
+    for (std::uint64_t n = 1;; ++n) {
+        const std::string path = (target / NumberedName(n, info.Ext)).string();
+        if (auto file = ExclusiveFile::Create(path, kUserFileMode)) {
+            FillCreatedFile(std::move(*file), content.ImageOrNull(), content.text);
+            return path;
+        }
+    }
+}
+
+void WriteWatermarkFile(std::string_view bits, const InfoWM& info, const std::string& path) {
+    if (!KnownKind(info)) {
+        throw RangeError("Jenis watermark \"" + info.Ext + "\" tidak dikenal; berkas " + path +
+                         " tidak ditulis");
+    }
+    const PayloadContent content = MakeContent(bits, info);
+    auto file = ExclusiveFile::Create(path, kUserFileMode);
+    if (!file) throw IoError("Berkas " + path + " sudah ada dan tidak ditimpa");
+    FillCreatedFile(std::move(*file), content.ImageOrNull(), content.text);
+}
+
+std::string SaveUnique(const Raster& raster, const std::string& name) {
+    for (std::string path = name;; path = WithHash(path)) {
+        if (auto file = ExclusiveFile::Create(path, kUserFileMode)) {
+            FillCreatedFile(std::move(*file), &raster, {});
+            return path;
+        }
+    }
+}
+
+}  // namespace lumora
