@@ -1,0 +1,28 @@
+// Extraction of the adaptive method (non-blind).
+//
+// Selects the blocks exactly as the embedding did (block password, capacity n
+// of the source image, count bits), walks them in the same row-first order and
+// reads a 1 wherever the watermarked block's sample sum exceeds the source
+// block's (equal sums read 0). The bits so read are unscrambled with the
+// watermark password. Neither image is changed. Reads BlockSize.
+//
+// Throws RangeError when the two images differ in width, height or pixel
+// format, have the wrong pixel format, the channel letter is not 'r', 'g' or
+// 'b', or count exceeds n. count <= 0 gives the empty string.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/raster.h"
+
+namespace lumora {
+
+std::string ExtractAdaptive8(const Raster& source, const Raster& marked, std::string_view watermarkPassword,
+                             std::string_view blockPassword, std::int32_t count);
+
+std::string ExtractAdaptive24(const Raster& source, const Raster& marked, std::string_view watermarkPassword,
+                              std::string_view blockPassword, std::int32_t count, char channel);
+
+}  // namespace lumora

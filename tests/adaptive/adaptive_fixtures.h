@@ -1,0 +1,45 @@
+// Images and helpers shared by the adaptive method's tests.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/block_grid.h"
+#include "core/raster.h"
+
+namespace lumora::testing {
+
+// Sets BlockSize for one test and restores it afterwards.
+class ScopedBlockSize {
+public:
+    explicit ScopedBlockSize(std::int32_t block) : saved_(BlockSize) { BlockSize = block; }
+    ~ScopedBlockSize() { BlockSize = saved_; }
+    ScopedBlockSize(const ScopedBlockSize&) = delete;
+    ScopedBlockSize& operator=(const ScopedBlockSize&) = delete;
+
+private:
+    std::int32_t saved_;
+};
+
+// An 8-bit raster with sample(x, y) at every pixel.
+Raster Gray(std::int32_t width, std::int32_t height, const std::function<int(int x, int y)>& sample);
+
+// A photograph-like texture: a smooth ramp with noise, some flat patches and
+// some patches of extreme values (0 and 255), so every case of the rewrite
+// and the wrapped stores occur. 8- or 24-bit (each channel its own texture).
+Raster Textured(std::int32_t width, std::int32_t height, PixelFormat format, std::uint32_t seed);
+
+// Like Textured, but every sample stays within 30..225: no noise can wrap it.
+Raster TexturedWithoutWraps(std::int32_t width, std::int32_t height, std::uint32_t seed);
+
+// The `channel` bytes of a 24-bit raster as an 8-bit raster.
+Raster ChannelPlane(const Raster& image, char channel);
+
+// A string of `count` "0"/"1" characters from a seed.
+std::string RandomBits(std::size_t count, std::uint32_t seed);
+
+// Sum of the samples of the B x B block at pos.
+std::int64_t BlockSum(const Raster& image, BlockPos pos, ChannelLayout layout);
+
+}  // namespace lumora::testing

@@ -1,0 +1,157 @@
+// The rewrite of a single block, seen through EmbedAdaptive8 on an image that
+// is exactly one block: the expected value of every sample is named by its
+// case, and the noise of the noise cases is taken from the draws that follow
+// the selection, in sample order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "adaptive/adaptive_embed.h"
+#include "adaptive/block_rewrite.h"
+#include "adaptive_fixtures.h"
+#include "core/keyed_generator.h"
+
+namespace lumora {
+namespace {
+
+using testing::ScopedBlockSize;
+
+enum class Outcome { Max, Min, RoundedMean, NoiseUp, NoiseDown };
+
+struct BlockCase {
+    const char* name;
+    int block;
+    std::vector<std::pair<int, int>> groups;  // (value, how many), laid out row by row
+    char bit;
+    std::map<int, Outcome> outcome;  // by original value
+    int roundedMean;
+    std::uint32_t range;
+};
+
+constexpr auto Max = Outcome::Max;
+constexpr auto Min = Outcome::Min;
+constexpr auto Mean = Outcome::RoundedMean;
+constexpr auto Up = Outcome::NoiseUp;
+constexpr auto Down = Outcome::NoiseDown;
+
+const BlockCase kCases[] = {
+    // Flat blocks of c >= 1 keep their value (max or min is c) and draw nothing.
+    {"flat 1, bit 1", 4, {{1, 16}}, '1', {{1, Max}}, 1, 10},
+    {"flat 77, bit 0", 8, {{77, 64}}, '0', {{77, Min}}, 77, 10},
+    {"flat 255, bit 1", 16, {{255, 256}}, '1', {{255, Max}}, 255, 10},
+    {"flat 255, bit 0", 16, {{255, 256}}, '0', {{255, Min}}, 255, 10},
+    // A block of zeros draws for every sample; a 0 bit wraps to 255.
+    {"zeros, bit 1", 4, {{0, 16}}, '1', {{0, Up}}, 0, 10},
+    {"zeros, bit 0, B 8", 8, {{0, 64}}, '0', {{0, Down}}, 0, 10},
+    {"zeros, bit 1, B 16", 16, {{0, 256}}, '1', {{0, Up}}, 0, 10},
+    // m = 150, U = 200, L = 100: a sample equal to U is not set to max, one equal to L not to min.
+    {"100/200, bit 1", 4, {{100, 8}, {200, 8}}, '1', {{100, Mean}, {200, Up}}, 150, 100},
+    {"100/200, bit 0", 4, {{100, 8}, {200, 8}}, '0', {{100, Down}, {200, Down}}, 150, 100},
+    // m = 125, noise up to 25: 250 + noise and 0 - noise wrap.
+    {"0/250, bit 1", 4, {{0, 8}, {250, 8}}, '1', {{0, Mean}, {250, Up}}, 125, 250},
+    {"0/250, bit 0", 4, {{0, 8}, {250, 8}}, '0', {{0, Down}, {250, Down}}, 125, 250},
+    // m = 100.5 stores 100 and m = 101.5 stores 102 (ties to even).
+    {"mean 100.5, bit 0", 4, {{101, 4}, {120, 2}, {96, 6}, {97, 4}}, '0',
+     {{101, Mean}, {120, Down}, {96, Min}, {97, Down}}, 100, 24},
+    {"mean 100.5, bit 1", 4, {{101, 4}, {120, 2}, {96, 6}, {97, 4}}, '1',
+     {{101, Up}, {120, Max}, {96, Up}, {97, Mean}}, 100, 24},
+    {"mean 101.5, bit 0", 4, {{102, 4}, {120, 2}, {97, 4}, {98, 6}}, '0',
+     {{102, Mean}, {120, Down}, {97, Min}, {98, Down}}, 102, 23},
+    {"mean 101.5, bit 1", 4, {{102, 4}, {120, 2}, {97, 4}, {98, 6}}, '1',
+     {{102, Up}, {120, Max}, {97, Up}, {98, Mean}}, 102, 23},
+    // An integer mean m = 100: the sample equal to m takes the noise case for
+    // a 1 and keeps its value (Round(m)) for a 0.
+    {"integer mean, bit 1", 4, {{90, 4}, {100, 8}, {110, 4}}, '1', {{90, Up}, {100, Up}, {110, Up}}, 100, 20},
+    {"integer mean, bit 0", 4, {{90, 4}, {100, 8}, {110, 4}}, '0',
+     {{90, Min}, {100, Mean}, {110, Down}}, 100, 20},
+    // m = 31.875, U = 55, L = 8.75: every case, each in its place.
+    {"all cases, bit 1", 4, {{5, 2}, {10, 6}, {50, 4}, {60, 4}}, '1',
+     {{5, Up}, {10, Mean}, {50, Up}, {60, Max}}, 32, 55},
+    {"all cases, bit 0", 4, {{5, 2}, {10, 6}, {50, 4}, {60, 4}}, '0',
+     {{5, Min}, {10, Down}, {50, Mean}, {60, Down}}, 32, 55},
+    // Any character but "1" is a 0 bit.
+    {"'x' is a 0 bit", 4, {{100, 8}, {200, 8}}, 'x', {{100, Down}, {200, Down}}, 150, 100},
+};
+
+TEST(AdaptiveBlockRewrite, EachSampleTakesItsCase) {
+    for (const BlockCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ScopedBlockSize size(c.block);
+        std::vector<int> samples;
+        for (const auto& [value, many] : c.groups) samples.insert(samples.end(), many, value);
+        ASSERT_EQ(samples.size(), static_cast<std::size_t>(c.block * c.block));
+        Raster image = testing::Gray(c.block, c.block, [&](int x, int y) { return samples[y * c.block + x]; });
+
+        const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+        const BlockStatistics stats = [&] {
+            std::vector<std::uint8_t> bytes(samples.begin(), samples.end());
+            return MeasureBlock(bytes.data(), static_cast<int>(bytes.size()));
+        }();
+        EXPECT_EQ(stats.roundedMean, c.roundedMean);
+        EXPECT_EQ(stats.noiseRange, c.range);
+
+        // The state the selection of the single block leaves.
+        SelectBlocks("kunci", 1, 1);
+        std::uint32_t state = KeyedGenerator;
+        int draws = 0;
+        auto noise = [&] {
+            KeyedGenerator = state;
+            const int value = static_cast<int>(std::nearbyint(Draw(c.range) / 10.0L));
+            state = KeyedGenerator;
+            ++draws;
+            return value;
+        };
+        std::vector<int> expected;
+        for (const int v : samples) {
+            switch (c.outcome.at(v)) {
+                case Outcome::Max: expected.push_back(*high); break;
+                case Outcome::Min: expected.push_back(*low); break;
+                case Outcome::RoundedMean: expected.push_back(c.roundedMean); break;
+                case Outcome::NoiseUp: expected.push_back((v + noise()) & 0xFF); break;
+                case Outcome::NoiseDown: expected.push_back((v - noise()) & 0xFF); break;
+            }
+        }
+
+        EmbedAdaptive8(image, "kunci", std::string(1, c.bit));
+        std::vector<int> actual;
+        for (int y = 0; y < c.block; ++y) {
+            for (const std::uint8_t v : image.row(y)) actual.push_back(v);
+        }
+        EXPECT_EQ(actual, expected);
+        EXPECT_EQ(KeyedGenerator, state) << "the block drew other than " << draws << " times";
+    }
+}
+
+TEST(AdaptiveBlockRewrite, WrappedStoresOccur) {
+    // 0/250 with these passwords gives noises that wrap both ways: the stores
+    // are the low 8 bits, not clamped values.
+    ScopedBlockSize size(4);
+    const auto image = testing::Gray(4, 4, [](int, int y) { return y < 2 ? 0 : 250; });
+    Raster up = image;
+    EmbedAdaptive8(up, "kunci", "1");
+    Raster down = image;
+    EmbedAdaptive8(down, "kunci", "0");
+    int wrappedUp = 0, wrappedDown = 0;
+    for (int y = 2; y < 4; ++y) {
+        for (const std::uint8_t v : up.row(y)) wrappedUp += v < 20;
+    }
+    for (int y = 0; y < 2; ++y) {
+        for (const std::uint8_t v : down.row(y)) wrappedDown += v > 230;
+    }
+    EXPECT_GT(wrappedUp, 0);
+    EXPECT_GT(wrappedDown, 0);
+}
+
+TEST(AdaptiveBlockRewrite, NoiseRangeAndNoiseValue) {
+    for (int span = 0; span < 256; ++span) EXPECT_EQ(NoiseRange(span), static_cast<std::uint32_t>(std::max(span, 10)));
+    const std::pair<std::uint32_t, int> values[] = {{0, 0},  {5, 0},  {6, 1},  {14, 1}, {15, 2},
+                                                    {25, 2}, {26, 3}, {34, 3}, {35, 4}, {254, 25}};
+    for (const auto& [draw, value] : values) EXPECT_EQ(NoiseValue(draw), value) << "draw " << draw;
+}
+
+}  // namespace
+}  // namespace lumora

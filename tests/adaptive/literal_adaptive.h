@@ -1,0 +1,21 @@
+// The adaptive method computed the slow, literal way: the walk stepped by
+// hand, real means in extended precision stored as doubles, one Draw per noise
+// sample, blocks read and written through ReadBlock/WriteBlock. The tests hold
+// the fast routines to it byte for byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/block_grid.h"
+#include "core/raster.h"
+
+namespace lumora::testing {
+
+void LiteralEmbed(Raster& image, std::string_view blockPassword, std::string_view bits, ChannelLayout layout);
+
+std::string LiteralExtract(const Raster& source, const Raster& marked, std::string_view watermarkPassword,
+                           std::string_view blockPassword, std::int32_t count, ChannelLayout layout);
+
+}  // namespace lumora::testing
