@@ -32,20 +32,24 @@ void RequireComparable(const Raster& a, const Raster& b) {
     }
 }
 
-// Sum of squared byte differences of one row. Every term is at most 255^2, so
-// a chunk of 65 536 bytes stays within 32 bits, which lets the inner loop
-// vectorise; the total is kept in 64 bits.
+// Sum of squared byte differences of one row. The bytes go in fixed groups
+// of 64, a loop the compiler vectorises at every optimisation level; each term
+// is at most 255^2, so a group's sum fits 32 bits. The total is kept in 64 bits.
 std::uint64_t RowSquaredError(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+    constexpr std::size_t kGroup = 64;
+    const std::size_t whole = a.size() - a.size() % kGroup;
     std::uint64_t total = 0;
-    constexpr std::size_t kChunk = 65536;
-    for (std::size_t start = 0; start < a.size(); start += kChunk) {
-        const std::size_t end = std::min(a.size(), start + kChunk);
-        std::uint32_t chunk = 0;
-        for (std::size_t i = start; i < end; ++i) {
-            const int d = int{a[i]} - int{b[i]};
-            chunk += static_cast<std::uint32_t>(d * d);
+    for (std::size_t start = 0; start < whole; start += kGroup) {
+        std::uint32_t group = 0;
+        for (std::size_t i = 0; i < kGroup; ++i) {
+            const int d = int{a[start + i]} - int{b[start + i]};
+            group += static_cast<std::uint32_t>(d * d);
         }
-        total += chunk;
+        total += group;
+    }
+    for (std::size_t i = whole; i < a.size(); ++i) {
+        const int d = int{a[i]} - int{b[i]};
+        total += static_cast<std::uint64_t>(d * d);
     }
     return total;
 }
