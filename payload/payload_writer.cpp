@@ -72,7 +72,8 @@ std::filesystem::path TargetFolder(const std::string& folder) {
         folder.empty() ? std::filesystem::current_path(error) : std::filesystem::absolute(folder, error);
     if (error) {
         throw IoError("Folder " + (folder.empty() ? std::string("kerja") : folder) +
-                      " tidak dapat dipakai untuk watermark hasil dekode: " + error.message());
+                      " tidak dapat dipakai untuk watermark hasil dekode: " +
+                      payload_detail::DescribeErrno(error.value()));
     }
     return path;
 }

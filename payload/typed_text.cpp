@@ -22,7 +22,7 @@ std::filesystem::path ScratchFolder() {
     std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error) {
         throw IoError("Folder sementara sistem tidak dapat dipakai untuk teks watermark: " +
-                      error.message());
+                      payload_detail::DescribeErrno(error.value()));
     }
     return folder;
 }
