@@ -6,8 +6,8 @@
 // top, is 0 for a "0" at character k of the bit string and 255 for any other
 // character; pixels beyond the end of the string stay 0. A text payload
 // ("txt") becomes raw bytes, each made of eight characters, the first the most
-// significant bit; characters after the last complete group of eight are
-// dropped. Size and PixelFormat of the InfoWM play no part.
+// significant bit, any character but "0" a one bit; characters after the last
+// complete group of eight are dropped. Size and PixelFormat of the InfoWM play no part.
 //
 // Nothing here ever overwrites or truncates an existing file: every file is
 // created exclusively. Failures throw IoError naming the file, and a file
