@@ -15,19 +15,29 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Below this, a plain allocation is as fast and wastes no memory.
 constexpr std::size_t kHugePageThreshold = kHugePage;
 
+bool isMapped(std::size_t size) { return size >= kHugePageThreshold; }
+
+std::size_t mappedLength(std::size_t size) { return (size + kHugePage - 1) / kHugePage * kHugePage; }
+
+// Large buffers are mapped directly: the kernel hands out zeroed pages, so no
+// pass over the memory is needed before the first write.
 std::uint8_t* allocateZeroed(std::size_t size) {
     if (size == 0) return nullptr;
-    if (size < kHugePageThreshold) {
+    if (!isMapped(size)) {
         void* p = std::calloc(size, 1);
         if (!p) throw std::bad_alloc();
         return static_cast<std::uint8_t*>(p);
     }
-    const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = std::aligned_alloc(kHugePage, rounded);
-    if (!p) throw std::bad_alloc();
-    madvise(p, rounded, MADV_HUGEPAGE);
-    std::memset(p, 0, size);
-    return static_cast<std::uint8_t*>(p);
+    const std::size_t length = mappedLength(size);
+    // Map one huge page more than needed and trim both ends to an aligned run.
+    void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start) munmap(mapped, aligned - start);
+    if (const std::size_t tail = start + kHugePage - aligned) munmap(reinterpret_cast<void*>(aligned + length), tail);
+    madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+    return reinterpret_cast<std::uint8_t*>(aligned);
 }
 
 }  // namespace
@@ -61,7 +71,11 @@ PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
 PixelBuffer::~PixelBuffer() { release(); }
 
 void PixelBuffer::release() noexcept {
-    std::free(data_);
+    if (isMapped(size_)) {
+        munmap(data_, mappedLength(size_));
+    } else {
+        std::free(data_);
+    }
     data_ = nullptr;
     size_ = 0;
 }
