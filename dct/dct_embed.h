@@ -1,0 +1,34 @@
+// DCT embedding: hides one payload bit in each of `count` password-selected
+// blocks of B x B pixels (B = BlockSize, core/block_grid.h).
+//
+// The blocks are selected with SelectBlocks(password, capacity, count) and met
+// in the column-first walk; the k-th handled block carries bits[k-1]. A block
+// reaching past the right or bottom edge is never handled and consumes no bit.
+// Each handled block goes through Dct2D, its DC coefficient is lowered by the
+// strength for a "0" and raised by it for any other character, and Idct2D
+// brings it back; every pixel of the block is then stored as the low 8 bits of
+// its value (256 becomes 0, -1 becomes 255). EmbedDct24 works on one channel,
+// 'r', 'g' or 'b', and leaves the other two bytes of each pixel untouched.
+//
+// The computation runs in double precision and gives byte for byte the image
+// the literal extended-precision transform gives (fast_block.h).
+//
+// Throws RangeError when the image has the wrong pixel format, the channel
+// letter is unknown, BlockSize is outside 1..16, fewer than `count` bits are
+// given, or count exceeds the capacity; the image is then unchanged.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/raster.h"
+
+namespace lumora {
+
+void EmbedDct8(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
+               std::int32_t count);
+
+void EmbedDct24(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
+                std::int32_t count, char channel);
+
+}  // namespace lumora

@@ -1,0 +1,22 @@
+// The DCT embedding with a choice of arithmetic, for the tests and benchmarks
+// that compare the fast computation with the literal one.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/block_grid.h"
+#include "core/raster.h"
+
+namespace lumora::detail {
+
+enum class DctArithmetic {
+    Fast,     // double precision, byte-identical to Literal
+    Literal,  // Dct2D and Idct2D exactly as written
+};
+
+// The embedding on the bytes `layout` picks out of each row (LayoutFor).
+void EmbedDct(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
+              std::int32_t count, ChannelLayout layout, DctArithmetic arithmetic);
+
+}  // namespace lumora::detail

@@ -1,0 +1,32 @@
+// DCT extraction: reads back the bits EmbedDct8/EmbedDct24 hid, by comparing
+// the watermarked image with the unmarked source image.
+//
+// The same blocks as in the embedding are selected (SelectBlocks with the
+// watermarked image's capacity, the same count and password) and met in the
+// same column-first walk, skipping blocks that reach past the image. Each
+// handled block yields "1" when the sum of its samples in the watermarked
+// image exceeds the sum in the source image, and "0" otherwise (also when they
+// are equal). The sum is the block's DC coefficient up to the factor B, the
+// coefficient the embedding shifted; comparing it, and not the mean of all
+// coefficients, keeps the inverse transform's rounding noise out of the
+// decision. ExtractDct24 reads one channel, 'r', 'g' or 'b', of both images.
+//
+// Throws RangeError when the images differ in width, height or pixel format,
+// have the wrong format for the routine, the channel letter is unknown,
+// BlockSize is outside 1..16, or count exceeds the capacity.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/raster.h"
+
+namespace lumora {
+
+std::string ExtractDct8(const Raster& marked, const Raster& source, std::int32_t count, std::string_view password);
+
+std::string ExtractDct24(const Raster& marked, const Raster& source, std::int32_t count, std::string_view password,
+                         char channel);
+
+}  // namespace lumora

@@ -1,0 +1,67 @@
+// The embedding of one block (block_embedding.h) computed in double precision
+// with partial butterflies, giving the same values as the literal arithmetic.
+//
+// The literal rule rounds twice: the first inverse pass rounds the column
+// transforms of the block (with the shifted DC), the second rounds the pixels.
+// Both rounded quantities are computed here directly and exactly enough: each
+// one's error against the exact value, plus the literal arithmetic's own error,
+// stays below a proven bound (see the .cpp), so wherever a value lies farther
+// than that bound from a rounding boundary (an odd multiple of 1/2) both round
+// it the same way. A value closer than that, which includes the many exact
+// ties at B = 4 and 16, is recomputed alone in the literal arithmetic
+// (reference_arithmetic.h); nothing else of the block is.
+#pragma once
+
+#include <cstdint>
+
+namespace lumora::detail {
+
+// What the differential tests look at.
+struct FastBlockTrace {
+    // Before rounding: the first inverse pass, first[i][q] at [q*16 + i], and
+    // the pixels, second[r*16 + c], as the fast arithmetic computed them.
+    double first[16 * 16];
+    double second[16 * 16];
+};
+
+struct FastBlockCounters {
+    std::int64_t blocks = 0;
+    std::int64_t firstPassSettled = 0;   // values of the first pass recomputed
+    std::int64_t secondPassSettled = 0;  // pixels recomputed
+};
+
+class FastBlockEmbedder {
+public:
+    // Block sizes with a fast kernel.
+    static bool Supports(int block) { return block == 4 || block == 8 || block == 16; }
+
+    // For one block size and strength. settleNearTies = false skips the
+    // literal recomputation of values near a rounding boundary; only the tests
+    // use it, to show that the recomputation is needed.
+    FastBlockEmbedder(int block, std::int32_t strength, bool settleNearTies = true);
+
+    // Same contract as EmbedBlockLiteral: pixels[r*b + c] in, the rounded pixel
+    // values (low 16 bits kept as a signed value, like the literal rule) out.
+    void embed(const std::int32_t* pixels, char bit, std::int64_t* out, FastBlockTrace* trace = nullptr);
+
+    const FastBlockCounters& counters() const { return counters_; }
+
+    // The decision margins: a value is recomputed when its distance to the
+    // nearest odd multiple of 1/2 is at most this much.
+    double firstPassMargin() const { return firstMargin_; }
+    double secondPassMargin() const { return secondMargin_; }
+
+    // The proven bounds on |fast - literal| before rounding (the margins are
+    // twice these).
+    static double FirstPassBound(int block, std::int32_t strength);
+    static double SecondPassBound(int block, std::int32_t strength);
+
+private:
+    int block_;
+    std::int32_t strength_;
+    double firstMargin_;
+    double secondMargin_;
+    FastBlockCounters counters_;
+};
+
+}  // namespace lumora::detail

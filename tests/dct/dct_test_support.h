@@ -1,0 +1,42 @@
+// Small helpers shared by the DCT suites: setting BlockSize for one test,
+// filling rasters, and blocks of pixel values.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "core/block_grid.h"
+#include "core/raster.h"
+
+namespace lumora::testing {
+
+// Sets BlockSize for the life of the object and restores it afterwards.
+class BlockSizeScope {
+public:
+    explicit BlockSizeScope(std::int32_t block) : saved_(BlockSize) { BlockSize = block; }
+    ~BlockSizeScope() { BlockSize = saved_; }
+    BlockSizeScope(const BlockSizeScope&) = delete;
+    BlockSizeScope& operator=(const BlockSizeScope&) = delete;
+
+private:
+    std::int32_t saved_;
+};
+
+inline Raster Uniform(std::int32_t width, std::int32_t height, PixelFormat format, std::uint8_t value) {
+    Raster image(width, height, format);
+    for (auto& byte : image.pixels()) byte = value;
+    return image;
+}
+
+inline Raster Noise(std::int32_t width, std::int32_t height, PixelFormat format, std::uint32_t seed) {
+    Raster image(width, height, format);
+    std::mt19937 random(seed);
+    for (auto& byte : image.pixels()) byte = static_cast<std::uint8_t>(random());
+    return image;
+}
+
+// A block of b x b pixel values, [r*b + c].
+using Block = std::vector<std::int32_t>;
+
+}  // namespace lumora::testing
