@@ -1,0 +1,30 @@
+// A flat JSON object written key by key, in the order given.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumora::cli {
+
+class JsonObject {
+public:
+    JsonObject& add(std::string_view key, std::string_view text);
+    JsonObject& add(std::string_view key, const char* text) { return add(key, std::string_view(text)); }
+    JsonObject& add(std::string_view key, long long number);
+    JsonObject& add(std::string_view key, int number) { return add(key, static_cast<long long>(number)); }
+    // A real number; +infinity is written as the string "inf", nothing as null.
+    JsonObject& addReal(std::string_view key, std::optional<double> number);
+    std::string str() const { return "{" + body_ + "}"; }
+
+private:
+    void key(std::string_view name);
+    std::string body_;
+};
+
+std::string JsonQuote(std::string_view text);
+
+// The general number format: up to 15 significant digits, "." as separator.
+std::string FormatReal(double value);
+
+}  // namespace lumora::cli

@@ -1,0 +1,45 @@
+// lumora-cli: embed and extract watermarks from scripts, with the same core
+// steps as the windows, so a file made by either decodes in the other.
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/options.h"
+
+int main(int argc, char** argv) {
+    using namespace lumora::cli;
+    const std::vector<std::string> all(argv + 1, argv + argc);
+    if (all.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const std::string& command = all[0];
+    const std::vector<std::string> args(all.begin() + 1, all.end());
+    try {
+        if (command == "--help" || command == "-h" || command == "help") {
+            std::cout << "lumora-cli — menyisipkan dan mengekstrak watermark pada citra BMP.\n\n" << kUsage;
+            return 0;
+        }
+        if (command == "--version") {
+            std::cout << "lumora-cli " LUMORA_VERSION "\n";
+            return 0;
+        }
+        if (command == "capacity") return RunCapacity(args, std::cout);
+        if (command == "embed") return RunEmbed(args, std::cout);
+        if (command == "extract") return RunExtract(args, std::cout);
+        if (command == "psnr") return RunPsnr(args, std::cout);
+        if (command == "demo") return RunDemo(args, std::cout);
+        throw UsageError("Perintah tidak dikenal: " + command);
+    } catch (const UsageError& e) {
+        std::cerr << "lumora-cli: " << e.what() << "\n\n" << kUsage;
+        return 2;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "lumora-cli: memori tidak cukup\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "lumora-cli: " << e.what() << "\n";
+        return 1;
+    }
+}

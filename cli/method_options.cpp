@@ -1,0 +1,71 @@
+#include "cli/method_options.h"
+
+#include "core/errors.h"
+#include "core/password_bytes.h"
+
+namespace lumora::cli {
+
+namespace {
+
+char ChannelLetter(const std::string& name) {
+    if (name == "red") return 'r';
+    if (name == "green") return 'g';
+    if (name == "blue") return 'b';
+    throw UsageError("Nilai --channel harus red, green atau blue");
+}
+
+}  // namespace
+
+MethodSettings ReadMethodSettings(const Options& options, Direction direction) {
+    MethodSettings settings;
+    const std::string method = options.require("method");
+    if (method == "dct") settings.method = Method::Dct;
+    else if (method == "adaptive") settings.method = Method::Adaptive;
+    else throw UsageError("Nilai --method harus dct atau adaptive");
+
+    settings.block = static_cast<std::int32_t>(options.integer("block").value_or(8));
+    if (settings.block != 4 && settings.block != 8 && settings.block != 16) {
+        throw UsageError("Nilai --block harus 4, 8 atau 16");
+    }
+    settings.channel = ChannelLetter(options.get("channel").value_or("blue"));
+
+    if (settings.method == Method::Dct) {
+        if (options.has("watermark-password") || options.has("block-password")) {
+            throw UsageError("Metode dct memakai --password, bukan --watermark-password/--block-password");
+        }
+        settings.password = PasswordToBytes(options.get("password").value_or(""));
+        if (direction == Direction::Embed) {
+            const auto strength = options.integer("strength");
+            if (!strength) throw UsageError("Opsi --strength wajib diberikan untuk metode dct");
+            if (*strength < INT32_MIN || *strength > INT32_MAX) {
+                throw UsageError("Nilai --strength di luar jangkauan bilangan bulat 32 bit");
+            }
+            settings.strength = static_cast<std::int32_t>(*strength);
+        }
+    } else {
+        if (options.has("password") || options.has("strength")) {
+            throw UsageError("Metode adaptive memakai --watermark-password dan --block-password");
+        }
+        const std::string watermarkPassword = options.require("watermark-password");
+        const std::string blockPassword = options.require("block-password");
+        if (watermarkPassword.empty() || blockPassword.empty()) {
+            throw LumoraError(direction == Direction::Embed ? "Proses Enkoding membutuhkan password"
+                                                            : "Anda belum mendefinisikan password");
+        }
+        settings.watermarkPassword = PasswordToBytes(watermarkPassword);
+        settings.blockPassword = PasswordToBytes(blockPassword);
+    }
+    return settings;
+}
+
+const char* MethodName(Method method) { return method == Method::Dct ? "dct" : "adaptive"; }
+
+const char* ChannelName(char channel) {
+    switch (channel) {
+        case 'r': return "red";
+        case 'g': return "green";
+        default: return "blue";
+    }
+}
+
+}  // namespace lumora::cli

@@ -1,0 +1,60 @@
+#include "cli/options.h"
+
+#include <charconv>
+
+namespace lumora::cli {
+
+Options::Options(const std::vector<std::string>& args, const std::set<std::string>& valued,
+                 const std::set<std::string>& flags) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.rfind("--", 0) != 0 || arg == "--") {
+            positional_.push_back(arg);
+            continue;
+        }
+        const std::string name = arg.substr(2);
+        if (flags.count(name)) {
+            flags_.insert(name);
+        } else if (valued.count(name)) {
+            if (i + 1 >= args.size()) throw UsageError("Opsi --" + name + " membutuhkan nilai");
+            if (values_.count(name)) throw UsageError("Opsi --" + name + " diberikan lebih dari sekali");
+            values_[name] = args[++i];
+        } else {
+            throw UsageError("Opsi tidak dikenal: " + arg);
+        }
+    }
+}
+
+bool Options::has(const std::string& name) const { return values_.count(name) != 0; }
+
+std::optional<std::string> Options::get(const std::string& name) const {
+    const auto it = values_.find(name);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string Options::require(const std::string& name) const {
+    const auto value = get(name);
+    if (!value) throw UsageError("Opsi --" + name + " wajib diberikan");
+    return *value;
+}
+
+std::optional<long long> Options::integer(const std::string& name) const {
+    const auto value = get(name);
+    if (!value) return std::nullopt;
+    const auto number = ParseInteger(*value);
+    if (!number) throw UsageError("Nilai --" + name + " '" + *value + "' bukan bilangan bulat yang sah");
+    return number;
+}
+
+std::optional<long long> ParseInteger(const std::string& text) {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (first != last && *first == '+') ++first;
+    long long value = 0;
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (first == last || ec != std::errc() || ptr != last) return std::nullopt;
+    return value;
+}
+
+}  // namespace lumora::cli

@@ -1,0 +1,42 @@
+// Command-line options of lumora-cli: "--name value" pairs, "--json", and
+// positional arguments. Anything unexpected is a UsageError (exit code 2).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace lumora::cli {
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Options {
+public:
+    // Parses args; `valued` are the options that take a value, `flags` those that do not.
+    Options(const std::vector<std::string>& args, const std::set<std::string>& valued,
+            const std::set<std::string>& flags);
+
+    bool has(const std::string& name) const;
+    std::optional<std::string> get(const std::string& name) const;
+    std::string require(const std::string& name) const;
+    bool flag(const std::string& name) const { return flags_.count(name) != 0; }
+    const std::vector<std::string>& positional() const { return positional_; }
+
+    // An integer option; a text that is not a whole number is a UsageError.
+    std::optional<long long> integer(const std::string& name) const;
+
+private:
+    std::map<std::string, std::string> values_;
+    std::set<std::string> flags_;
+    std::vector<std::string> positional_;
+};
+
+// Parses a whole decimal number (optional sign), or returns nothing.
+std::optional<long long> ParseInteger(const std::string& text);
+
+}  // namespace lumora::cli

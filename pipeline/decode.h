@@ -1,0 +1,46 @@
+// The decoding steps shared by the windows and the command-line tool.
+//
+// ExtractWatermark refuses an empty source watermark, a count above the
+// capacity of the watermarked image, images whose pixel counts differ and a
+// watermarked image that is neither 8- nor 24-bit (Refusal), sets BlockSize,
+// and extracts with the chosen method. Images with the same pixel count but
+// another shape are refused by the extraction routines (RangeError).
+//
+// WriteDecodedPayload writes the bits as a payload file of the source
+// watermark's kind; MeasureDecoded gives the bit error percentage and, for a
+// bitmap payload, the PSNR against the source watermark. The windows read the
+// clock between the two, so they are separate calls.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/raster.h"
+#include "payload/watermark_info.h"
+#include "pipeline/method_settings.h"
+#include "pipeline/refusal.h"
+
+namespace lumora {
+
+std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
+                             const MethodSettings& settings);
+
+// Writes a "bmp" or "txt" payload: to `path` when it is not empty (never over
+// an existing file), else under the next free numbered name in `folder` (the
+// current directory when empty). Returns the path written, or an empty string
+// for any other kind, which writes nothing.
+std::string WriteDecodedPayload(std::string_view bits, const InfoWM& info, const std::string& folder,
+                                const std::string& path = "");
+
+struct DecodeMeasures {
+    double bitErrorPercent = 0;
+    std::optional<double> psnr;  // bitmap payloads only; +infinity for a perfect decode
+};
+
+// `decodedPath` is what WriteDecodedPayload returned; `sourceWatermarkPath`
+// the source watermark file (only read for a bitmap payload).
+DecodeMeasures MeasureDecoded(std::string_view sourceBits, std::string_view extracted, const InfoWM& info,
+                              const std::string& decodedPath, const std::string& sourceWatermarkPath);
+
+}  // namespace lumora

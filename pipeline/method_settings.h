@@ -1,0 +1,24 @@
+// The choices a user makes for one encoding or decoding, as single-byte
+// passwords (see core/password_bytes.h) and a block size of 4, 8 or 16.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lumora {
+
+enum class Method { Dct, Adaptive };
+
+struct MethodSettings {
+    Method method = Method::Dct;
+    std::int32_t block = 8;
+    char channel = 'b';  // 24-bit images only: 'r', 'g' or 'b'
+    // DCT method
+    std::int32_t strength = 0;
+    std::string password;  // block selection
+    // Adaptive method
+    std::string watermarkPassword;  // scrambles the payload bits
+    std::string blockPassword;      // block selection and noise
+};
+
+}  // namespace lumora

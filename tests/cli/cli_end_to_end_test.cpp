@@ -1,0 +1,226 @@
+// Runs the lumora-cli program as a user would and checks exit codes, messages
+// and files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/bmp.h"
+#include "flat_json.h"
+
+namespace lumora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::JsonValue;
+using testing::ParseFlatJson;
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& arg) {
+    std::string q = "'";
+    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Raster Textured(int width, int height, PixelFormat format, int phase = 0) {
+    Raster image(width, height, format);
+    if (format == PixelFormat::Bit8) {
+        image.palette().resize(256);
+        for (int i = 0; i < 256; ++i) image.palette()[i] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0};
+    }
+    const auto bytes = image.rowBytes();
+    for (int y = 0; y < height; ++y) {
+        auto row = image.row(y);
+        for (std::size_t x = 0; x < bytes; ++x) {
+            // 30..225: busy everywhere, never near the wrap-around at 0 or 255.
+            row[x] = static_cast<std::uint8_t>(127.5 + 60 * std::sin(0.9 * x + phase) + 37 * std::cos(1.3 * y + x % 5));
+        }
+    }
+    return image;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("lumora-cli-test-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        SaveBitmap(Textured(64, 64, PixelFormat::Bit8), path("host8.bmp"));
+        SaveBitmap(Textured(64, 48, PixelFormat::Bit24), path("host24.bmp"));
+        Raster logo(6, 5, PixelFormat::Bit8);
+        logo.palette().resize(256);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x) logo.row(y)[x] = ((x + y) % 3 == 0) ? 255 : 0;
+        SaveBitmap(logo, path("logo.bmp"));
+        std::ofstream(path("pesan.txt"), std::ios::binary) << "Hi!";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    Result run(const std::vector<std::string>& args) const {
+        std::string command = "cd " + Quote(dir_.string()) + " && " + Quote(LUMORA_CLI);
+        for (const auto& a : args) command += " " + Quote(a);
+        command += " >" + Quote(path("stdout")) + " 2>" + Quote(path("stderr"));
+        const int status = std::system(command.c_str());
+        Result r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadAll(path("stdout"));
+        r.err = ReadAll(path("stderr"));
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+std::vector<std::string> MethodArgs(const std::string& method) {
+    if (method == "dct") return {"--method", "dct", "--password", "kunci"};
+    return {"--method", "adaptive", "--watermark-password", "acak", "--block-password", "blok"};
+}
+
+TEST_F(Cli, RoundTripsBothMethodsFormatsAndPayloads) {
+    for (const std::string method : {"dct", "adaptive"}) {
+        for (const std::string host : {"host8.bmp", "host24.bmp"}) {
+            for (const std::string payload : {"pesan.txt", "logo.bmp"}) {
+                SCOPED_TRACE(method + " " + host + " " + payload);
+                std::vector<std::string> embed = {"embed", "--host", path(host), "--out", path("marked.bmp"),
+                                                  "--watermark", path(payload), "--channel", "green", "--json"};
+                for (const auto& a : MethodArgs(method)) embed.push_back(a);
+                if (method == "dct") embed.insert(embed.end(), {"--strength", "12"});
+                const Result e = run(embed);
+                ASSERT_EQ(e.exitCode, 0) << e.err;
+                const auto ej = ParseFlatJson(e.out);
+                ASSERT_TRUE(ej) << e.out;
+                EXPECT_EQ(ej->at("channel").text, "green");
+
+                fs::remove(path("decoded"));
+                std::vector<std::string> extract = {"extract", "--marked", path("marked.bmp"), "--source", path(host),
+                                                    "--watermark", path(payload), "--channel", "green",
+                                                    "--out", path("decoded"), "--json"};
+                for (const auto& a : MethodArgs(method)) extract.push_back(a);
+                const Result x = run(extract);
+                ASSERT_EQ(x.exitCode, 0) << x.err;
+                const auto xj = ParseFlatJson(x.out);
+                ASSERT_TRUE(xj) << x.out;
+                EXPECT_EQ(xj->at("bit_error_percent").text, "0");
+                if (payload == "pesan.txt") {
+                    EXPECT_EQ(xj->at("psnr").kind, JsonValue::Null);
+                    EXPECT_EQ(ReadAll(path("decoded")), "Hi!");
+                } else {
+                    EXPECT_EQ(xj->at("psnr").text, "inf");
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Cli, TypedTextRoundTripWritesNumberedFileInCurrentFolder) {
+    const Result e = run({"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("m.bmp"),
+                          "--text", "abc", "--strength", "10"});
+    ASSERT_EQ(e.exitCode, 0) << e.err;
+    EXPECT_NE(e.out.find("Citra berwatermark telah disimpan dengan nama : "), std::string::npos);
+    const Result x = run({"extract", "--method", "dct", "--marked", path("m.bmp"), "--source", path("host8.bmp"),
+                          "--text", "abc"});
+    ASSERT_EQ(x.exitCode, 0) << x.err;
+    EXPECT_NE(x.out.find("Persentase galat= 0%"), std::string::npos) << x.out;
+    EXPECT_EQ(ReadAll(dir_ / "wm_hasil_dekode_1.txt"), "abc");
+}
+
+TEST_F(Cli, RefusalsExitWithOneAndTheWindowsText) {
+    Raster fourBit(64, 64, PixelFormat::Bit4);
+    fourBit.palette().resize(16);
+    SaveBitmap(fourBit, path("host4.bmp"));
+    SaveBitmap(Textured(32, 32, PixelFormat::Bit8), path("small.bmp"));
+    const std::string tooLong(100, 'x');  // 800 bits > 64
+
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {"too large", {"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("o.bmp"), "--text", tooLong, "--strength", "5"},
+         "Ukuran watermark terlalu besar untuk disisipkan pada citra"},
+        {"4-bit host", {"embed", "--method", "dct", "--host", path("host4.bmp"), "--out", path("o.bmp"), "--text", "a", "--strength", "5"},
+         "Hanya untuk citra 8 dan 24 bit"},
+        {"empty adaptive password", {"embed", "--method", "adaptive", "--host", path("host8.bmp"), "--out", path("o.bmp"), "--text", "a",
+                                     "--watermark-password", "", "--block-password", "b"},
+         "Proses Enkoding membutuhkan password"},
+        {"empty payload", {"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("o.bmp"), "--watermark", path("none.txt"), "--strength", "5"},
+         "Tidak berhasil membuka berkas watermark"},
+        {"missing host", {"embed", "--method", "dct", "--host", path("nothere.bmp"), "--out", path("o.bmp"), "--text", "a", "--strength", "5"},
+         "nothere.bmp"},
+        {"pixel counts differ", {"extract", "--method", "dct", "--marked", path("host8.bmp"), "--source", path("small.bmp"), "--text", "a"},
+         "Ukuran watermark atau ukuran berkas tidak sesuai"},
+        {"extract adaptive empty password", {"extract", "--method", "adaptive", "--marked", path("host8.bmp"), "--source", path("host8.bmp"),
+                                             "--text", "a", "--watermark-password", "a", "--block-password", ""},
+         "Anda belum mendefinisikan password"},
+        {"output is the host", {"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("host8.bmp"), "--text", "a", "--strength", "5"},
+         "citra penampung"},
+    };
+    const std::string hostBefore = ReadAll(path("host8.bmp"));
+    for (const auto& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_FALSE(fs::exists(path("o.bmp"))) << c.name;
+    }
+    EXPECT_EQ(ReadAll(path("host8.bmp")), hostBefore);
+}
+
+TEST_F(Cli, UsageErrorsExitWithTwo) {
+    const std::vector<std::string> cases[] = {
+        {"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("o.bmp"), "--text", "a", "--strength", "5", "--block", "7"},
+        {"embed", "--method", "dct", "--host", path("host8.bmp"), "--text", "a", "--strength", "5"},
+        {"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("o.bmp"), "--text", "a", "--strength", "abc"},
+        {"capacity", path("host8.bmp"), "--bogus"},
+        {"frobnicate"},
+        {},
+    };
+    for (const auto& args : cases) {
+        const Result r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << (args.empty() ? "" : args[0]) << ": " << r.err;
+        EXPECT_NE(r.err.find("Pemakaian"), std::string::npos);
+    }
+}
+
+TEST_F(Cli, CapacityAndPsnrPrintJson) {
+    const Result c = run({"capacity", path("host24.bmp"), "--block", "4", "--json"});
+    ASSERT_EQ(c.exitCode, 0) << c.err;
+    const auto cj = ParseFlatJson(c.out);
+    ASSERT_TRUE(cj) << c.out;
+    EXPECT_EQ(cj->at("capacity").text, "192");
+    EXPECT_EQ(cj->at("bits_per_pixel").text, "24");
+
+    const Result same = run({"psnr", path("host8.bmp"), path("host8.bmp"), "--json"});
+    ASSERT_EQ(same.exitCode, 0) << same.err;
+    const auto sj = ParseFlatJson(same.out);
+    ASSERT_TRUE(sj) << same.out;
+    EXPECT_EQ(sj->at("psnr").text, "inf");
+    EXPECT_EQ(sj->at("mse").text, "0");
+}
+
+TEST_F(Cli, DemoRunsWithoutInput) {
+    const Result r = run({"demo", "--dir", path("demo")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("adaptive"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("dct"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumora
