@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 
 #include "cli/json_writer.h"
@@ -45,7 +46,8 @@ bool SameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, ec);
 }
 
-std::string PsnrText(double value) { return FormatReal(value); }
+// Identical images have an infinite PSNR, shown as the reports show it.
+std::string PsnrText(double value) { return std::isinf(value) ? "\u221e" : FormatReal(value); }
 
 }  // namespace
 
