@@ -1,0 +1,50 @@
+#include "ui/platform/window_layout.h"
+
+#include <QLabel>
+#include <QToolButton>
+#include <QWidget>
+
+namespace lumora::platform {
+
+void SetOuterSize(QWidget* window, int width, int height) {
+    window->resize(width - kFrameExtraWidth, height - kFrameExtraHeight);
+}
+
+QSize OuterSize(const QWidget* window) {
+    return window->size() + QSize(kFrameExtraWidth, kFrameExtraHeight);
+}
+
+void SetOuterGeometry(QWidget* window, int left, int top, int width, int height) {
+    SetOuterSize(window, width, height);
+    window->move(left, top);
+}
+
+void PlaceLabel(QLabel* label, int x, int y) {
+    label->move(x, y);
+    label->adjustSize();
+}
+
+QFont WindowFont(const QString& family, int points) {
+    QFont font(family, points);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QToolButton* MakeSpeedButton(QWidget* parent, const QString& text, int x, int y, int width, int height,
+                             bool flat) {
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setGeometry(x, y, width, height);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRaise(flat);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+void ShowWindow(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace lumora::platform
