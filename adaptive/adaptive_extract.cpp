@@ -42,9 +42,9 @@ void ReadSelectedBlocks(const Raster& source, const Raster& marked, const BlockG
     ForEachHandledBlock(grid, Walk::RowFirst, flags, [&](BlockPos pos) {
         // The means are the sums over the same power of two, so comparing the sums is exact.
         const std::int64_t sourceSum =
-            adaptive_detail::SumBlock<Stride, FixedB>(sourceSamples.origin(pos, Stride), rowBytes, block);
+            adaptive_detail::SumBlock<Stride, FixedB>(sourceSamples.origin(pos, Stride), rowBytes, block, layout.offset);
         const std::int64_t markedSum =
-            adaptive_detail::SumBlock<Stride, FixedB>(markedSamples.origin(pos, Stride), rowBytes, block);
+            adaptive_detail::SumBlock<Stride, FixedB>(markedSamples.origin(pos, Stride), rowBytes, block, layout.offset);
         raw.push_back(markedSum > sourceSum ? '1' : '0');
     });
 }

@@ -4,8 +4,10 @@
 // the image, so its rows need no check of their own.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <type_traits>
 
@@ -76,7 +78,11 @@ inline void GatherBlock(const std::uint8_t* origin, std::size_t rowBytes, int bl
     const int b = FixedB ? FixedB : block;
     for (int r = 0; r < b; ++r) {
         const std::uint8_t* row = origin + static_cast<std::size_t>(r) * rowBytes;
-        for (int c = 0; c < b; ++c) out[r * b + c] = row[c * Stride];
+        if constexpr (Stride == 1) {
+            std::memcpy(out + r * b, row, static_cast<std::size_t>(b));
+        } else {
+            for (int c = 0; c < b; ++c) out[r * b + c] = row[c * Stride];
+        }
     }
 }
 
@@ -85,19 +91,47 @@ inline void ScatterBlock(const std::uint8_t* in, int block, std::uint8_t* origin
     const int b = FixedB ? FixedB : block;
     for (int r = 0; r < b; ++r) {
         std::uint8_t* row = origin + static_cast<std::size_t>(r) * rowBytes;
-        for (int c = 0; c < b; ++c) row[c * Stride] = in[r * b + c];
+        if constexpr (Stride == 1) {
+            std::memcpy(row, in + r * b, static_cast<std::size_t>(b));
+        } else {
+            for (int c = 0; c < b; ++c) row[c * Stride] = in[r * b + c];
+        }
     }
 }
 
+// Byte i of a run of 24-bit pixels belongs to channel offset i % 3.
+template <int Offset>
+constexpr std::array<std::uint8_t, 48> kChannelMask = [] {
+    std::array<std::uint8_t, 48> mask{};
+    for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = i % 3 == Offset ? 0xFF : 0;
+    return mask;
+}();
+
+// Sum of the B x B samples from `origin`. A 24-bit row of a block of up to 16
+// pixels is summed as its whole run of 3B pixel bytes under a channel mask:
+// contiguous loads vectorise, and the run lies inside the block.
 template <int Stride, int FixedB>
-inline std::int64_t SumBlock(const std::uint8_t* origin, std::size_t rowBytes, int block) {
+inline std::int64_t SumBlock(const std::uint8_t* origin, std::size_t rowBytes, int block, int offset) {
     const int b = FixedB ? FixedB : block;
     std::int64_t sum = 0;
-    for (int r = 0; r < b; ++r) {
-        const std::uint8_t* row = origin + static_cast<std::size_t>(r) * rowBytes;
-        std::uint32_t rowSum = 0;
-        for (int c = 0; c < b; ++c) rowSum += row[c * Stride];
-        sum += rowSum;
+    if constexpr (Stride == 3 && FixedB != 0 && 3 * FixedB <= 48) {
+        const std::uint8_t* mask = offset == 0 ? kChannelMask<0>.data()
+                                   : offset == 1 ? kChannelMask<1>.data()
+                                                 : kChannelMask<2>.data();
+        const std::uint8_t* pixels = origin - offset;
+        for (int r = 0; r < b; ++r) {
+            const std::uint8_t* row = pixels + static_cast<std::size_t>(r) * rowBytes;
+            std::uint16_t rowSum = 0;  // at most 16 * 255
+            for (int i = 0; i < 3 * FixedB; ++i) rowSum = static_cast<std::uint16_t>(rowSum + (row[i] & mask[i]));
+            sum += rowSum;
+        }
+    } else {
+        for (int r = 0; r < b; ++r) {
+            const std::uint8_t* row = origin + static_cast<std::size_t>(r) * rowBytes;
+            std::uint32_t rowSum = 0;
+            for (int c = 0; c < b; ++c) rowSum += row[c * Stride];
+            sum += rowSum;
+        }
     }
     return sum;
 }

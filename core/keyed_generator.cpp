@@ -15,8 +15,8 @@ std::uint32_t PasswordSeed(std::string_view password) {
 }
 
 std::uint32_t Draw(std::uint32_t range) {
-    KeyedGenerator = KeyedGenerator * 134775813u + 1u;
-    return static_cast<std::uint32_t>((std::uint64_t{KeyedGenerator} * range) >> 32);
+    KeyedGenerator = NextKeyedState(KeyedGenerator);
+    return DrawFromState(KeyedGenerator, range);
 }
 
 larik SelectBlocks(std::string_view password, std::int32_t n, std::int32_t count) {

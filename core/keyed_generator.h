@@ -27,6 +27,14 @@ std::uint32_t PasswordSeed(std::string_view password);
 // when r is 0. The range is taken as an unsigned 32-bit value.
 std::uint32_t Draw(std::uint32_t range);
 
+// Draw in its two halves, for loops that keep the state in a local variable:
+// Draw(r) is KeyedGenerator = NextKeyedState(KeyedGenerator) followed by
+// DrawFromState(KeyedGenerator, r).
+constexpr std::uint32_t NextKeyedState(std::uint32_t state) { return state * 134775813u + 1u; }
+constexpr std::uint32_t DrawFromState(std::uint32_t state, std::uint32_t range) {
+    return static_cast<std::uint32_t>((std::uint64_t{state} * range) >> 32);
+}
+
 // Seeds from the password and flags the first `count` distinct draws of range
 // n. Throws RangeError unless count <= n (a larger count could never finish);
 // count <= 0 selects nothing and draws nothing.

@@ -26,7 +26,7 @@ TEST(ExtractAdaptive, MatchesTheLiteralComputation) {
         ScopedBlockSize size(s.block);
         const std::int32_t n = Capacity(s.width, s.height, s.block);
         for (const std::int32_t count : {0, std::min(n, 1), n / 2, n}) {
-            for (const char channel : {'\0', 'r', 'b'}) {
+            for (const char channel : {'\0', 'r', 'g', 'b'}) {
                 SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " B=" +
                              std::to_string(s.block) + " count=" + std::to_string(count) + " channel=" +
                              (channel ? std::string(1, channel) : "8-bit"));
