@@ -17,8 +17,12 @@ namespace {
 
 using adaptive_detail::BlockSamples;
 
-void RequireFormat(const Raster& image, PixelFormat format, const char* message) {
-    if (image.pixelFormat() != format) throw RangeError(message);
+void RequireFormat(const Raster& image, PixelFormat format) {
+    if (image.pixelFormat() != format) {
+        const std::string bits = std::to_string(BitsPerPixel(format));
+        throw RangeError("Penyisipan adaptif " + bits + " bit hanya untuk citra " + bits + " bit (citra ini " +
+                         std::to_string(image.bitsPerPixel()) + " bit)");
+    }
 }
 
 template <int Stride, int FixedB>
@@ -27,6 +31,9 @@ void RewriteSelectedBlocks(Raster& image, const BlockGrid& grid, const larik& fl
     const int block = FixedB ? FixedB : grid.block;
     // A block wider or higher than the image is never inside it: nothing to do.
     if (block > image.width() || block > image.height()) return;
+    if (std::int64_t{block} * block > std::numeric_limits<int>::max()) {
+        throw RangeError("Ukuran blok " + std::to_string(block) + " terlalu besar");
+    }
     const int area = block * block;
     const BlockSamples<std::uint8_t> samples(image.pixels(), image, layout, block);
     const std::size_t rowBytes = samples.rowBytes();
@@ -58,12 +65,12 @@ void EmbedAdaptive(Raster& image, std::string_view blockPassword, std::string_vi
 }  // namespace
 
 void EmbedAdaptive8(Raster& image, std::string_view blockPassword, std::string_view bits) {
-    RequireFormat(image, PixelFormat::Bit8, "Penyisipan adaptif 8 bit hanya untuk citra 8 bit");
-    EmbedAdaptive(image, blockPassword, bits, LayoutFor(image, 'b'));
+    RequireFormat(image, PixelFormat::Bit8);
+    EmbedAdaptive(image, blockPassword, bits, LayoutFor(image, 'b' /* ignored for 8-bit */));
 }
 
 void EmbedAdaptive24(Raster& image, std::string_view blockPassword, std::string_view bits, char channel) {
-    RequireFormat(image, PixelFormat::Bit24, "Penyisipan adaptif 24 bit hanya untuk citra 24 bit");
+    RequireFormat(image, PixelFormat::Bit24);
     EmbedAdaptive(image, blockPassword, bits, LayoutFor(image, channel));
 }
 

@@ -67,7 +67,8 @@ std::string ExtractAdaptive(const Raster& source, const Raster& marked, std::str
 std::string ExtractAdaptive8(const Raster& source, const Raster& marked, std::string_view watermarkPassword,
                              std::string_view blockPassword, std::int32_t count) {
     RequirePair(source, marked, PixelFormat::Bit8, "Ekstraksi adaptif 8 bit");
-    return ExtractAdaptive(source, marked, watermarkPassword, blockPassword, count, LayoutFor(source, 'b'));
+    return ExtractAdaptive(source, marked, watermarkPassword, blockPassword, count,
+                           LayoutFor(source, 'b' /* ignored for 8-bit */));
 }
 
 std::string ExtractAdaptive24(const Raster& source, const Raster& marked, std::string_view watermarkPassword,

@@ -81,6 +81,7 @@ inline void GatherBlock(const std::uint8_t* origin, std::size_t rowBytes, int bl
         if constexpr (Stride == 1) {
             std::memcpy(out + r * b, row, static_cast<std::size_t>(b));
         } else {
+#pragma GCC unroll 16
             for (int c = 0; c < b; ++c) out[r * b + c] = row[c * Stride];
         }
     }
@@ -94,6 +95,7 @@ inline void ScatterBlock(const std::uint8_t* in, int block, std::uint8_t* origin
         if constexpr (Stride == 1) {
             std::memcpy(row, in + r * b, static_cast<std::size_t>(b));
         } else {
+#pragma GCC unroll 16
             for (int c = 0; c < b; ++c) row[c * Stride] = in[r * b + c];
         }
     }

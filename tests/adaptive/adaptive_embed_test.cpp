@@ -21,11 +21,12 @@ struct Shape {
 };
 
 // Sides that are multiples of B, sides that are not (grids that stop short of
-// the image or reach past it), walks that revisit the bottom-right block, and
-// grids too small for any block.
+// the image or reach past it), walks that revisit the bottom-right block,
+// grids too small for any block, and block sizes other than 4, 8 and 16.
 const Shape kShapes[] = {
-    {64, 48, 8}, {64, 64, 4}, {96, 64, 16}, {100, 100, 8}, {60, 60, 8}, {37, 29, 4},
-    {200, 100, 8}, {300, 200, 16}, {24, 16, 8}, {5, 5, 8}, {4, 4, 8}, {20, 12, 16},
+    {64, 48, 8},  {64, 64, 4},  {96, 64, 16}, {100, 100, 8}, {60, 60, 8}, {37, 29, 4},
+    {200, 100, 8}, {300, 200, 16}, {24, 16, 8}, {5, 5, 8},    {4, 4, 8},   {20, 12, 16},
+    {45, 31, 5},  {64, 64, 32}, {14, 9, 3},   {10, 6, 1},
 };
 
 TEST(EmbedAdaptive, MatchesTheLiteralComputation) {

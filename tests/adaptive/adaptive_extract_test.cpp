@@ -19,8 +19,8 @@ TEST(ExtractAdaptive, MatchesTheLiteralComputation) {
     struct Shape {
         std::int32_t width, height, block;
     };
-    const Shape shapes[] = {{64, 48, 8}, {64, 64, 4}, {96, 64, 16}, {100, 100, 8},
-                            {60, 60, 8}, {37, 29, 4}, {200, 100, 8}, {5, 5, 8}};
+    const Shape shapes[] = {{64, 48, 8}, {64, 64, 4}, {96, 64, 16}, {100, 100, 8}, {60, 60, 8},
+                            {37, 29, 4}, {200, 100, 8}, {5, 5, 8},    {45, 31, 5},   {64, 64, 32}};
     std::uint32_t seed = 100;
     for (const Shape& s : shapes) {
         ScopedBlockSize size(s.block);
