@@ -1,6 +1,5 @@
 #include "dct/dct_embed.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,49 @@ namespace lumora {
 
 namespace detail {
 
-void EmbedDct(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
-              std::int32_t count, ChannelLayout layout, DctArithmetic arithmetic) {
+namespace {
+
+// What a grid position carries: nothing (not handled), a "0", or a one bit.
+enum Carried : std::uint8_t { kNotHandled = 0, kZero = 1, kOne = 2 };
+
+// The handled blocks, one band of block rows at a time. The order in which
+// blocks are processed does not matter: they do not overlap, and which bit
+// each one carries was fixed by the walk. Bands keep the rows in the cache.
+template <int Stride>
+void EmbedBands(Raster& image, const BlockGrid& grid, const std::vector<Carried>& carried, int offset,
+                FastBlockEmbedder& embedder) {
+    const int b = grid.block;
+    std::int32_t pixels[kMaxBlockSize * kMaxBlockSize];
+    std::int64_t values[kMaxBlockSize * kMaxBlockSize];
+    std::uint8_t* rows[kMaxBlockSize];
+    for (std::int32_t band = 0; band < grid.rows; ++band) {
+        const Carried* marks = &carried[static_cast<std::size_t>(band) * grid.cols];
+        bool any = false;
+        for (std::int32_t c = 0; c < grid.cols && !any; ++c) any = marks[c] != kNotHandled;
+        if (!any) continue;
+        // A handled block lies wholly inside the image, so its rows exist and
+        // its bytes lie within them.
+        for (int r = 0; r < b; ++r) rows[r] = image.row(band * b + r).data();
+        for (std::int32_t c = 0; c < grid.cols; ++c) {
+            if (marks[c] == kNotHandled) continue;
+            const std::size_t first = static_cast<std::size_t>(c) * b * Stride + offset;
+            for (int r = 0; r < b; ++r) {
+                const std::uint8_t* from = rows[r] + first;
+                for (int i = 0; i < b; ++i) pixels[r * b + i] = from[i * Stride];
+            }
+            embedder.embed(pixels, marks[c] == kZero ? '0' : '1', values);
+            for (int r = 0; r < b; ++r) {
+                std::uint8_t* to = rows[r] + first;
+                for (int i = 0; i < b; ++i) to[i * Stride] = static_cast<std::uint8_t>(values[r * b + i]);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+FastBlockCounters EmbedDct(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
+                           std::int32_t count, ChannelLayout layout, DctArithmetic arithmetic) {
     const int b = CheckedBlockSize();
     if (count > 0 && bits.size() < static_cast<std::size_t>(count)) {
         throw RangeError("Bit watermark (" + std::to_string(bits.size()) + ") lebih sedikit dari jumlah blok (" +
@@ -25,22 +65,33 @@ void EmbedDct(Raster& image, std::int32_t strength, std::string_view bits, std::
     const BlockGrid grid = BlockGrid::For(image.width(), image.height(), b);
     const larik flags = SelectBlocks(password, grid.capacity, count);
 
-    std::optional<FastBlockEmbedder> embedder;
-    if (arithmetic == DctArithmetic::Fast && FastBlockEmbedder::Supports(b)) embedder.emplace(b, strength);
+    if (arithmetic == DctArithmetic::Literal || !FastBlockEmbedder::Supports(b)) {
+        std::vector<std::int32_t> pixels(static_cast<std::size_t>(b) * b);
+        std::vector<std::int64_t> values(pixels.size());
+        std::size_t k = 0;
+        ForEachHandledBlock(grid, Walk::ColumnFirst, flags, [&](BlockPos pos) {
+            const char bit = bits[k++];
+            ReadBlock(image, pos, b, layout, pixels.data());
+            EmbedBlockLiteral(b, pixels.data(), strength, bit, values.data());
+            WriteBlock(image, pos, b, layout, values.data());
+        });
+        return {};
+    }
 
-    std::vector<std::int32_t> pixels(static_cast<std::size_t>(b) * b);
-    std::vector<std::int64_t> values(pixels.size());
+    // The k-th handled block of the walk carries bits[k-1].
+    std::vector<Carried> carried(static_cast<std::size_t>(grid.positions()), kNotHandled);
     std::size_t k = 0;
     ForEachHandledBlock(grid, Walk::ColumnFirst, flags, [&](BlockPos pos) {
-        const char bit = bits[k++];
-        ReadBlock(image, pos, b, layout, pixels.data());
-        if (embedder) {
-            embedder->embed(pixels.data(), bit, values.data());
-        } else {
-            EmbedBlockLiteral(b, pixels.data(), strength, bit, values.data());
-        }
-        WriteBlock(image, pos, b, layout, values.data());
+        const std::size_t index = static_cast<std::size_t>(pos.y / b) * grid.cols + pos.x / b;
+        carried[index] = bits[k++] == '0' ? kZero : kOne;
     });
+    FastBlockEmbedder embedder(b, strength);
+    if (layout.stride == 1) {
+        EmbedBands<1>(image, grid, carried, layout.offset, embedder);
+    } else {
+        EmbedBands<3>(image, grid, carried, layout.offset, embedder);
+    }
+    return embedder.counters();
 }
 
 }  // namespace detail

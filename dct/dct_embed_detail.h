@@ -7,6 +7,7 @@
 
 #include "core/block_grid.h"
 #include "core/raster.h"
+#include "dct/fast_block.h"
 
 namespace lumora::detail {
 
@@ -16,7 +17,8 @@ enum class DctArithmetic {
 };
 
 // The embedding on the bytes `layout` picks out of each row (LayoutFor).
-void EmbedDct(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
+// Returns what the fast arithmetic did (all zero for Literal).
+FastBlockCounters EmbedDct(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
               std::int32_t count, ChannelLayout layout, DctArithmetic arithmetic);
 
 }  // namespace lumora::detail

@@ -60,22 +60,24 @@ constexpr double kLargestPixel = 255;
 constexpr double kRoundingMagic = 0x1.8p52;
 constexpr std::int64_t kRoundingMagicBits = 0x4338000000000000;
 
-template <int B>
+// W doubles of W neighbouring columns, and the same bits as integers.
+// Rounds half to even, as nearbyint does in the default rounding mode, for
+// |x| < 2^51 (every value here is far below).
+inline double RoundHalfEven(double x) { return (x + kRoundingMagic) - kRoundingMagic; }
+
+template <int W>
 struct Lanes;
+template <>
+struct Lanes<2> {
+    typedef double Row __attribute__((vector_size(2 * sizeof(double))));
+    typedef std::int64_t Bits __attribute__((vector_size(2 * sizeof(std::int64_t))));
+    typedef std::int32_t Ints __attribute__((vector_size(2 * sizeof(std::int32_t))));
+};
 template <>
 struct Lanes<4> {
     typedef double Row __attribute__((vector_size(4 * sizeof(double))));
-    typedef std::int64_t Mask __attribute__((vector_size(4 * sizeof(std::int64_t))));
-};
-template <>
-struct Lanes<8> {
-    typedef double Row __attribute__((vector_size(8 * sizeof(double))));
-    typedef std::int64_t Mask __attribute__((vector_size(8 * sizeof(std::int64_t))));
-};
-template <>
-struct Lanes<16> {
-    typedef double Row __attribute__((vector_size(16 * sizeof(double))));
-    typedef std::int64_t Mask __attribute__((vector_size(16 * sizeof(std::int64_t))));
+    typedef std::int64_t Bits __attribute__((vector_size(4 * sizeof(std::int64_t))));
+    typedef std::int32_t Ints __attribute__((vector_size(4 * sizeof(std::int32_t))));
 };
 
 constexpr int Log2(int n) { return n <= 1 ? 0 : 1 + Log2(n / 2); }
@@ -111,10 +113,70 @@ const Butterfly& ButterflyFor(int b) {
     return b == 4 ? four : b == 8 ? eight : sixteen;
 }
 
+// One block to embed, and the columns of its literal coefficient matrix
+// computed so far (each at most once, when a first-pass value needs it).
 template <int B>
+struct BlockJob {
+    BlockJob(const std::int32_t* pixels, std::int32_t strength, char bit, double firstMargin, double secondMargin,
+             std::int64_t* out, FastBlockTrace* trace, FastBlockCounters* counters)
+        : pixels(pixels),
+          strength(strength),
+          bit(bit),
+          firstMargin(firstMargin),
+          secondMargin(secondMargin),
+          out(out),
+          trace(trace),
+          counters(counters) {}
+
+    const std::int32_t* pixels;
+    std::int32_t strength;
+    char bit;
+    double firstMargin;   // negative: near ties are not recomputed
+    double secondMargin;
+    std::int64_t* out;
+    FastBlockTrace* trace;
+    FastBlockCounters* counters;
+    bool haveColumn[B] = {};
+    double coefficientColumn[B][B];  // [q][p]: column q of the literal Dct2D, filled on demand
+
+    // Column q of the literal Dct2D, with the shifted DC when q = 0.
+    const double* CoefficientColumn(int q) {
+        if (!haveColumn[q]) {
+            const ReferenceTables& t = TablesFor(B);
+            double rowOfFirstPass[B];
+            if (q == 0) {
+                // cos 0 is exactly 1 and sums of pixel values are exact, so
+                // element 0 of the forward pass is the column sum / sqrt(B).
+                for (int c = 0; c < B; ++c) {
+                    std::int32_t sum = 0;
+                    for (int m = 0; m < B; ++m) sum += pixels[m * B + c];
+                    rowOfFirstPass[c] = static_cast<double>(static_cast<long double>(sum) / t.rootB);
+                }
+            } else {
+                ForwardRow<B>(t, q, [&](int m, int c) { return static_cast<double>(pixels[m * B + c]); },
+                              rowOfFirstPass);
+            }
+            ForwardColumn<B>(t, [&](int c) { return rowOfFirstPass[c]; }, coefficientColumn[q]);
+            if (q == 0) coefficientColumn[0][0] = ShiftDc(coefficientColumn[0][0], strength, bit);
+            haveColumn[q] = true;
+        }
+        return coefficientColumn[q];
+    }
+};
+
+// The block in strips of W columns: every column is transformed on its own.
+template <int B, int W>
 struct Kernel {
-    using Row = typename Lanes<B>::Row;
-    using Mask = typename Lanes<B>::Mask;
+    using Row = typename Lanes<W>::Row;
+    using Bits = typename Lanes<W>::Bits;
+    using Ints = typename Lanes<W>::Ints;
+    static constexpr int kStrips = B / W;
+
+    // Rows of every strip: strip s holds columns s*W .. s*W + W-1.
+    struct Passes {
+        Row sums[kStrips][B];     // a pass before rounding
+        Row rounded[kStrips][B];  // the same, rounded
+    };
 
     // out[S q] for q < N, S = B/N: c(S q) sum_m v[m] cos((2m+1) q pi / 2N).
     template <int N>
@@ -162,108 +224,150 @@ struct Kernel {
         }
     }
 
-    // Rounds x half to even into rounded and flags the lanes whose distance to
-    // the rounding boundary is at most 1/2 - limit.
-    [[gnu::always_inline]] static inline void Round(const Row& x, double limit, Row& rounded, Mask& near) {
+    // Rounds B rows half to even. Afterwards the sign bit of every lane of
+    // `safe` is still set only if all values lay farther than `margin` from a
+    // rounding boundary.
+    [[gnu::always_inline]] static inline void Round(const Row* x, double margin, Row* rounded, Bits& safe) {
         const Row magic = Row{} + kRoundingMagic;
-        rounded = (x + magic) - magic;
-        const Row offset = x - rounded;  // exact, in [-1/2, 1/2]
-        near = (offset >= limit) | (offset <= -limit);
+        const Bits magnitude = Bits{} + INT64_MAX;
+        for (int r = 0; r < B; ++r) {
+            rounded[r] = (x[r] + magic) - magic;
+            const Row offset = (Row)((Bits)(x[r] - rounded[r]) & magnitude);  // |x - rounded| <= 1/2, exact
+            safe &= (Bits)((offset - 0.5) + margin);                            // negative when safe
+        }
     }
 
-    [[gnu::always_inline]] static inline bool Any(const Mask* masks) {
-        Mask all = masks[0];
-        for (int r = 1; r < B; ++r) all |= masks[r];
-        for (int i = 0; i < B; ++i) {
-            if (all[i]) return true;
-        }
-        return false;
+    [[gnu::always_inline]] static inline bool AllSafe(const Bits& safe) {
+        bool all = true;
+        for (int l = 0; l < W; ++l) all = all && safe[l] < 0;
+        return all;
     }
 
-    static void Embed(const Butterfly& k, const std::int32_t* pixels, std::int32_t strength, char bit,
-                      double firstLimit, double secondLimit, bool settle, std::int64_t* out,
-                      FastBlockTrace* trace, FastBlockCounters& counters) {
-        Row x[B];
-        for (int m = 0; m < B; ++m) {
-            for (int i = 0; i < B; ++i) x[m][i] = pixels[m * B + i];
-        }
+    static bool Near(double value, double rounded, double margin) {
+        return std::fabs(value - rounded) - 0.5 + margin >= 0;
+    }
 
-        // First inverse pass, rounded.
-        Row first[B];
-        Forward<B>(k, x, first);
-        const double shift = (bit == '0' ? -static_cast<double>(strength) : static_cast<double>(strength)) * k.dc;
-        first[0] = first[0] + shift;
-        if (trace) {
-            for (int q = 0; q < B; ++q) std::memcpy(&trace->first[q * 16], &first[q], sizeof(Row));
+    [[gnu::always_inline]] static inline void Embed(BlockJob<B>& job) {
+        const Butterfly& k = ButterflyFor(B);
+        Passes first;
+        Passes second;
+
+        // First inverse pass, rounded: first.rounded[s][q] holds it.
+        Bits safe = Bits{} - 1;
+        const double strength = static_cast<double>(job.strength);
+        const double shift = (job.bit == '0' ? -strength : strength) * k.dc;
+        for (int s = 0; s < kStrips; ++s) {
+            Row x[B];
+            for (int m = 0; m < B; ++m) {
+                Ints pixels;
+                std::memcpy(&pixels, job.pixels + m * B + s * W, sizeof pixels);
+                x[m] = __builtin_convertvector(pixels, Row);
+            }
+            Forward<B>(k, x, first.sums[s]);
+            first.sums[s][0] = first.sums[s][0] + shift;
+            Round(first.sums[s], job.firstMargin, first.rounded[s], safe);
         }
-        Row columns[B];  // columns[q][i]: the rounded first pass of column i
-        Mask near[B];
-        for (int q = 0; q < B; ++q) Round(first[q], firstLimit, columns[q], near[q]);
-        if (settle && Any(near)) counters.firstPassSettled += SettleFirstPass(pixels, strength, bit, near, columns);
+        if (job.firstMargin >= 0 && !AllSafe(safe)) SettleFirstPass(job, first);
 
         // Second inverse pass, rounded.
-        Row second[B];
-        Inverse<B>(k, columns, second);
-        if (trace) {
-            for (int r = 0; r < B; ++r) std::memcpy(&trace->second[r * 16], &second[r], sizeof(Row));
+        safe = Bits{} - 1;
+        for (int s = 0; s < kStrips; ++s) {
+            Inverse<B>(k, first.rounded[s], second.sums[s]);
+            Round(second.sums[s], job.secondMargin, second.rounded[s], safe);
         }
-        Row result[B];
-        for (int r = 0; r < B; ++r) Round(second[r], secondLimit, result[r], near[r]);
-        if (settle && Any(near)) counters.secondPassSettled += SettleSecondPass(columns, near, result);
+        if (job.secondMargin >= 0 && !AllSafe(safe)) SettleSecondPass(job, first, second);
 
-        for (int r = 0; r < B; ++r) {
-            const Row magic = Row{} + kRoundingMagic;
-            const Mask bits = (Mask)(result[r] + magic);  // the same bits, as integers
-            for (int i = 0; i < B; ++i) {
-                const std::int64_t value = bits[i] - kRoundingMagicBits;
-                out[r * B + i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+        const Row magic = Row{} + kRoundingMagic;
+        for (int s = 0; s < kStrips; ++s) {
+            for (int r = 0; r < B; ++r) {
+                const Bits value = (Bits)(second.rounded[s][r] + magic) - kRoundingMagicBits;
+                for (int l = 0; l < W; ++l) {
+                    job.out[r * B + s * W + l] = static_cast<std::int16_t>(static_cast<std::uint16_t>(value[l]));
+                }
             }
         }
-        ++counters.blocks;
+        if (job.trace) {
+            for (int s = 0; s < kStrips; ++s) {
+                for (int q = 0; q < B; ++q) {
+                    std::memcpy(&job.trace->first[q * 16 + s * W], &first.sums[s][q], sizeof(Row));
+                    std::memcpy(&job.trace->second[q * 16 + s * W], &second.sums[s][q], sizeof(Row));
+                }
+            }
+        }
+        ++job.counters->blocks;
     }
 
-    // Recomputes the flagged values of the first pass in the literal arithmetic:
-    // Dct2D column q of the block (with the shifted DC when q = 0), then the
-    // inverse pass element i.
-    [[gnu::noinline]] static int SettleFirstPass(const std::int32_t* pixels, std::int32_t strength, char bit,
-                                                const Mask* near, Row* columns) {
+    // Recomputes the first-pass values near a boundary in the literal
+    // arithmetic: column q of Dct2D, then the flagged elements of the inverse
+    // pass over it.
+    [[gnu::noinline]] static void SettleFirstPass(BlockJob<B>& job, Passes& first) {
         const ReferenceTables& t = TablesFor(B);
-        int settled = 0;
         for (int q = 0; q < B; ++q) {
-            bool any = false;
-            for (int i = 0; i < B; ++i) any = any || near[q][i] != 0;
-            if (!any) continue;
-            double passOne[B];  // row q of the first forward pass
-            for (int c = 0; c < B; ++c) {
-                passOne[c] = ForwardElement(t, q, [&](int m) { return static_cast<double>(pixels[m * B + c]); });
-            }
-            double coefficients[B];  // column q of Dct2D
-            for (int p = 0; p < B; ++p) {
-                coefficients[p] = ForwardElement(t, p, [&](int c) { return passOne[c]; });
-            }
-            if (q == 0) coefficients[0] = ShiftDc(coefficients[0], strength, bit);
+            int rows[B];
+            int count = 0;
             for (int i = 0; i < B; ++i) {
-                if (!near[q][i]) continue;
-                columns[q][i] = std::nearbyint(InverseSum(t, i, [&](int p) { return coefficients[p]; }));
-                ++settled;
+                if (Near(first.sums[i / W][q][i % W], first.rounded[i / W][q][i % W], job.firstMargin)) {
+                    rows[count++] = i;
+                }
             }
+            if (count == 0) continue;
+            const double* coefficients = job.CoefficientColumn(q);
+            double sums[B];
+            InverseSums<B>(t, rows, count, [&](int p) { return coefficients[p]; }, sums);
+            for (int j = 0; j < count; ++j) first.rounded[rows[j] / W][q][rows[j] % W] = RoundHalfEven(sums[j]);
+            job.counters->firstPassSettled += count;
         }
-        return settled;
     }
 
-    [[gnu::noinline]] static int SettleSecondPass(const Row* columns, const Mask* near, Row* result) {
+    // Recomputes the pixels near a boundary: the flagged elements of the
+    // second inverse pass, each over its own column of first-pass values.
+    [[gnu::noinline]] static void SettleSecondPass(BlockJob<B>& job, const Passes& first, Passes& second) {
         const ReferenceTables& t = TablesFor(B);
-        int settled = 0;
+        int rows[B * B];
+        int columns[B * B];
+        int count = 0;
         for (int r = 0; r < B; ++r) {
             for (int i = 0; i < B; ++i) {
-                if (!near[r][i]) continue;
-                result[r][i] = std::nearbyint(InverseSum(t, r, [&](int q) { return columns[q][i]; }));
-                ++settled;
+                if (Near(second.sums[i / W][r][i % W], second.rounded[i / W][r][i % W], job.secondMargin)) {
+                    rows[count] = r;
+                    columns[count++] = i;
+                }
             }
         }
-        return settled;
+        double sums[B * B];
+        for (int j = 0; j < count; ++j) sums[j] = 0;
+        for (int q = 0; q < B; ++q) {
+            const long double coefficient = q == 0 ? t.rootOneOverB : t.rootTwoOverB;
+            for (int j = 0; j < count; ++j) {
+                // The literal inverse pass: element rows[j] over column columns[j].
+                const long double term = coefficient * first.rounded[columns[j] / W][q][columns[j] % W];
+                sums[j] = static_cast<double>(term * t.Cosine(rows[j], q) + sums[j]);
+            }
+        }
+        for (int j = 0; j < count; ++j) second.rounded[columns[j] / W][rows[j]][columns[j] % W] = RoundHalfEven(sums[j]);
+        job.counters->secondPassSettled += count;
     }
 };
+
+template <int B>
+void EmbedPortable(BlockJob<B>& job) {
+    Kernel<B, 2>::Embed(job);
+}
+
+template <int B>
+[[gnu::target("avx2")]] void EmbedAvx2(BlockJob<B>& job) {
+    Kernel<B, 4>::Embed(job);
+}
+
+template <int B>
+void Embed(BlockJob<B>& job) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        EmbedAvx2(job);
+    } else {
+        EmbedPortable(job);
+    }
+}
 
 }  // namespace
 
@@ -296,22 +400,22 @@ FastBlockEmbedder::FastBlockEmbedder(int block, std::int32_t strength, bool sett
 }
 
 void FastBlockEmbedder::embed(const std::int32_t* pixels, char bit, std::int64_t* out, FastBlockTrace* trace) {
-    const bool settle = firstMargin_ >= 0;
-    const double firstLimit = 0.5 - (settle ? firstMargin_ : 0);
-    const double secondLimit = 0.5 - (settle ? secondMargin_ : 0);
-    const Butterfly& k = ButterflyFor(block_);
     switch (block_) {
-        case 4:
-            Kernel<4>::Embed(k, pixels, strength_, bit, firstLimit, secondLimit, settle, out, trace, counters_);
+        case 4: {
+            BlockJob<4> job{pixels, strength_, bit, firstMargin_, secondMargin_, out, trace, &counters_};
+            Embed(job);
             break;
-        case 8:
-            Kernel<8>::Embed(k, pixels, strength_, bit, firstLimit, secondLimit, settle, out, trace, counters_);
+        }
+        case 8: {
+            BlockJob<8> job{pixels, strength_, bit, firstMargin_, secondMargin_, out, trace, &counters_};
+            Embed(job);
             break;
-        case 16:
-            Kernel<16>::Embed(k, pixels, strength_, bit, firstLimit, secondLimit, settle, out, trace, counters_);
+        }
+        default: {
+            BlockJob<16> job{pixels, strength_, bit, firstMargin_, secondMargin_, out, trace, &counters_};
+            Embed(job);
             break;
-        default:
-            break;
+        }
     }
 }
 

@@ -21,6 +21,9 @@ namespace {
             // The same expression, in the same order, as the literal passes.
             const long double angle = ((2 * a + 1) * kExtendedPi) * c / (2 * b);
             t.cosine[a][c] = std::cos(angle);
+            t.cosineHigh[a][c] = static_cast<double>(t.cosine[a][c]);
+            // Exact: the difference has at most 11 significant bits.
+            t.cosineLow[a][c] = static_cast<double>(t.cosine[a][c] - t.cosineHigh[a][c]);
         }
     }
     t.rootB = std::sqrt(static_cast<long double>(b));

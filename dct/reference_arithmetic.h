@@ -19,33 +19,91 @@ struct ReferenceTables {
     // cosine[a][b] = cos(((2a+1)*pi)*b/(2B)), angle and cosine in extended
     // precision: a forward pass uses cosine[k][u], an inverse pass cosine[i][k].
     long double cosine[kMaxBlockSize][kMaxBlockSize] = {};
+    // The same cosines split into a double and the rest, which is exact in a
+    // double too: loading two doubles is quicker than one extended value.
+    double cosineHigh[kMaxBlockSize][kMaxBlockSize] = {};
+    double cosineLow[kMaxBlockSize][kMaxBlockSize] = {};
     long double rootB = 0;         // sqrt(B)
     long double rootOneOverB = 0;  // sqrt(1/B)
     long double rootTwoOverB = 0;  // sqrt(2/B)
+
+    // cosine[a][b], exactly.
+    long double Cosine(int a, int b) const { return static_cast<long double>(cosineHigh[a][b]) + cosineLow[a][b]; }
 };
 
 // The tables of block size b, 1 <= b <= kMaxBlockSize, built on first use.
 const ReferenceTables& TablesFor(int b);
 
+// The routines below take the block size from the tables, or from the
+// template argument B when it is given (the same value), which lets the
+// compiler unroll the short loops of the fast embedding's recomputations.
+
 // Element u of a forward pass (Dct1D) over the column value(0), ..., value(B-1).
-template <class Column>
+template <int B = 0, class Column>
 double ForwardElement(const ReferenceTables& t, int u, Column value) {
+    const int n = B ? B : t.block;
     double sum = 0;
-    for (int k = 0; k < t.block; ++k) sum = static_cast<double>(t.cosine[k][u] * value(k) + sum);
+    for (int k = 0; k < n; ++k) sum = static_cast<double>(t.Cosine(k, u) * value(k) + sum);
     return u == 0 ? static_cast<double>(sum / t.rootB) : static_cast<double>(t.rootTwoOverB * sum);
+}
+
+// All elements u = 0..B-1 of a forward pass over one column, out[u]. Each
+// element's additions run in the same order as in ForwardElement; only the
+// elements are interleaved, which lets their independent sums overlap.
+template <int B = 0, class Column>
+void ForwardColumn(const ReferenceTables& t, Column value, double* out) {
+    const int n = B ? B : t.block;
+    double sums[kMaxBlockSize];
+    for (int u = 0; u < n; ++u) sums[u] = 0;
+    for (int k = 0; k < n; ++k) {
+        const double v = value(k);
+        for (int u = 0; u < n; ++u) sums[u] = static_cast<double>(t.Cosine(k, u) * v + sums[u]);
+    }
+    out[0] = static_cast<double>(sums[0] / t.rootB);
+    for (int u = 1; u < n; ++u) out[u] = static_cast<double>(t.rootTwoOverB * sums[u]);
+}
+
+// Element u of the forward passes over columns c = 0..B-1 of a matrix,
+// out[c], with value(k, c) the element in row k of column c.
+template <int B = 0, class Matrix>
+void ForwardRow(const ReferenceTables& t, int u, Matrix value, double* out) {
+    const int n = B ? B : t.block;
+    double sums[kMaxBlockSize];
+    for (int c = 0; c < n; ++c) sums[c] = 0;
+    for (int k = 0; k < n; ++k) {
+        const long double cosine = t.Cosine(k, u);
+        for (int c = 0; c < n; ++c) sums[c] = static_cast<double>(cosine * value(k, c) + sums[c]);
+    }
+    for (int c = 0; c < n; ++c) {
+        out[c] = u == 0 ? static_cast<double>(sums[c] / t.rootB) : static_cast<double>(t.rootTwoOverB * sums[c]);
+    }
 }
 
 // Element i of an inverse pass (Idct1D) over value(0), ..., value(B-1), before
 // the pass rounds it to an integer.
-template <class Column>
+template <int B = 0, class Column>
 double InverseSum(const ReferenceTables& t, int i, Column value) {
+    const int n = B ? B : t.block;
     double sum = 0;
-    for (int k = 0; k < t.block; ++k) {
+    for (int k = 0; k < n; ++k) {
         const long double coefficient = k == 0 ? t.rootOneOverB : t.rootTwoOverB;
         const long double term = coefficient * value(k);
-        sum = static_cast<double>(term * t.cosine[i][k] + sum);
+        sum = static_cast<double>(term * t.Cosine(i, k) + sum);
     }
     return sum;
+}
+
+// InverseSum for several elements at once: out[j] = InverseSum(t, rows[j],
+// value) for j < count, their additions interleaved.
+template <int B = 0, class Column>
+void InverseSums(const ReferenceTables& t, const int* rows, int count, Column value, double* out) {
+    const int n = B ? B : t.block;
+    for (int j = 0; j < count; ++j) out[j] = 0;
+    for (int k = 0; k < n; ++k) {
+        const long double coefficient = k == 0 ? t.rootOneOverB : t.rootTwoOverB;
+        const long double term = coefficient * value(k);
+        for (int j = 0; j < count; ++j) out[j] = static_cast<double>(term * t.Cosine(rows[j], k) + out[j]);
+    }
 }
 
 }  // namespace lumora::detail

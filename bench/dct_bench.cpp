@@ -1,0 +1,215 @@
+// DCT method speed at full capacity on a 4096 x 4096 photograph-like image:
+// embedding and extraction beside a plain copy of the raster, for B = 4, 8, 16,
+// 8-bit and one channel of 24-bit; the literal extended-precision embedding on
+// a 512 x 512 image (counter "per_4096_squared_s" scales it to 4096 x 4096);
+// and the bit error of the two extraction rules on a 512 x 512 image at
+// strength 5.
+//
+//   build/bench/bench_dct --benchmark_min_time=1
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/block_grid.h"
+#include "core/raster.h"
+#include "dct/dct_embed.h"
+#include "dct/dct_embed_detail.h"
+#include "dct/dct_extract.h"
+#include "dct/dct_extract_detail.h"
+
+namespace {
+
+using lumora::PixelFormat;
+using lumora::Raster;
+
+constexpr std::int32_t kSide = 4096;
+constexpr std::int32_t kSmallSide = 512;
+constexpr std::int32_t kStrength = 5;
+const char* const kPassword = "rahasia";
+
+// A stand-in for a photograph: fractal value noise with a roughly 1/f
+// spectrum (smooth areas, textures and soft edges at every scale), a few
+// smooth shapes, a sky-like gradient and fine sensor noise. Channels share the
+// structure with their own tint, as colour photographs do.
+Raster SyntheticPhoto(std::int32_t side, PixelFormat format, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<float> grain(0.0f, 1.5f);
+    std::vector<float> field(static_cast<std::size_t>(side) * side, 0.0f);
+    for (int cell = side / 4; cell >= 2; cell /= 2) {
+        const int lattice = side / cell + 2;
+        std::vector<float> knots(static_cast<std::size_t>(lattice) * lattice);
+        for (auto& k : knots) k = std::uniform_real_distribution<float>(-1, 1)(random);
+        const float amplitude = 60.0f * std::pow(static_cast<float>(cell) / side, 0.55f);
+        for (int y = 0; y < side; ++y) {
+            const int ky = y / cell;
+            float fy = static_cast<float>(y % cell) / cell;
+            fy = fy * fy * (3 - 2 * fy);
+            for (int x = 0; x < side; ++x) {
+                const int kx = x / cell;
+                float fx = static_cast<float>(x % cell) / cell;
+                fx = fx * fx * (3 - 2 * fx);
+                const float* k0 = &knots[static_cast<std::size_t>(ky) * lattice + kx];
+                const float* k1 = k0 + lattice;
+                const float top = k0[0] + (k0[1] - k0[0]) * fx;
+                const float bottom = k1[0] + (k1[1] - k1[0]) * fx;
+                field[static_cast<std::size_t>(y) * side + x] += amplitude * (top + (bottom - top) * fy);
+            }
+        }
+    }
+    struct Disc {
+        float x, y, radius, level;
+    };
+    std::vector<Disc> discs;
+    for (int i = 0; i < 6; ++i) {
+        discs.push_back({std::uniform_real_distribution<float>(0, side)(random),
+                         std::uniform_real_distribution<float>(0, side)(random),
+                         std::uniform_real_distribution<float>(side / 16.0f, side / 5.0f)(random),
+                         std::uniform_real_distribution<float>(-50, 50)(random)});
+    }
+    Raster image(side, side, format);
+    const int channels = format == PixelFormat::Bit24 ? 3 : 1;
+    const float tint[3] = {-12, 4, 10};
+    for (int y = 0; y < side; ++y) {
+        auto row = image.row(y);
+        for (int x = 0; x < side; ++x) {
+            float v = 110 + 50.0f * y / side + field[static_cast<std::size_t>(y) * side + x];
+            for (const auto& d : discs) {
+                const float r = std::hypot(x - d.x, y - d.y);
+                v += d.level / (1 + std::exp((r - d.radius) / (side / 400.0f)));
+            }
+            for (int c = 0; c < channels; ++c) {
+                const float sample = v + (channels == 3 ? tint[c] : 0) + grain(random);
+                row[static_cast<std::size_t>(x) * channels + c] =
+                    static_cast<std::uint8_t>(std::clamp(std::lround(sample), 0L, 255L));
+            }
+        }
+    }
+    return image;
+}
+
+const Raster& Photo(PixelFormat format) {
+    static const Raster gray = SyntheticPhoto(kSide, PixelFormat::Bit8, 1);
+    static const Raster colour = SyntheticPhoto(kSide, PixelFormat::Bit24, 2);
+    return format == PixelFormat::Bit8 ? gray : colour;
+}
+
+std::string RandomBits(std::int32_t count, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::string bits(static_cast<std::size_t>(count), '0');
+    for (auto& bit : bits) bit = random() % 2 ? '1' : '0';
+    return bits;
+}
+
+PixelFormat FormatOf(const benchmark::State& state) {
+    return state.range(0) == 8 ? PixelFormat::Bit8 : PixelFormat::Bit24;
+}
+
+lumora::detail::FastBlockCounters Embed(Raster& image, const std::string& bits, std::int32_t count) {
+    // EmbedDct8 and EmbedDct24 after their format checks, so the counters come back.
+    return lumora::detail::EmbedDct(image, kStrength, bits, kPassword, count, lumora::LayoutFor(image, 'g'),
+                                    lumora::detail::DctArithmetic::Fast);
+}
+
+void BM_RasterCopy(benchmark::State& state) {
+    const Raster& host = Photo(FormatOf(state));
+    for (auto _ : state) {
+        Raster copy = host;
+        benchmark::DoNotOptimize(copy.pixels().data());
+    }
+}
+BENCHMARK(BM_RasterCopy)->ArgName("bits")->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
+
+// Embedding into a fresh copy each time; the copy is not timed.
+void BM_EmbedDct(benchmark::State& state) {
+    const Raster& host = Photo(FormatOf(state));
+    lumora::BlockSize = static_cast<std::int32_t>(state.range(1));
+    const std::int32_t count = lumora::Capacity(kSide, kSide, lumora::BlockSize);
+    const std::string bits = RandomBits(count, 3);
+    lumora::detail::FastBlockCounters counters;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Raster marked = host;
+        state.ResumeTiming();
+        counters = Embed(marked, bits, count);
+        benchmark::DoNotOptimize(marked.pixels().data());
+    }
+    state.counters["blocks"] = count;
+    // Values recomputed in the literal arithmetic, per block.
+    state.counters["settled_1st"] = static_cast<double>(counters.firstPassSettled) / count;
+    state.counters["settled_2nd"] = static_cast<double>(counters.secondPassSettled) / count;
+}
+BENCHMARK(BM_EmbedDct)
+    ->ArgNames({"bits", "B"})
+    ->ArgsProduct({{8, 24}, {4, 8, 16}})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ExtractDct(benchmark::State& state) {
+    const Raster& host = Photo(FormatOf(state));
+    lumora::BlockSize = static_cast<std::int32_t>(state.range(1));
+    const std::int32_t count = lumora::Capacity(kSide, kSide, lumora::BlockSize);
+    const std::string bits = RandomBits(count, 3);
+    Raster marked = host;
+    Embed(marked, bits, count);
+    for (auto _ : state) {
+        std::string read = host.pixelFormat() == PixelFormat::Bit8
+                               ? lumora::ExtractDct8(marked, host, count, kPassword)
+                               : lumora::ExtractDct24(marked, host, count, kPassword, 'g');
+        benchmark::DoNotOptimize(read.data());
+    }
+    state.counters["blocks"] = count;
+}
+BENCHMARK(BM_ExtractDct)
+    ->ArgNames({"bits", "B"})
+    ->ArgsProduct({{8, 24}, {4, 8, 16}})
+    ->Unit(benchmark::kMillisecond);
+
+// The literal extended-precision embedding, 8-bit, on 512 x 512.
+void BM_EmbedDctLiteral512(benchmark::State& state) {
+    const Raster host = SyntheticPhoto(kSmallSide, PixelFormat::Bit8, 4);
+    lumora::BlockSize = static_cast<std::int32_t>(state.range(0));
+    const std::int32_t count = lumora::Capacity(kSmallSide, kSmallSide, lumora::BlockSize);
+    const std::string bits = RandomBits(count, 5);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Raster marked = host;
+        state.ResumeTiming();
+        lumora::detail::EmbedDct(marked, kStrength, bits, kPassword, count, lumora::LayoutFor(marked, 'b'),
+                                 lumora::detail::DctArithmetic::Literal);
+        benchmark::DoNotOptimize(marked.pixels().data());
+    }
+    // The work grows with the pixel count: 64 times as many blocks in 4096^2.
+    state.counters["per_4096_squared_s"] = benchmark::Counter(
+        64.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EmbedDctLiteral512)->ArgName("B")->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Bit error of both extraction rules after embedding at strength 5 into a
+// 512 x 512 photograph-like image at full capacity (reported in percent).
+void BM_ExtractionRules512(benchmark::State& state) {
+    const Raster host = SyntheticPhoto(kSmallSide, PixelFormat::Bit8, 6);
+    lumora::BlockSize = static_cast<std::int32_t>(state.range(0));
+    const std::int32_t count = lumora::Capacity(kSmallSide, kSmallSide, lumora::BlockSize);
+    const std::string bits = RandomBits(count, 7);
+    Raster marked = host;
+    lumora::EmbedDct8(marked, kStrength, bits, kPassword, count);
+    const auto percentWrong = [&](const std::string& read) {
+        std::int64_t wrong = 0;
+        for (std::size_t i = 0; i < bits.size(); ++i) wrong += read[i] != bits[i];
+        return 100.0 * static_cast<double>(wrong) / static_cast<double>(bits.size());
+    };
+    double sums = 0, means = 0;
+    for (auto _ : state) {
+        sums = percentWrong(lumora::ExtractDct8(marked, host, count, kPassword));
+        means = percentWrong(lumora::detail::ExtractDctByCoefficientMean(marked, host, count, kPassword, 'b'));
+    }
+    state.counters["wrong_pct_block_sums"] = sums;
+    state.counters["wrong_pct_coefficient_mean"] = means;
+}
+BENCHMARK(BM_ExtractionRules512)->ArgName("B")->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
