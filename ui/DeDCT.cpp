@@ -1,5 +1,7 @@
 #include "ui/DeDCT.h"
 
+#include <QComboBox>
+
 #include "ui/platform/window_layout.h"
 
 namespace lumora {
@@ -9,6 +11,13 @@ TFDeDCT* FDeDCT = nullptr;
 TFDeDCT::TFDeDCT(QWidget* parent) : TFTemplate(parent) {
     setWindowTitle(QStringLiteral("Dekode DCT"));
     platform::SetOuterSize(this, 603, 527);
+}
+
+bool TFDeDCT::SpeedButton3Click() {
+    if (!TFTemplate::SpeedButton3Click()) return false;
+    ComboBox2->setEnabled(false);
+    hide();
+    return true;
 }
 
 }  // namespace lumora

@@ -1,13 +1,37 @@
-// The display window: the watermarked image after an encoding.
+// The display window: the watermarked image after an encoding. It is centred
+// on the screen the first time it is shown and keeps its place afterwards,
+// whatever size the encoding windows give it. "Kembali ke Menu Utama" (and the
+// close box) returns to the main window; "Lihat Laporan" opens the encoding report.
 #pragma once
 
 #include <QWidget>
 
+class QToolButton;
+
 namespace lumora {
+
+namespace platform {
+class ImageView;
+}
 
 class TFDisplay : public QWidget {
 public:
     explicit TFDisplay(QWidget* parent = nullptr);
+
+    platform::ImageView* Image1;
+    QToolButton* SpeedButton1;  // "Kembali ke Menu Utama"
+    QToolButton* SpeedButton2;  // "Lihat Laporan"
+
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+
+    void setVisible(bool visible) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool placed_ = false;
 };
 
 extern TFDisplay* FDisplay;

@@ -1,5 +1,7 @@
 #include "ui/EnAdt.h"
 
+#include <QComboBox>
+
 #include "ui/platform/window_layout.h"
 
 namespace lumora {
@@ -9,6 +11,13 @@ TFEnAdt* FEnAdt = nullptr;
 TFEnAdt::TFEnAdt(QWidget* parent) : TFTemplate(parent) {
     setWindowTitle(QStringLiteral("Enkode Adaptif"));
     platform::SetOuterSize(this, 603, 527);
+}
+
+bool TFEnAdt::SpeedButton3Click() {
+    if (!TFTemplate::SpeedButton3Click()) return false;
+    ComboBox2->setEnabled(false);
+    hide();
+    return true;
 }
 
 }  // namespace lumora

@@ -1,4 +1,4 @@
-// The adaptive encoding window.
+// The adaptive encoding window: a method window that hides the payload with the adaptive method.
 #pragma once
 
 #include "ui/Template.h"
@@ -8,6 +8,9 @@ namespace lumora {
 class TFEnAdt : public TFTemplate {
 public:
     explicit TFEnAdt(QWidget* parent = nullptr);
+
+    // The template's cancel; once confirmed, this window's own reset and hiding.
+    bool SpeedButton3Click() override;
 };
 
 extern TFEnAdt* FEnAdt;

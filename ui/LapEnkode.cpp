@@ -1,5 +1,8 @@
 #include "ui/LapEnkode.h"
 
+#include <QPushButton>
+
+#include "ui/Display.h"
 #include "ui/platform/window_layout.h"
 
 namespace lumora {
@@ -9,6 +12,12 @@ TFLapEnkode* FLapEnkode = nullptr;
 TFLapEnkode::TFLapEnkode(QWidget* parent) : TFLaporan(parent) {
     setWindowTitle(QStringLiteral("Laporan Enkode"));
     platform::SetOuterSize(this, 333, 288);
+    Button1->move(112, 208);
+}
+
+void TFLapEnkode::Button1Click() {
+    hide();
+    platform::ShowWindow(FDisplay);
 }
 
 }  // namespace lumora

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "ui/platform/file_dialogs.h"
 #include "ui/platform/guard.h"
 #include "ui/platform/qt_dialogs.h"
+#include "ui/platform/text_files.h"
 #include "ui/startup.h"
 
 namespace lumora::testing {
@@ -209,6 +211,37 @@ TEST(QtDialogs, PictureDialogPreviewsJpegBmpAndIconFiles) {
 TEST(QtDialogs, FilterEntriesBecomeNameFiltersQtCanRead) {
     EXPECT_EQ(platform::QtNameFilter({"All (*.jpg;*.jpeg)", "*.jpg;*.jpeg"}), "All (*.jpg;*.jpeg) (*.jpg *.jpeg)");
     EXPECT_EQ(platform::QtNameFilter({".bmp", "*.bmp"}), ".bmp (*.bmp)");
+}
+
+TEST(TextFiles, MemoLinesComeFromUtf8OrWindows1252AndGoOutWithCrLf) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString shown;
+    } cases[] = {
+        {"utf-8 with CR LF", "Halo\r\ncaf\xc3\xa9\r\n", "Halo\ncaf\u00e9"},
+        {"windows-1252", "caf\xe9 \x80 \x93\x96", "caf\u00e9 \u20ac \u201c\u2013"},
+        {"LF and CR breaks", "a\nb\rc", "a\nb\nc"},
+        {"empty last line kept", "a\r\n\r\n", "a\n"},
+        {"empty file", "", ""},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("t.txt");
+        QFile::remove(path);
+        Touch(path, c.bytes);
+        QPlainTextEdit memo;
+        platform::LoadLines(&memo, path);
+        EXPECT_EQ(memo.toPlainText(), c.shown);
+    }
+    QPlainTextEdit memo;
+    memo.setPlainText(QString::fromUtf8("abc\ndef\u00a0g"));
+    EXPECT_EQ(platform::TextWithCrLf(&memo), QByteArray("abc\r\ndef\xc2\xa0g"));
+    EXPECT_EQ(platform::FirstLine(&memo), "abc");
+    memo.clear();
+    EXPECT_EQ(platform::FirstLine(&memo), "");
+    EXPECT_THROW(platform::LoadLines(&memo, dir.filePath("tidak_ada.txt")), IoError);
 }
 
 TEST_F(ProgramTest, DecodedFileIsDeletedByItsExactPathAfterTheCurrentDirectoryMoved) {

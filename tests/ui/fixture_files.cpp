@@ -1,0 +1,36 @@
+#include "fixture_files.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "core/bmp.h"
+#include "core/raster.h"
+#include "ui/platform/local_path.h"
+
+namespace lumora::testing {
+
+void WriteBitmap8(const QString& path, int width, int height) {
+    Raster image(width, height, PixelFormat::Bit8);
+    for (int i = 0; i < 256; ++i) {
+        const auto v = static_cast<std::uint8_t>(i);
+        image.palette().push_back({v, v, v, 0});
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.row(y)[x] = static_cast<std::uint8_t>((x * 16 + y) % 256);
+    SaveBitmap(image, platform::LocalPath(path));
+}
+
+void WriteBitmap24(const QString& path, int width, int height) {
+    Raster image(width, height, PixelFormat::Bit24);
+    for (int y = 0; y < height; ++y)
+        for (auto& byte : image.row(y)) byte = static_cast<std::uint8_t>(y * 9);
+    SaveBitmap(image, platform::LocalPath(path));
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+}  // namespace lumora::testing

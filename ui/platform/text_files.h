@@ -1,0 +1,28 @@
+// Text shown in and taken from multi-line edit boxes (memos).
+//
+// A file's bytes are read as UTF-8, or as Windows-1252 when they are not valid
+// UTF-8. Its lines are split at CR LF, LF or CR; a line break at the very end
+// ends the last line and makes no empty line after it. A memo's text goes out
+// as UTF-8 with its lines joined by CR LF and nothing added at the end.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QPlainTextEdit;
+
+namespace lumora::platform {
+
+QString DecodeText(const QByteArray& bytes);
+
+// Replaces the memo's text by the lines of a text file. Throws IoError naming
+// the file when it cannot be read; the memo is then unchanged.
+void LoadLines(QPlainTextEdit* memo, const QString& path);
+
+// The memo's first line ("" for an empty memo).
+QString FirstLine(const QPlainTextEdit* memo);
+
+// The memo's lines joined by CR LF, as UTF-8 bytes.
+QByteArray TextWithCrLf(const QPlainTextEdit* memo);
+
+}  // namespace lumora::platform
