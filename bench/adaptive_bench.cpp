@@ -63,8 +63,11 @@ void Embed(Raster& image, PixelFormat format, const std::string& bits) {
     }
 }
 
+// Benchmark argument: bits per pixel, 8 or 24.
+PixelFormat FormatArg(std::int64_t bits) { return bits == 24 ? PixelFormat::Bit24 : PixelFormat::Bit8; }
+
 void BM_RasterCopy(benchmark::State& state) {
-    const auto format = static_cast<PixelFormat>(state.range(0));
+    const PixelFormat format = FormatArg(state.range(0));
     const Raster& host = Host(format);
     for (auto _ : state) {
         Raster copy = host;
@@ -74,7 +77,7 @@ void BM_RasterCopy(benchmark::State& state) {
 }
 
 void BM_Embed(benchmark::State& state) {
-    const auto format = static_cast<PixelFormat>(state.range(0));
+    const PixelFormat format = FormatArg(state.range(0));
     BlockSize = static_cast<std::int32_t>(state.range(1));
     const Raster& host = Host(format);
     const std::string bits = FullCapacityBits(BlockSize);
@@ -89,7 +92,7 @@ void BM_Embed(benchmark::State& state) {
 }
 
 void BM_Extract(benchmark::State& state) {
-    const auto format = static_cast<PixelFormat>(state.range(0));
+    const PixelFormat format = FormatArg(state.range(0));
     BlockSize = static_cast<std::int32_t>(state.range(1));
     const Raster& host = Host(format);
     const std::string bits = FullCapacityBits(BlockSize);
@@ -118,18 +121,9 @@ void BM_KeyedSelection(benchmark::State& state) {
     }
 }
 
-constexpr auto kBit8 = static_cast<std::int64_t>(PixelFormat::Bit8);
-constexpr auto kBit24 = static_cast<std::int64_t>(PixelFormat::Bit24);
-
-BENCHMARK(BM_RasterCopy)->ArgName("bits")->Arg(kBit8)->Arg(kBit24)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Embed)
-    ->ArgNames({"format", "B"})
-    ->ArgsProduct({{kBit8, kBit24}, {4, 8, 16}})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Extract)
-    ->ArgNames({"format", "B"})
-    ->ArgsProduct({{kBit8, kBit24}, {4, 8, 16}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterCopy)->ArgName("bits")->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Embed)->ArgNames({"bits", "B"})->ArgsProduct({{8, 24}, {4, 8, 16}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Extract)->ArgNames({"bits", "B"})->ArgsProduct({{8, 24}, {4, 8, 16}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyedSelection)->ArgName("B")->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
