@@ -39,13 +39,13 @@ void ReadSelectedBlocks(const Raster& source, const Raster& marked, const BlockG
     const BlockSamples<const std::uint8_t> markedSamples(marked.pixels(), marked, layout, block);
     const std::size_t rowBytes = sourceSamples.rowBytes();
 
+    const auto sum = [&](const BlockSamples<const std::uint8_t>& samples, BlockPos pos) {
+        return adaptive_detail::SumBlock<Stride, FixedB>(samples.origin(pos, Stride), rowBytes, block,
+                                                         layout.offset);
+    };
     ForEachHandledBlock(grid, Walk::RowFirst, flags, [&](BlockPos pos) {
-        // The means are the sums over the same power of two, so comparing the sums is exact.
-        const std::int64_t sourceSum =
-            adaptive_detail::SumBlock<Stride, FixedB>(sourceSamples.origin(pos, Stride), rowBytes, block, layout.offset);
-        const std::int64_t markedSum =
-            adaptive_detail::SumBlock<Stride, FixedB>(markedSamples.origin(pos, Stride), rowBytes, block, layout.offset);
-        raw.push_back(markedSum > sourceSum ? '1' : '0');
+        // Both means divide their sum by the same B^2: comparing the sums compares them exactly.
+        raw.push_back(sum(markedSamples, pos) > sum(sourceSamples, pos) ? '1' : '0');
     });
 }
 

@@ -67,6 +67,7 @@ void WithBlockShape(int stride, int block, F&& f) {
             default: return f(strideConstant, std::integral_constant<int, 0>{});
         }
     };
+    // LayoutFor gives stride 1 (8-bit) or 3 (24-bit).
     if (stride == 1) return withStride(std::integral_constant<int, 1>{});
     return withStride(std::integral_constant<int, 3>{});
 }

@@ -113,7 +113,9 @@ std::set<std::pair<int, int>> ChangedBlocks(const Raster& host, const Raster& ma
     std::set<std::pair<int, int>> changed;
     for (int y = 0; y < host.height(); ++y) {
         for (int x = 0; x < host.width(); ++x) {
-            if (host.row(y)[x] != marked.row(y)[x]) changed.insert({x / BlockSize * BlockSize, y / BlockSize * BlockSize});
+            if (host.row(y)[x] != marked.row(y)[x]) {
+                changed.insert({x / BlockSize * BlockSize, y / BlockSize * BlockSize});
+            }
         }
     }
     return changed;

@@ -149,7 +149,9 @@ TEST(ExtractAdaptive, WideImageYieldsCountBitsFromBothHalves) {
                             [&](BlockPos p) { expected.push_back(p.x + 8 > 100 ? '1' : '0'); });
         EXPECT_EQ(raw, UnscrambleBits(expected, ""));
         if (count == 312) {
-            EXPECT_EQ(std::count(raw.begin(), raw.end(), '1'), 13 * 12 + 12);  // 13 columns reach x >= 100, + 12 revisits
+            // 13 block columns reach x >= 100 in each of 12 rows, and the 12
+            // revisits of the bottom-right block read it again.
+            EXPECT_EQ(std::count(raw.begin(), raw.end(), '1'), 13 * 12 + 12);
         }
     }
 }
