@@ -28,6 +28,7 @@ std::string Reason(int error) {
         case EROFS: return "folder hanya-baca";
         case ENOSPC: return "ruang disk penuh";
         case EDQUOT: return "kuota disk habis";
+        case EFBIG: return "berkas melebihi batas ukuran yang diizinkan";
         case EISDIR: return "nama itu adalah sebuah folder";
         case ENOTDIR: return "bagian jalurnya bukan folder";
         case ENAMETOOLONG: return "nama terlalu panjang";

@@ -50,6 +50,7 @@ std::string DescribeErrno(int err) {
         case ENOSPC:
         case EDQUOT: return "ruang penyimpanan penuh";
         case EROFS: return "media hanya dapat dibaca";
+        case EFBIG: return "berkas melebihi batas ukuran yang diizinkan";
         case ENAMETOOLONG: return "nama berkas terlalu panjang";
         case EIO: return "kesalahan baca/tulis perangkat";
         default: break;

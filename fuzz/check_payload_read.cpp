@@ -1,0 +1,94 @@
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "core/bmp.h"
+#include "core/errors.h"
+#include "fuzz/fuzz_checks.h"
+#include "payload/payload_reader.h"
+
+namespace lumora::fuzz {
+namespace {
+
+void Require(bool holds, const std::string& what) {
+    if (!holds) throw CheckFailed("payload reading: " + what);
+}
+
+// Names of every kind: bitmap and text in both cases, and a mixed-case name
+// that is no payload kind at all.
+constexpr const char* kNames[] = {"wm.bmp", "WM.BMP", "wm.txt", "WM.TXT", "wm.Bmp", "wm.wav"};
+
+constexpr std::size_t kLargePayloadBytes = std::size_t{1} << 20;
+
+enum class Kind { Bitmap, Text, None };
+
+Kind KindOf(std::size_t nameIndex) { return nameIndex < 2 ? Kind::Bitmap : nameIndex < 4 ? Kind::Text : Kind::None; }
+
+}  // namespace
+
+void CheckPayloadRead(std::span<const std::uint8_t> input, const std::filesystem::path& scratch) {
+    if (input.empty()) return;
+    const std::size_t nameIndex = input[0] % std::size(kNames);
+    const auto content = input.subspan(1);
+    const std::string path = (scratch / kNames[nameIndex]).string();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+        Require(static_cast<bool>(out), "the fuzz input could not be written to " + path);
+    }
+    struct Remove {
+        std::string path;
+        ~Remove() { std::filesystem::remove(path); }
+    } remove{path};
+
+    // Sentinels show which fields the readers leave as they were.
+    const InfoWM before{"sebelumnya", 7, 7, 7, PixelFormat::Bit16};
+    std::string bits = "sentinel";
+    InfoWM info = before;
+    std::optional<Raster> decoded;
+    const Kind kind = KindOf(nameIndex);
+
+    if (kind == Kind::Bitmap) {
+        try {
+            decoded = DecodeBmp(content, path);
+        } catch (const LoadError&) {
+        }
+        // Reading a large bitmap three times over only slows the search; the
+        // decoder's own target covers large images.
+        if (decoded && decoded->pixels().size() > kLargePayloadBytes) return;
+        try {
+            WatermarkToBits(path, bits);
+            Require(decoded.has_value(), "WatermarkToBits accepted a bitmap that DecodeBmp refuses");
+            ReadWatermarkInfo(path, info);
+        } catch (const LoadError&) {
+            Require(!decoded, "a bitmap that DecodeBmp accepts could not be read as a payload");
+            Require(bits == "sentinel" && info == before, "a refused bitmap changed the results");
+            return;
+        }
+        Require(bits == BitmapPayloadBits(*decoded), "file and memory readers disagree on the bits");
+        Require(bits.size() == std::size_t(decoded->width()) * std::size_t(decoded->height()),
+                "a bitmap payload must give one bit per pixel");
+        Require(info.Ext == "bmp" && info.Width == decoded->width() && info.Height == decoded->height() &&
+                    info.PixelFormat == decoded->pixelFormat(),
+                "InfoWM does not describe the bitmap");
+    } else {
+        WatermarkToBits(path, bits);
+        ReadWatermarkInfo(path, info);
+        if (kind == Kind::Text) {
+            const std::string_view text(reinterpret_cast<const char*>(content.data()), content.size());
+            Require(bits == TextPayloadBits(text), "file and memory readers disagree on the text bits");
+            Require(info.Ext == "txt", "a text payload must record Ext txt");
+        } else {
+            Require(bits == "sentinel", "a name of no payload kind must leave the bits as passed");
+            Require(info.Ext == before.Ext && info.PixelFormat == before.PixelFormat,
+                    "a name of no payload kind must leave Ext and PixelFormat");
+        }
+        Require(info.Width == 0 && info.Height == 0, "only bitmaps have a width and height");
+    }
+    Require(info.Size == static_cast<std::int32_t>(content.size()), "Size is not the file's length");
+    if (kind != Kind::None) {
+        Require(bits.find_first_not_of("01") == std::string::npos, "a bit string holds only 0 and 1");
+    }
+}
+
+}  // namespace lumora::fuzz

@@ -1,0 +1,39 @@
+// The properties the fuzz targets check, one function per parser. The
+// fuzzers (fuzz_*.cpp) call them on every generated input; the regression
+// suite (tests/reliability) calls them on every input that once failed.
+//
+// A check returns normally when the code under test handled the input
+// soundly: a result that keeps its invariants, or a refusal by the typed
+// error that input deserves (LoadError for a malformed bitmap, Refusal for a
+// pair of images the decoder cannot compare). Anything else escapes: a
+// CheckFailed for a broken invariant, or the unexpected exception itself.
+// Memory errors and undefined behaviour are the sanitizers' part.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <stdexcept>
+
+namespace lumora::fuzz {
+
+struct CheckFailed : std::logic_error {
+    using std::logic_error::logic_error;
+};
+
+// DecodeBmp on the bytes; a decoded raster must be well formed and survive
+// EncodeBmp and DecodeBmp unchanged.
+void CheckBmpDecode(std::span<const std::uint8_t> input);
+
+// The first byte picks the payload file's name (bitmap or text, lower or
+// upper case, or a name of no payload kind); the rest is the file. The file
+// is written into `scratch` and read with WatermarkToBits and
+// ReadWatermarkInfo, whose results must agree with the in-memory readers.
+void CheckPayloadRead(std::span<const std::uint8_t> input, const std::filesystem::path& scratch);
+
+// A whole extraction (see extract_input.h for the layout of the input): two
+// images decoded, the watermark extracted, the decoded payload written into
+// `scratch`, measured against the source watermark and removed again.
+void CheckExtract(std::span<const std::uint8_t> input, const std::filesystem::path& scratch);
+
+}  // namespace lumora::fuzz

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (ASan + UBSan + libFuzzer) and runs each
+# for a bounded time, one after the other.
+#   fuzz/run.sh [SECONDS_PER_TARGET]      default 60
+# Environment: LUMORA_FUZZ_BUILD (default build-fuzz), LUMORA_BMPSUITE (the
+# conformance corpus, default ../shared/bmpsuite beside the checkout).
+# The corpus each target grows is kept in BUILD/fuzz/corpus/TARGET and reused
+# by the next run; an input that fails is written to BUILD/fuzz/findings/TARGET
+# and the script exits with status 1 after running every target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+build=${LUMORA_FUZZ_BUILD:-build-fuzz}
+bmpsuite=${LUMORA_BMPSUITE:-$(cd .. && pwd)/shared/bmpsuite}
+targets=(fuzz_bmp_decode fuzz_payload_read fuzz_extract)
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DLUMORA_BUILD_FUZZ=ON -DLUMORA_BUILD_GUI=OFF -DLUMORA_BUILD_TESTS=OFF -DLUMORA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j2 --target "${targets[@]}" fuzz_extract_seeds
+
+work="$build/fuzz"
+# The payload and extraction targets write files; a memory file system keeps
+# that fast.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+
+# Seeds: the conformance corpus, the project's test data and every input that
+# once failed (tests/data/crashers/TARGET, replayed by the test suite).
+bmp_seeds=()
+[ -d "$bmpsuite" ] && while IFS= read -r f; do bmp_seeds+=("$f"); done < <(find "$bmpsuite" -name '*.bmp' | sort)
+while IFS= read -r f; do bmp_seeds+=("$f"); done < <(find tests/data -name '*.bmp' -not -path '*/crashers/*' | sort)
+text_seeds=()
+while IFS= read -r f; do text_seeds+=("$f"); done < <(find tests/data -name '*.txt' -not -path '*/crashers/*' | sort)
+
+rm -rf "$work/seeds"
+mkdir -p "$work/seeds"/{fuzz_bmp_decode,fuzz_payload_read,fuzz_extract}
+for f in "${bmp_seeds[@]}"; do
+  name=$(echo "$f" | tr '/' '_')
+  cp "$f" "$work/seeds/fuzz_bmp_decode/$name"
+  # The payload target's first byte picks the file name: 0 wm.bmp, 1 WM.BMP.
+  { printf '\000'; cat "$f"; } >"$work/seeds/fuzz_payload_read/$name"
+done
+for f in "${text_seeds[@]}"; do
+  name=$(echo "$f" | tr '/' '_')
+  { printf '\002'; cat "$f"; } >"$work/seeds/fuzz_payload_read/$name"
+done
+printf '\002Hak cipta Lumora\r\n' >"$work/seeds/fuzz_payload_read/typed-text"
+"$work/fuzz_extract_seeds" "$work/seeds/fuzz_extract" "${bmp_seeds[@]}" >/dev/null
+
+status=0
+for target in "${targets[@]}"; do
+  corpus="$work/corpus/$target"
+  findings="$work/findings/$target"
+  log="$work/logs/$target.log"
+  mkdir -p "$corpus" "$findings" "$work/logs"
+  crashers=()
+  [ -d "tests/data/crashers/$target" ] && crashers=("tests/data/crashers/$target")
+  dict=()
+  [ "$target" != fuzz_extract ] && dict=(-dict=fuzz/bmp.dict)
+  max_len=65536
+  [ "$target" = fuzz_extract ] && max_len=131072
+  echo "== $target: $seconds s"
+  if "$work/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+       -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" \
+       "$corpus" "$work/seeds/$target" "${crashers[@]}" >"$log" 2>&1; then
+    runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    last=$(grep -E '^#[0-9]+' "$log" | tail -1)
+    cov=$(echo "$last" | grep -o 'cov: [0-9]*' || true)
+    ft=$(echo "$last" | grep -o 'ft: [0-9]*' || true)
+    units=$(find "$corpus" -type f | wc -l)
+    echo "   ${runs:-?} runs, $cov, $ft, corpus $units inputs, no finding"
+  else
+    status=1
+    echo "   FINDING: see $log and $findings" >&2
+    grep -E 'ERROR|SUMMARY|terminate|what\(\)|CheckFailed' "$log" | head -5 >&2 || true
+  fi
+done
+exit $status

@@ -1,0 +1,222 @@
+// Hostile and degenerate input handed to lumora-cli, the same core the windows
+// use. Every broken image is tried in each place a command reads an image
+// (capacity, host, bitmap payload, watermarked and source image of an
+// extraction): the answer is exit code 1 and a message naming the file and
+// the fault, within bounded memory and time, with nothing written.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "core/bmp.h"
+#include "payload/payload_writer.h"
+#include "tests/core/bmp_test_files.h"
+#include "tests/reliability/cli_fixture.h"
+
+namespace lumora::testing {
+namespace {
+
+using File = std::vector<std::uint8_t>;
+
+// A valid 16 x 16 8-bit file with a 256-grey palette, the base of most cases.
+File Indexed16() {
+    File pixels(16 * 16);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
+    return MakeBmp(BmpFields::Of(16, 16, 8, pixels).with(GreyPalette(256)));
+}
+
+File With(File file, std::size_t at, std::uint32_t value) {
+    Put32(file, at, value);
+    return file;
+}
+
+File Sized(File file, std::int32_t width, std::int32_t height) {
+    return With(With(std::move(file), kWidthAt, static_cast<std::uint32_t>(width)), kHeightAt,
+                static_cast<std::uint32_t>(height));
+}
+
+File BitCount(std::uint8_t bits) {
+    File f = Indexed16();
+    f[kBitsAt] = bits;
+    return f;
+}
+
+File RunLength(File stream) {
+    return MakeBmp(BmpFields::Of(4, 2, 8, std::move(stream), 1).with(GreyPalette(16)));
+}
+
+File Masked(std::vector<std::uint32_t> masks) {
+    BmpFields fields = BmpFields::Of(2, 2, 16, File(8, 0), 3);
+    fields.masks = std::move(masks);
+    return MakeBmp(fields);
+}
+
+struct BrokenImage {
+    const char* name;
+    std::function<File()> make;
+    const char* fault;  // part of the message
+};
+
+const BrokenImage kBrokenImages[] = {
+    {"empty file", [] { return File{}; }, "kosong"},
+    {"truncated file header", [] { File f = Indexed16(); f.resize(10); return f; }, "header berkas terpotong"},
+    {"truncated image header", [] { File f = Indexed16(); f.resize(30); return f; }, "header citra terpotong"},
+    {"truncated pixel data", [] { File f = Indexed16(); f.resize(f.size() - 20); return f; },
+     "data piksel terpotong"},
+    {"zero width", [] { return Sized(Indexed16(), 0, 16); }, "lebar 0"},
+    {"negative width", [] { return Sized(Indexed16(), -16, 16); }, "lebar -16"},
+    {"height 0", [] { return Sized(Indexed16(), 16, 0); }, "tinggi 0"},
+    // 65536 x 65536 is 2^32 pixels: 0 in 32-bit arithmetic.
+    {"width x height wraps 32 bits", [] { return Sized(Indexed16(), 65536, 65536); }, "terlalu besar"},
+    {"row bytes overflow 32 bits", [] { File f = Sized(Indexed16(), 0x7FFFFFFF, 1); f[kBitsAt] = 24; return f; },
+     "terlalu besar"},
+    {"claimed 100000 x 100000", [] { return Sized(Indexed16(), 100000, 100000); }, "terlalu besar"},
+    {"claimed 100000 x 100000 RLE", [] { return Sized(RunLength({0, 1}), 100000, 100000); }, "terlalu besar"},
+    {"bit count 0", [] { return BitCount(0); }, "kedalaman warna 0 bit"},
+    {"bit count 7", [] { return BitCount(7); }, "kedalaman warna 7 bit"},
+    {"bit count 64", [] { return BitCount(64); }, "kedalaman warna 64 bit"},
+    {"palette count above 256", [] { return With(Indexed16(), kColoursUsedAt, 257); },
+     "jumlah warna palet tidak sah"},
+    {"palette past the end", [] { File f = Indexed16(); f.resize(54 + 400); return f; },
+     "posisi data piksel di luar berkas"},
+    {"pixel offset past the end", [] { return With(Indexed16(), kPixelOffsetAt, 100000); }, "di luar berkas"},
+    {"RLE run past the row", [] { return RunLength({10, 7, 0, 1}); }, "melewati batas citra"},
+    {"RLE rows past the image", [] { return RunLength({4, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 1}); },
+     "melewati batas citra"},
+    {"RLE delta past the image", [] { return RunLength({0, 2, 1, 9, 0, 1}); }, "melompat ke luar citra"},
+    {"BITFIELDS zero mask", [] { return Masked({0xF800, 0, 0x001F}); }, "mask warna bernilai nol"},
+    {"BITFIELDS overlapping masks", [] { return Masked({0xF800, 0x0FE0, 0x001F}); }, "tumpang tindih"},
+};
+
+// Every place where a command reads an image, with the others valid.
+std::vector<std::vector<std::string>> Roles(const std::string& image) {
+    return {
+        {"capacity", image},
+        {"embed", "--method", "dct", "--host", image, "--out", "out.bmp", "--text", "a", "--strength", "9"},
+        {"embed", "--method", "dct", "--host", "host8.bmp", "--out", "out.bmp", "--watermark", image, "--strength",
+         "9"},
+        {"extract", "--method", "dct", "--marked", image, "--source", "host8.bmp", "--text", "a"},
+        {"extract", "--method", "adaptive", "--marked", "host8.bmp", "--source", image, "--text", "a",
+         "--watermark-password", "w", "--block-password", "b"},
+    };
+}
+
+std::string Join(const std::vector<std::string>& args) {
+    std::string line;
+    for (const auto& a : args) line += (line.empty() ? "" : " ") + a;
+    return line;
+}
+
+class HostileInput : public CliFolder {
+protected:
+    // Runs `image` through every role: exit 1, the file and the fault named,
+    // nothing written into the folder.
+    void expectRefusedEverywhere(const std::string& image, const std::string& fault, const CliLimits& limits = {}) {
+        const auto before = entries();
+        for (const auto& args : Roles(image)) {
+            SCOPED_TRACE(Join(args));
+            const CliResult r = run(args, limits);
+            EXPECT_EQ(r.exitCode, 1) << Describe(r);
+            EXPECT_NE(r.err.find("Berkas " + image), std::string::npos) << Describe(r);
+            EXPECT_NE(r.err.find(fault), std::string::npos) << Describe(r);
+            EXPECT_EQ(entries(), before);
+        }
+    }
+};
+
+TEST_F(HostileInput, BrokenImagesAreRefusedWithTheirFault) {
+    for (const BrokenImage& c : kBrokenImages) {
+        SCOPED_TRACE(c.name);
+        write("rusak.bmp", c.make());
+        expectRefusedEverywhere("rusak.bmp", c.fault);
+    }
+}
+
+TEST_F(HostileInput, FolderFifoAndMissingFileAreRefused) {
+    std::filesystem::create_directory(path("folder.bmp"));
+    ASSERT_EQ(::mkfifo(path("pipa.bmp").c_str(), 0644), 0);
+    // A FIFO is never opened for a wait: no writer ever comes.
+    expectRefusedEverywhere("folder.bmp", "adalah sebuah folder");
+    expectRefusedEverywhere("pipa.bmp", "bukan berkas biasa");
+    expectRefusedEverywhere("tidak-ada.bmp", "tidak ditemukan");
+}
+
+TEST_F(HostileInput, UnreadableFileIsRefused) {
+    SaveBitmap(TexturedImage(16, 16, PixelFormat::Bit8), path("rahasia.bmp"));
+    ::chmod(path("rahasia.bmp").c_str(), 0);
+    CliLimits limits;
+    if (::geteuid() == 0) {
+        // Root reads any file; an unprivileged child sees the permissions.
+        if (!CanRunUnprivileged(dir_)) GTEST_SKIP() << "permissions are not enforced for this user here";
+        limits.unprivileged = true;
+    }
+    expectRefusedEverywhere("rahasia.bmp", "tidak boleh dibaca (izin ditolak)", limits);
+}
+
+TEST_F(HostileInput, OnePixelImageIsReadButHoldsNoWatermark) {
+    SaveBitmap(TexturedImage(1, 1, PixelFormat::Bit24), path("titik.bmp"));
+    const CliResult capacity = run({"capacity", "titik.bmp", "--block", "4"});
+    EXPECT_EQ(capacity.exitCode, 0) << Describe(capacity);
+    EXPECT_NE(capacity.out.find("1 x 1 piksel"), std::string::npos) << capacity.out;
+    EXPECT_NE(capacity.out.find("Kapasitas dengan blok 4: 0 bit"), std::string::npos) << capacity.out;
+
+    const CliResult embed = run(Plus(DctEmbed("titik.bmp", "out.bmp"), {"--text", "a"}));
+    EXPECT_EQ(embed.exitCode, 1) << Describe(embed);
+    EXPECT_NE(embed.err.find("Ukuran watermark terlalu besar untuk disisipkan pada citra"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path("out.bmp")));
+}
+
+TEST_F(HostileInput, OnePixelPayloadRoundTrips) {
+    Raster dot(1, 1, PixelFormat::Bit8);
+    dot.palette().resize(256);
+    dot.row(0)[0] = 255;
+    SaveBitmap(dot, path("titik.bmp"));
+    const CliResult e = run(Plus(DctEmbed("host8.bmp", "out.bmp"), {"--watermark", "titik.bmp"}));
+    ASSERT_EQ(e.exitCode, 0) << Describe(e);
+    EXPECT_NE(e.out.find("Bit watermark     : 1 dari kapasitas 64"), std::string::npos) << e.out;
+
+    const CliResult x = run({"extract", "--method", "dct", "--password", "kunci", "--marked", "out.bmp", "--source",
+                             "host8.bmp", "--watermark", "titik.bmp", "--out", "hasil.bmp"});
+    ASSERT_EQ(x.exitCode, 0) << Describe(x);
+    EXPECT_NE(x.out.find("Persentase galat= 0%"), std::string::npos) << x.out;
+    EXPECT_TRUE(LoadBitmap(path("hasil.bmp")).sameContent(BitsToRaster("1", 1, 1)));
+}
+
+// Payloads at and past the limits. The 10 MB text goes through a file: a
+// command-line argument cannot be that long.
+TEST_F(HostileInput, PayloadsAtTheLimits) {
+    write("kosong.txt", std::string());
+    write("besar.txt", std::string(10 << 20, 'x'));
+    SaveBitmap(TexturedImage(100, 100, PixelFormat::Bit8), path("logo-besar.bmp"));
+    const char* const empty = "Tidak berhasil membuka berkas watermark";
+    const char* const tooLarge = "Ukuran watermark terlalu besar untuk disisipkan pada citra";
+    const char* const mismatch = "Ukuran watermark atau ukuran berkas tidak sesuai";
+    const std::vector<std::string> extract = {"extract", "--method", "dct", "--marked", "host8.bmp", "--source",
+                                              "host8.bmp"};
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {"typed text of 0 bytes", Plus(DctEmbed("host8.bmp", "out.bmp"), {"--text", ""}), empty},
+        {"text file of 0 bytes", Plus(DctEmbed("host8.bmp", "out.bmp"), {"--watermark", "kosong.txt"}), empty},
+        {"text file of 10 MB", Plus(DctEmbed("host8.bmp", "out.bmp"), {"--watermark", "besar.txt"}), tooLarge},
+        {"bitmap above the capacity", Plus(DctEmbed("host8.bmp", "out.bmp"), {"--watermark", "logo-besar.bmp"}),
+         tooLarge},
+        {"extract typed text of 0 bytes", Plus(extract, {"--text", ""}), empty},
+        {"extract text file of 0 bytes", Plus(extract, {"--watermark", "kosong.txt"}), empty},
+        {"extract text file of 10 MB", Plus(extract, {"--watermark", "besar.txt"}), mismatch},
+        {"extract bitmap above the capacity", Plus(extract, {"--watermark", "logo-besar.bmp"}), mismatch},
+    };
+    const auto before = entries();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliResult r = run(c.args);
+        EXPECT_EQ(r.exitCode, 1) << Describe(r);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << Describe(r);
+        EXPECT_EQ(entries(), before);
+    }
+}
+
+}  // namespace
+}  // namespace lumora::testing
