@@ -200,6 +200,7 @@ TEST_F(ProgramTest, ClosingTheMainWindowEndsTheProgramWithoutAQuestion) {
     FUtama->close();
     EXPECT_TRUE(Application::instance().terminated());
     EXPECT_TRUE(dialogs.log().isEmpty());
+    EXPECT_EQ(Application::instance().run(), 0);  // the loop, asked to start now, ends at once
 }
 
 TEST_F(ProgramTest, BackgroundPictureIsShownUnscaledInTheMainWindowAndStretchedInTheAboutWindow) {

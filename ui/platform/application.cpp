@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QThread>
 #include <QWidget>
 
 #include "ui/platform/help.h"
@@ -36,7 +37,9 @@ int Application::run() {
 
 void Application::terminate() {
     terminated_ = true;
-    QCoreApplication::exit(0);
+    // Outside any loop Qt would keep the request and end the next modal
+    // dialog's loop at once; run() sees terminated() instead.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 void Application::reset() {
