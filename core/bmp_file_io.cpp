@@ -59,7 +59,8 @@ private:
 
 }  // namespace
 
-FileBytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
+FileBytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::size_t headBytes,
+                        const HeadCheck& check) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) {
@@ -75,6 +76,19 @@ FileBytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
     if (info.st_size == 0) ThrowLoad(path, "kosong");
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > maxBytes) ThrowLoad(path, "terlalu besar untuk sebuah bitmap");
+    if (check) {
+        std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(size, headBytes)));
+        std::size_t got = 0;
+        while (got < head.size()) {
+            const ssize_t n = ::pread(fd.get(), head.data() + got, head.size() - got, static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) ThrowLoad(path, "tidak dapat dibaca: " + Reason(errno));
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        // A file that shrank meanwhile is checked as the bytes it still has.
+        check({head.data(), got}, got < head.size() ? got : size);
+    }
 
     FileBytes file{PixelBuffer(static_cast<std::size_t>(size)), 0};
     // One read normally takes the whole file; loop for the rare short read.

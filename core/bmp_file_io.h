@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,10 +18,17 @@ struct FileBytes {
     std::span<const std::uint8_t> bytes() const { return {buffer.data(), size}; }
 };
 
+// Sees the first bytes of a file (up to the headBytes asked for) and its size
+// before the whole file is read; throws to refuse it.
+using HeadCheck = std::function<void(std::span<const std::uint8_t> head, std::uint64_t fileBytes)>;
+
 // Reads the named regular file with one read into a fresh buffer. Folders,
 // FIFOs, devices, empty, missing, unreadable files and files above maxBytes
-// give a LoadError naming the file; opening never blocks.
-FileBytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes);
+// give a LoadError naming the file; opening never blocks. When `check` is
+// given, it sees the first `headBytes` bytes first, so that a file whose
+// headers are refused never gets a buffer of its full size.
+FileBytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::size_t headBytes = 0,
+                        const HeadCheck& check = {});
 
 // Writes the concatenated parts to a uniquely named temporary file in the
 // target's folder, flushes it to disk and renames it over the target. On any

@@ -76,7 +76,13 @@ std::string CompressionName(std::uint32_t compression) {
 }  // namespace
 
 BmpLayout ReadBmpLayout(std::span<const std::uint8_t> file, const std::string& name) {
-    const std::uint64_t fileBytes = file.size();
+    return ReadBmpLayout(file, file.size(), name);
+}
+
+BmpLayout ReadBmpLayout(std::span<const std::uint8_t> file, std::uint64_t fileBytes, const std::string& name) {
+    if (file.size() < std::min<std::uint64_t>(fileBytes, kLayoutBytes)) {
+        throw RangeError("Pemeriksaan header " + name + " membutuhkan awal berkas yang lebih panjang");
+    }
     if (fileBytes < 2 || file[0] != 'B' || file[1] != 'M') {
         throw LoadError("Berkas " + name + " bukan berkas bitmap (tanda BM tidak ada)");
     }

@@ -29,4 +29,13 @@ struct BmpLayout {
 // Throws LoadError naming the file (`name`) and the fault.
 BmpLayout ReadBmpLayout(std::span<const std::uint8_t> file, const std::string& name);
 
+// The first bytes of a file always hold every byte the header check reads:
+// file and image headers, masks and at most 256 palette entries.
+inline constexpr std::size_t kLayoutBytes = 2048;
+
+// The same check from the start of a file of `fileBytes` bytes: `head` holds
+// at least its first min(fileBytes, kLayoutBytes) bytes. Lets a file be
+// refused before a buffer for all of it is allocated.
+BmpLayout ReadBmpLayout(std::span<const std::uint8_t> head, std::uint64_t fileBytes, const std::string& name);
+
 }  // namespace lumora::bmp

@@ -41,7 +41,13 @@ Raster DecodeBmp(std::span<const std::uint8_t> bytes, const std::string& name) {
 }
 
 Raster LoadBitmap(const std::string& path) {
-    const bmp::FileBytes file = bmp::ReadWholeFile(path, kMaxFileBytes);
+    // The headers are checked before the whole file is read, so that a file
+    // claiming an absurd size costs no large buffer.
+    const bmp::FileBytes file = bmp::ReadWholeFile(
+        path, kMaxFileBytes, bmp::kLayoutBytes,
+        [&path](std::span<const std::uint8_t> head, std::uint64_t fileBytes) {
+            bmp::ReadBmpLayout(head, fileBytes, path);
+        });
     return DecodeBmp(file.bytes(), path);
 }
 

@@ -22,7 +22,9 @@ struct CheckFailed : std::logic_error {
 };
 
 // DecodeBmp on the bytes; a decoded raster must be well formed and survive
-// EncodeBmp and DecodeBmp unchanged.
+// EncodeBmp and DecodeBmp unchanged. The header check that LoadBitmap runs on
+// a file's first bytes must refuse exactly what DecodeBmp refuses for its
+// headers, reading nothing past those bytes.
 void CheckBmpDecode(std::span<const std::uint8_t> input);
 
 // The first byte picks the payload file's name (bitmap or text, lower or
