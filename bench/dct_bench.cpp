@@ -23,6 +23,10 @@
 
 namespace {
 
+// Other programs share this machine: the fastest of several repetitions is
+// the steadiest figure (run with --benchmark_repetitions=5).
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 using lumora::PixelFormat;
 using lumora::Raster;
 
@@ -121,7 +125,12 @@ void BM_RasterCopy(benchmark::State& state) {
         benchmark::DoNotOptimize(copy.pixels().data());
     }
 }
-BENCHMARK(BM_RasterCopy)->ArgName("bits")->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RasterCopy)
+    ->ArgName("bits")
+    ->Arg(8)
+    ->Arg(24)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
 
 // Embedding into a fresh copy each time; the copy is not timed.
 void BM_EmbedDct(benchmark::State& state) {
@@ -145,7 +154,8 @@ void BM_EmbedDct(benchmark::State& state) {
 BENCHMARK(BM_EmbedDct)
     ->ArgNames({"bits", "B"})
     ->ArgsProduct({{8, 24}, {4, 8, 16}})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
 
 void BM_ExtractDct(benchmark::State& state) {
     const Raster& host = Photo(FormatOf(state));
@@ -165,7 +175,8 @@ void BM_ExtractDct(benchmark::State& state) {
 BENCHMARK(BM_ExtractDct)
     ->ArgNames({"bits", "B"})
     ->ArgsProduct({{8, 24}, {4, 8, 16}})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
 
 // The literal extended-precision embedding, 8-bit, on 512 x 512.
 void BM_EmbedDctLiteral512(benchmark::State& state) {

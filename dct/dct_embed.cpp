@@ -1,5 +1,6 @@
 #include "dct/dct_embed.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "dct/block_embedding.h"
 #include "dct/dct_embed_detail.h"
 #include "dct/fast_block.h"
+#include "dct/grid_index.h"
 
 namespace lumora {
 
@@ -26,8 +28,8 @@ template <int Stride>
 void EmbedBands(Raster& image, const BlockGrid& grid, const std::vector<Carried>& carried, int offset,
                 FastBlockEmbedder& embedder) {
     const int b = grid.block;
-    std::int32_t pixels[kMaxBlockSize * kMaxBlockSize];
-    std::int64_t values[kMaxBlockSize * kMaxBlockSize];
+    std::uint8_t pixels[kMaxBlockSize * kMaxBlockSize];
+    std::uint8_t values[kMaxBlockSize * kMaxBlockSize];
     std::uint8_t* rows[kMaxBlockSize];
     for (std::int32_t band = 0; band < grid.rows; ++band) {
         const Carried* marks = &carried[static_cast<std::size_t>(band) * grid.cols];
@@ -42,12 +44,20 @@ void EmbedBands(Raster& image, const BlockGrid& grid, const std::vector<Carried>
             const std::size_t first = static_cast<std::size_t>(c) * b * Stride + offset;
             for (int r = 0; r < b; ++r) {
                 const std::uint8_t* from = rows[r] + first;
-                for (int i = 0; i < b; ++i) pixels[r * b + i] = from[i * Stride];
+                if constexpr (Stride == 1) {
+                    std::memcpy(pixels + r * b, from, static_cast<std::size_t>(b));
+                } else {
+                    for (int i = 0; i < b; ++i) pixels[r * b + i] = from[i * Stride];
+                }
             }
             embedder.embed(pixels, marks[c] == kZero ? '0' : '1', values);
             for (int r = 0; r < b; ++r) {
                 std::uint8_t* to = rows[r] + first;
-                for (int i = 0; i < b; ++i) to[i * Stride] = static_cast<std::uint8_t>(values[r * b + i]);
+                if constexpr (Stride == 1) {
+                    std::memcpy(to, values + r * b, static_cast<std::size_t>(b));
+                } else {
+                    for (int i = 0; i < b; ++i) to[i * Stride] = values[r * b + i];
+                }
             }
         }
     }
@@ -80,11 +90,10 @@ FastBlockCounters EmbedDct(Raster& image, std::int32_t strength, std::string_vie
 
     // The k-th handled block of the walk carries bits[k-1].
     std::vector<Carried> carried(static_cast<std::size_t>(grid.positions()), kNotHandled);
+    const GridIndex index(grid);
     std::size_t k = 0;
-    ForEachHandledBlock(grid, Walk::ColumnFirst, flags, [&](BlockPos pos) {
-        const std::size_t index = static_cast<std::size_t>(pos.y / b) * grid.cols + pos.x / b;
-        carried[index] = bits[k++] == '0' ? kZero : kOne;
-    });
+    ForEachHandledBlock(grid, Walk::ColumnFirst, flags,
+                        [&](BlockPos pos) { carried[index(pos)] = bits[k++] == '0' ? kZero : kOne; });
     FastBlockEmbedder embedder(b, strength);
     if (layout.stride == 1) {
         EmbedBands<1>(image, grid, carried, layout.offset, embedder);

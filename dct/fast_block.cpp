@@ -58,7 +58,6 @@ constexpr double kLargestPixel = 255;
 // Adding and subtracting 1.5 * 2^52 rounds a double below 2^51 in magnitude to
 // an integer, half to even, and leaves that integer in the low bits.
 constexpr double kRoundingMagic = 0x1.8p52;
-constexpr std::int64_t kRoundingMagicBits = 0x4338000000000000;
 
 // W doubles of W neighbouring columns, and the same bits as integers.
 // Rounds half to even, as nearbyint does in the default rounding mode, for
@@ -71,13 +70,13 @@ template <>
 struct Lanes<2> {
     typedef double Row __attribute__((vector_size(2 * sizeof(double))));
     typedef std::int64_t Bits __attribute__((vector_size(2 * sizeof(std::int64_t))));
-    typedef std::int32_t Ints __attribute__((vector_size(2 * sizeof(std::int32_t))));
+    typedef std::uint8_t Bytes __attribute__((vector_size(2)));
 };
 template <>
 struct Lanes<4> {
     typedef double Row __attribute__((vector_size(4 * sizeof(double))));
     typedef std::int64_t Bits __attribute__((vector_size(4 * sizeof(std::int64_t))));
-    typedef std::int32_t Ints __attribute__((vector_size(4 * sizeof(std::int32_t))));
+    typedef std::uint8_t Bytes __attribute__((vector_size(4)));
 };
 
 constexpr int Log2(int n) { return n <= 1 ? 0 : 1 + Log2(n / 2); }
@@ -113,55 +112,17 @@ const Butterfly& ButterflyFor(int b) {
     return b == 4 ? four : b == 8 ? eight : sixteen;
 }
 
-// One block to embed, and the columns of its literal coefficient matrix
-// computed so far (each at most once, when a first-pass value needs it).
+// One block to embed.
 template <int B>
 struct BlockJob {
-    BlockJob(const std::int32_t* pixels, std::int32_t strength, char bit, double firstMargin, double secondMargin,
-             std::int64_t* out, FastBlockTrace* trace, FastBlockCounters* counters)
-        : pixels(pixels),
-          strength(strength),
-          bit(bit),
-          firstMargin(firstMargin),
-          secondMargin(secondMargin),
-          out(out),
-          trace(trace),
-          counters(counters) {}
-
-    const std::int32_t* pixels;
+    const std::uint8_t* pixels;
     std::int32_t strength;
     char bit;
-    double firstMargin;   // negative: near ties are not recomputed
+    double firstMargin;  // negative: near ties are not recomputed
     double secondMargin;
-    std::int64_t* out;
+    std::uint8_t* out;
     FastBlockTrace* trace;
     FastBlockCounters* counters;
-    bool haveColumn[B] = {};
-    double coefficientColumn[B][B];  // [q][p]: column q of the literal Dct2D, filled on demand
-
-    // Column q of the literal Dct2D, with the shifted DC when q = 0.
-    const double* CoefficientColumn(int q) {
-        if (!haveColumn[q]) {
-            const ReferenceTables& t = TablesFor(B);
-            double rowOfFirstPass[B];
-            if (q == 0) {
-                // cos 0 is exactly 1 and sums of pixel values are exact, so
-                // element 0 of the forward pass is the column sum / sqrt(B).
-                for (int c = 0; c < B; ++c) {
-                    std::int32_t sum = 0;
-                    for (int m = 0; m < B; ++m) sum += pixels[m * B + c];
-                    rowOfFirstPass[c] = static_cast<double>(static_cast<long double>(sum) / t.rootB);
-                }
-            } else {
-                ForwardRow<B>(t, q, [&](int m, int c) { return static_cast<double>(pixels[m * B + c]); },
-                              rowOfFirstPass);
-            }
-            ForwardColumn<B>(t, [&](int c) { return rowOfFirstPass[c]; }, coefficientColumn[q]);
-            if (q == 0) coefficientColumn[0][0] = ShiftDc(coefficientColumn[0][0], strength, bit);
-            haveColumn[q] = true;
-        }
-        return coefficientColumn[q];
-    }
 };
 
 // The block in strips of W columns: every column is transformed on its own.
@@ -169,13 +130,14 @@ template <int B, int W>
 struct Kernel {
     using Row = typename Lanes<W>::Row;
     using Bits = typename Lanes<W>::Bits;
-    using Ints = typename Lanes<W>::Ints;
+    using Bytes = typename Lanes<W>::Bytes;
     static constexpr int kStrips = B / W;
 
     // Rows of every strip: strip s holds columns s*W .. s*W + W-1.
     struct Passes {
         Row sums[kStrips][B];     // a pass before rounding
         Row rounded[kStrips][B];  // the same, rounded
+        Bits clear[kStrips][B];   // negative where the value is clear of a rounding boundary
     };
 
     // out[S q] for q < N, S = B/N: c(S q) sum_m v[m] cos((2m+1) q pi / 2N).
@@ -188,14 +150,17 @@ struct Kernel {
         } else {
             Row even[N / 2];
             Row odd[N / 2];
+            _Pragma("GCC unroll 16")
             for (int m = 0; m < N / 2; ++m) {
                 even[m] = v[m] + v[N - 1 - m];
                 odd[m] = v[m] - v[N - 1 - m];
             }
             Forward<N / 2>(k, even, out);
             const auto& weights = k.odd[Log2(N)];
+            _Pragma("GCC unroll 16")
             for (int j = 0; j < N / 2; ++j) {
                 Row sum = odd[0] * weights[j][0];
+                _Pragma("GCC unroll 16")
                 for (int m = 1; m < N / 2; ++m) sum = sum + odd[m] * weights[j][m];
                 out[S * (2 * j + 1)] = sum;
             }
@@ -215,8 +180,10 @@ struct Kernel {
             Row even[N / 2];
             Inverse<N / 2>(k, y, even);
             const auto& weights = k.odd[Log2(N)];
+            _Pragma("GCC unroll 16")
             for (int r = 0; r < N / 2; ++r) {
                 Row sum = y[S] * weights[0][r];
+                _Pragma("GCC unroll 16")
                 for (int j = 1; j < N / 2; ++j) sum = sum + y[S * (2 * j + 1)] * weights[j][r];
                 z[r] = even[r] + sum;
                 z[N - 1 - r] = even[r] - sum;
@@ -224,27 +191,27 @@ struct Kernel {
         }
     }
 
-    // Rounds B rows half to even. Afterwards the sign bit of every lane of
-    // `safe` is still set only if all values lay farther than `margin` from a
-    // rounding boundary.
-    [[gnu::always_inline]] static inline void Round(const Row* x, double margin, Row* rounded, Bits& safe) {
+    // Rounds B rows half to even. clear[r] is negative in the lanes whose
+    // value lies farther than `margin` from a rounding boundary, and the sign
+    // bit of `safe` stays set only in lanes where all of them do.
+    [[gnu::always_inline]] static inline void Round(const Row* x, double margin, Row* rounded, Bits* clear,
+                                                    Bits& safe) {
         const Row magic = Row{} + kRoundingMagic;
         const Bits magnitude = Bits{} + INT64_MAX;
+        _Pragma("GCC unroll 16")
         for (int r = 0; r < B; ++r) {
             rounded[r] = (x[r] + magic) - magic;
             const Row offset = (Row)((Bits)(x[r] - rounded[r]) & magnitude);  // |x - rounded| <= 1/2, exact
-            safe &= (Bits)((offset - 0.5) + margin);                            // negative when safe
+            clear[r] = (Bits)((offset - 0.5) + margin);
+            safe &= clear[r];
         }
     }
 
     [[gnu::always_inline]] static inline bool AllSafe(const Bits& safe) {
         bool all = true;
+        _Pragma("GCC unroll 16")
         for (int l = 0; l < W; ++l) all = all && safe[l] < 0;
         return all;
-    }
-
-    static bool Near(double value, double rounded, double margin) {
-        return std::fabs(value - rounded) - 0.5 + margin >= 0;
     }
 
     [[gnu::always_inline]] static inline void Embed(BlockJob<B>& job) {
@@ -258,14 +225,15 @@ struct Kernel {
         const double shift = (job.bit == '0' ? -strength : strength) * k.dc;
         for (int s = 0; s < kStrips; ++s) {
             Row x[B];
+            _Pragma("GCC unroll 16")
             for (int m = 0; m < B; ++m) {
-                Ints pixels;
+                Bytes pixels;
                 std::memcpy(&pixels, job.pixels + m * B + s * W, sizeof pixels);
                 x[m] = __builtin_convertvector(pixels, Row);
             }
             Forward<B>(k, x, first.sums[s]);
             first.sums[s][0] = first.sums[s][0] + shift;
-            Round(first.sums[s], job.firstMargin, first.rounded[s], safe);
+            Round(first.sums[s], job.firstMargin, first.rounded[s], first.clear[s], safe);
         }
         if (job.firstMargin >= 0 && !AllSafe(safe)) SettleFirstPass(job, first);
 
@@ -273,21 +241,22 @@ struct Kernel {
         safe = Bits{} - 1;
         for (int s = 0; s < kStrips; ++s) {
             Inverse<B>(k, first.rounded[s], second.sums[s]);
-            Round(second.sums[s], job.secondMargin, second.rounded[s], safe);
+            Round(second.sums[s], job.secondMargin, second.rounded[s], second.clear[s], safe);
         }
         if (job.secondMargin >= 0 && !AllSafe(safe)) SettleSecondPass(job, first, second);
 
         const Row magic = Row{} + kRoundingMagic;
         for (int s = 0; s < kStrips; ++s) {
+            _Pragma("GCC unroll 16")
             for (int r = 0; r < B; ++r) {
-                const Bits value = (Bits)(second.rounded[s][r] + magic) - kRoundingMagicBits;
-                for (int l = 0; l < W; ++l) {
-                    job.out[r * B + s * W + l] = static_cast<std::int16_t>(static_cast<std::uint16_t>(value[l]));
-                }
+                // The low bits of (value + magic) are the integer itself.
+                const Bytes bytes = __builtin_convertvector((Bits)(second.rounded[s][r] + magic), Bytes);
+                std::memcpy(job.out + r * B + s * W, &bytes, sizeof bytes);
             }
         }
         if (job.trace) {
             for (int s = 0; s < kStrips; ++s) {
+                _Pragma("GCC unroll 16")
                 for (int q = 0; q < B; ++q) {
                     std::memcpy(&job.trace->first[q * 16 + s * W], &first.sums[s][q], sizeof(Row));
                     std::memcpy(&job.trace->second[q * 16 + s * W], &second.sums[s][q], sizeof(Row));
@@ -298,25 +267,63 @@ struct Kernel {
     }
 
     // Recomputes the first-pass values near a boundary in the literal
-    // arithmetic: column q of Dct2D, then the flagged elements of the inverse
-    // pass over it.
+    // arithmetic: for each q concerned, row q of the first forward pass of the
+    // pixels and from it column q of Dct2D (with the shifted DC when q = 0);
+    // then the flagged elements of the inverse pass over those columns.
     [[gnu::noinline]] static void SettleFirstPass(BlockJob<B>& job, Passes& first) {
         const ReferenceTables& t = TablesFor(B);
+        int needed[B];  // the q concerned
+        int neededCount = 0;
+        int rows[B * B];   // flagged value j: element rows[j] ...
+        int column[B * B];  // ... of column needed[column[j]]
+        int count = 0;
         for (int q = 0; q < B; ++q) {
-            int rows[B];
-            int count = 0;
-            for (int i = 0; i < B; ++i) {
-                if (Near(first.sums[i / W][q][i % W], first.rounded[i / W][q][i % W], job.firstMargin)) {
-                    rows[count++] = i;
+            bool any = false;
+            for (int s = 0; s < kStrips; ++s) {
+                for (int l = 0; l < W; ++l) {
+                    if (first.clear[s][q][l] < 0) continue;
+                    if (!any) needed[neededCount++] = q;
+                    any = true;
+                    rows[count] = s * W + l;
+                    column[count++] = neededCount - 1;
                 }
             }
-            if (count == 0) continue;
-            const double* coefficients = job.CoefficientColumn(q);
-            double sums[B];
-            InverseSums<B>(t, rows, count, [&](int p) { return coefficients[p]; }, sums);
-            for (int j = 0; j < count; ++j) first.rounded[rows[j] / W][q][rows[j] % W] = RoundHalfEven(sums[j]);
-            job.counters->firstPassSettled += count;
         }
+
+        double passOne[B * B];  // [j][c]: element needed[j] of the forward pass over pixel column c
+        int others[B];
+        int otherCount = 0;
+        for (int j = 0; j < neededCount; ++j) {
+            if (needed[j] != 0) {
+                others[otherCount++] = needed[j];
+                continue;
+            }
+            // cos 0 is exactly 1 and sums of pixel values are exact, so
+            // element 0 of the forward pass is the column sum / sqrt(B).
+            for (int c = 0; c < B; ++c) {
+                std::int32_t sum = 0;
+                for (int m = 0; m < B; ++m) sum += job.pixels[m * B + c];
+                passOne[j * B + c] = static_cast<double>(static_cast<long double>(sum) / t.rootB);
+            }
+        }
+        if (otherCount > 0) {
+            // needed[] is ascending, so q = 0, if present, comes first.
+            const int start = neededCount - otherCount;
+            ForwardRows<B>(
+                t, others, otherCount, [&](int m, int c) { return static_cast<double>(job.pixels[m * B + c]); },
+                passOne + start * B);
+        }
+
+        double coefficients[B * B];  // [j][p]: column needed[j] of Dct2D
+        ForwardColumns<B>(t, neededCount, [&](int j, int k) { return passOne[j * B + k]; }, coefficients);
+        if (needed[0] == 0) coefficients[0] = ShiftDc(coefficients[0], job.strength, job.bit);
+
+        double sums[B * B];
+        InverseSums<B>(t, rows, count, [&](int j, int p) { return coefficients[column[j] * B + p]; }, sums);
+        for (int j = 0; j < count; ++j) {
+            first.rounded[rows[j] / W][needed[column[j]]][rows[j] % W] = RoundHalfEven(sums[j]);
+        }
+        job.counters->firstPassSettled += count;
     }
 
     // Recomputes the pixels near a boundary: the flagged elements of the
@@ -326,24 +333,19 @@ struct Kernel {
         int rows[B * B];
         int columns[B * B];
         int count = 0;
-        for (int r = 0; r < B; ++r) {
-            for (int i = 0; i < B; ++i) {
-                if (Near(second.sums[i / W][r][i % W], second.rounded[i / W][r][i % W], job.secondMargin)) {
-                    rows[count] = r;
-                    columns[count++] = i;
+        for (int s = 0; s < kStrips; ++s) {
+            for (int r = 0; r < B; ++r) {
+                for (int l = 0; l < W; ++l) {
+                    if (second.clear[s][r][l] >= 0) {
+                        rows[count] = r;
+                        columns[count++] = s * W + l;
+                    }
                 }
             }
         }
         double sums[B * B];
-        for (int j = 0; j < count; ++j) sums[j] = 0;
-        for (int q = 0; q < B; ++q) {
-            const long double coefficient = q == 0 ? t.rootOneOverB : t.rootTwoOverB;
-            for (int j = 0; j < count; ++j) {
-                // The literal inverse pass: element rows[j] over column columns[j].
-                const long double term = coefficient * first.rounded[columns[j] / W][q][columns[j] % W];
-                sums[j] = static_cast<double>(term * t.Cosine(rows[j], q) + sums[j]);
-            }
-        }
+        InverseSums<B>(
+            t, rows, count, [&](int j, int q) { return first.rounded[columns[j] / W][q][columns[j] % W]; }, sums);
         for (int j = 0; j < count; ++j) second.rounded[columns[j] / W][rows[j]][columns[j] % W] = RoundHalfEven(sums[j]);
         job.counters->secondPassSettled += count;
     }
@@ -359,10 +361,13 @@ template <int B>
     Kernel<B, 4>::Embed(job);
 }
 
+// AVX2 where the processor has it. The results do not depend on the choice:
+// every lane computes the same operations in the same order, and no
+// multiply-add is fused (-ffp-contract=off).
 template <int B>
-void Embed(BlockJob<B>& job) {
+void Embed(BlockJob<B>& job, bool portable) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+    if (avx2 && !portable) {
         EmbedAvx2(job);
     } else {
         EmbedPortable(job);
@@ -391,29 +396,30 @@ double FastBlockEmbedder::SecondPassBound(int block, std::int32_t strength) {
     return literal + fast;
 }
 
-FastBlockEmbedder::FastBlockEmbedder(int block, std::int32_t strength, bool settleNearTies)
+FastBlockEmbedder::FastBlockEmbedder(int block, std::int32_t strength, Options options)
     : block_(block),
       strength_(strength),
-      firstMargin_(settleNearTies ? 2 * FirstPassBound(block, strength) : -1),
-      secondMargin_(settleNearTies ? 2 * SecondPassBound(block, strength) : -1) {
+      portable_(options.portableVectors),
+      firstMargin_(options.settleNearTies ? 2 * FirstPassBound(block, strength) : -1),
+      secondMargin_(options.settleNearTies ? 2 * SecondPassBound(block, strength) : -1) {
     if (!Supports(block)) throw RangeError("Ukuran blok " + std::to_string(block) + " tidak punya jalur cepat");
 }
 
-void FastBlockEmbedder::embed(const std::int32_t* pixels, char bit, std::int64_t* out, FastBlockTrace* trace) {
+void FastBlockEmbedder::embed(const std::uint8_t* pixels, char bit, std::uint8_t* out, FastBlockTrace* trace) {
     switch (block_) {
         case 4: {
             BlockJob<4> job{pixels, strength_, bit, firstMargin_, secondMargin_, out, trace, &counters_};
-            Embed(job);
+            Embed(job, portable_);
             break;
         }
         case 8: {
             BlockJob<8> job{pixels, strength_, bit, firstMargin_, secondMargin_, out, trace, &counters_};
-            Embed(job);
+            Embed(job, portable_);
             break;
         }
         default: {
             BlockJob<16> job{pixels, strength_, bit, firstMargin_, secondMargin_, out, trace, &counters_};
-            Embed(job);
+            Embed(job, portable_);
             break;
         }
     }

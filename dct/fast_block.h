@@ -35,14 +35,23 @@ public:
     // Block sizes with a fast kernel.
     static bool Supports(int block) { return block == 4 || block == 8 || block == 16; }
 
-    // For one block size and strength. settleNearTies = false skips the
-    // literal recomputation of values near a rounding boundary; only the tests
-    // use it, to show that the recomputation is needed.
-    FastBlockEmbedder(int block, std::int32_t strength, bool settleNearTies = true);
+    // Choices only the tests make: skipping the literal recomputation of
+    // values near a rounding boundary (to show that it is needed), and the
+    // portable two-lane vectors where the processor has wider ones (to check
+    // both code paths on one machine).
+    struct Options {
+        bool settleNearTies = true;
+        bool portableVectors = false;
+    };
 
-    // Same contract as EmbedBlockLiteral: pixels[r*b + c] in, the rounded pixel
-    // values (low 16 bits kept as a signed value, like the literal rule) out.
-    void embed(const std::int32_t* pixels, char bit, std::int64_t* out, FastBlockTrace* trace = nullptr);
+    // For one block size (Supports) and strength. Throws RangeError for a
+    // block size without a fast kernel.
+    FastBlockEmbedder(int block, std::int32_t strength) : FastBlockEmbedder(block, strength, Options{}) {}
+    FastBlockEmbedder(int block, std::int32_t strength, Options options);
+
+    // Embeds `bit` into the block pixels[r*b + c] (r down, c across) and writes
+    // the bytes EmbedBlockLiteral's values are stored as (their low 8 bits).
+    void embed(const std::uint8_t* pixels, char bit, std::uint8_t* out, FastBlockTrace* trace = nullptr);
 
     const FastBlockCounters& counters() const { return counters_; }
 
@@ -59,6 +68,7 @@ public:
 private:
     int block_;
     std::int32_t strength_;
+    bool portable_;
     double firstMargin_;
     double secondMargin_;
     FastBlockCounters counters_;

@@ -47,38 +47,6 @@ double ForwardElement(const ReferenceTables& t, int u, Column value) {
     return u == 0 ? static_cast<double>(sum / t.rootB) : static_cast<double>(t.rootTwoOverB * sum);
 }
 
-// All elements u = 0..B-1 of a forward pass over one column, out[u]. Each
-// element's additions run in the same order as in ForwardElement; only the
-// elements are interleaved, which lets their independent sums overlap.
-template <int B = 0, class Column>
-void ForwardColumn(const ReferenceTables& t, Column value, double* out) {
-    const int n = B ? B : t.block;
-    double sums[kMaxBlockSize];
-    for (int u = 0; u < n; ++u) sums[u] = 0;
-    for (int k = 0; k < n; ++k) {
-        const double v = value(k);
-        for (int u = 0; u < n; ++u) sums[u] = static_cast<double>(t.Cosine(k, u) * v + sums[u]);
-    }
-    out[0] = static_cast<double>(sums[0] / t.rootB);
-    for (int u = 1; u < n; ++u) out[u] = static_cast<double>(t.rootTwoOverB * sums[u]);
-}
-
-// Element u of the forward passes over columns c = 0..B-1 of a matrix,
-// out[c], with value(k, c) the element in row k of column c.
-template <int B = 0, class Matrix>
-void ForwardRow(const ReferenceTables& t, int u, Matrix value, double* out) {
-    const int n = B ? B : t.block;
-    double sums[kMaxBlockSize];
-    for (int c = 0; c < n; ++c) sums[c] = 0;
-    for (int k = 0; k < n; ++k) {
-        const long double cosine = t.Cosine(k, u);
-        for (int c = 0; c < n; ++c) sums[c] = static_cast<double>(cosine * value(k, c) + sums[c]);
-    }
-    for (int c = 0; c < n; ++c) {
-        out[c] = u == 0 ? static_cast<double>(sums[c] / t.rootB) : static_cast<double>(t.rootTwoOverB * sums[c]);
-    }
-}
-
 // Element i of an inverse pass (Idct1D) over value(0), ..., value(B-1), before
 // the pass rounds it to an integer.
 template <int B = 0, class Column>
@@ -93,16 +61,64 @@ double InverseSum(const ReferenceTables& t, int i, Column value) {
     return sum;
 }
 
-// InverseSum for several elements at once: out[j] = InverseSum(t, rows[j],
-// value) for j < count, their additions interleaved.
-template <int B = 0, class Column>
-void InverseSums(const ReferenceTables& t, const int* rows, int count, Column value, double* out) {
+// The routines below compute several elements at once. Each element's own
+// operations run exactly as in ForwardElement or InverseSum; only the elements
+// are interleaved, which lets their independent sums overlap.
+
+// Every element of forward passes over several columns:
+// out[j*B + u] = ForwardElement(t, u, column j) for j < columns, u < B, where
+// value(j, k) is element k of column j.
+template <int B = 0, class Columns>
+void ForwardColumns(const ReferenceTables& t, int columns, Columns value, double* out) {
+    const int n = B ? B : t.block;
+    for (int i = 0; i < columns * n; ++i) out[i] = 0;
+    for (int k = 0; k < n; ++k) {
+        for (int u = 0; u < n; ++u) {
+            const long double cosine = t.Cosine(k, u);
+            for (int j = 0; j < columns; ++j) {
+                out[j * n + u] = static_cast<double>(cosine * value(j, k) + out[j * n + u]);
+            }
+        }
+    }
+    for (int j = 0; j < columns; ++j) {
+        out[j * n] = static_cast<double>(out[j * n] / t.rootB);
+        for (int u = 1; u < n; ++u) out[j * n + u] = static_cast<double>(t.rootTwoOverB * out[j * n + u]);
+    }
+}
+
+// Elements u[j] of the forward passes over every column c of a matrix:
+// out[j*B + c] = ForwardElement(t, u[j], column c) for j < count, where
+// value(k, c) is the element in row k of column c.
+template <int B = 0, class Matrix>
+void ForwardRows(const ReferenceTables& t, const int* u, int count, Matrix value, double* out) {
+    const int n = B ? B : t.block;
+    for (int i = 0; i < count * n; ++i) out[i] = 0;
+    for (int k = 0; k < n; ++k) {
+        for (int j = 0; j < count; ++j) {
+            const long double cosine = t.Cosine(k, u[j]);
+            for (int c = 0; c < n; ++c) out[j * n + c] = static_cast<double>(cosine * value(k, c) + out[j * n + c]);
+        }
+    }
+    for (int j = 0; j < count; ++j) {
+        for (int c = 0; c < n; ++c) {
+            out[j * n + c] = u[j] == 0 ? static_cast<double>(out[j * n + c] / t.rootB)
+                                       : static_cast<double>(t.rootTwoOverB * out[j * n + c]);
+        }
+    }
+}
+
+// out[j] = InverseSum(t, rows[j], column j) for j < count, where value(j, k)
+// is element k of column j.
+template <int B = 0, class Columns>
+void InverseSums(const ReferenceTables& t, const int* rows, int count, Columns value, double* out) {
     const int n = B ? B : t.block;
     for (int j = 0; j < count; ++j) out[j] = 0;
     for (int k = 0; k < n; ++k) {
         const long double coefficient = k == 0 ? t.rootOneOverB : t.rootTwoOverB;
-        const long double term = coefficient * value(k);
-        for (int j = 0; j < count; ++j) out[j] = static_cast<double>(term * t.Cosine(rows[j], k) + out[j]);
+        for (int j = 0; j < count; ++j) {
+            const long double term = coefficient * value(j, k);
+            out[j] = static_cast<double>(term * t.Cosine(rows[j], k) + out[j]);
+        }
     }
 }
 

@@ -37,6 +37,6 @@ inline Raster Noise(std::int32_t width, std::int32_t height, PixelFormat format,
 }
 
 // A block of b x b pixel values, [r*b + c].
-using Block = std::vector<std::int32_t>;
+using Block = std::vector<std::uint8_t>;
 
 }  // namespace lumora::testing

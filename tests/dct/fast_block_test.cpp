@@ -28,7 +28,8 @@ struct ReferenceTrace {
     double second[16][16];  // [r][c]
 };
 
-void ReferenceEmbed(int b, const Block& pixels, std::int32_t strength, char bit, std::int64_t* out,
+// out: the bytes the values are stored as.
+void ReferenceEmbed(int b, const Block& pixels, std::int32_t strength, char bit, std::uint8_t* out,
                     ReferenceTrace& trace) {
     const auto& t = detail::TablesFor(b);
     double pass[16][16] = {}, coefficients[16][16] = {}, columns[16][16] = {};
@@ -47,8 +48,7 @@ void ReferenceEmbed(int b, const Block& pixels, std::int32_t strength, char bit,
     for (int r = 0; r < b; ++r) {
         for (int c = 0; c < b; ++c) {
             trace.second[r][c] = detail::InverseSum(t, r, [&](int k) { return columns[c][k]; });
-            const auto value = std::llrint(std::nearbyint(trace.second[r][c]));
-            out[r * b + c] = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+            out[r * b + c] = static_cast<std::uint8_t>(std::llrint(std::nearbyint(trace.second[r][c])));
         }
     }
 }
@@ -60,11 +60,11 @@ enum class Kind { Random, Flat, NearlyFlat, TwoLevel, Extremes, Ramp, FlatColumn
 
 Block MakeBlock(int b, Kind kind, std::mt19937& random) {
     Block block(static_cast<std::size_t>(b) * b);
-    const auto byte = [&] { return static_cast<std::int32_t>(random() % 256); };
-    const std::int32_t base = byte(), other = byte();
+    const auto byte = [&] { return static_cast<int>(random() % 256); };
+    const int base = byte(), other = byte();
     for (int r = 0; r < b; ++r) {
         for (int c = 0; c < b; ++c) {
-            std::int32_t v = 0;
+            int v = 0;
             switch (kind) {
                 case Kind::Random: v = byte(); break;
                 case Kind::Flat: v = base; break;
@@ -76,7 +76,7 @@ Block MakeBlock(int b, Kind kind, std::mt19937& random) {
                 case Kind::FlatRows: v = (other + 53 * r) % 256; break;
                 case Kind::Count: break;
             }
-            block[r * b + c] = v;
+            block[r * b + c] = static_cast<std::uint8_t>(v);
         }
     }
     if (kind == Kind::Flat && random() % 4 == 0) std::fill(block.begin(), block.end(), random() % 2 ? 255 : 0);
@@ -94,7 +94,7 @@ struct Tally {
 // fast sums lie within the proven bounds of the literal sums.
 void Compare(int b, const Block& block, std::int32_t strength, char bit, FastBlockEmbedder& fast, Tally& tally,
              bool expectEqual = true) {
-    std::int64_t expected[256], actual[256];
+    std::uint8_t expected[256], actual[256];
     ReferenceTrace reference;
     FastBlockTrace trace;
     ReferenceEmbed(b, block, strength, bit, expected, reference);
@@ -123,16 +123,28 @@ void Compare(int b, const Block& block, std::int32_t strength, char bit, FastBlo
     }
 }
 
-class FastBlockDifferential : public ::testing::TestWithParam<int> {};
+// Every block size, with the widest vectors the processor has and with the
+// portable two-lane ones.
+struct Variant {
+    int block;
+    bool portable;
+};
+
+class FastBlockDifferential : public ::testing::TestWithParam<Variant> {
+protected:
+    const int b = GetParam().block;
+    FastBlockEmbedder Embedder(std::int32_t strength, bool settle = true) const {
+        return FastBlockEmbedder(b, strength, {.settleNearTies = settle, .portableVectors = GetParam().portable});
+    }
+};
 
 TEST_P(FastBlockDifferential, EveryKindEveryStrengthBothBits) {
-    const int b = GetParam();
     std::mt19937 random(1000 + b);
     const int perCase = b == 16 ? 6 : b == 8 ? 16 : 40;
     Tally tally;
     std::int64_t settled = 0;
     for (std::int32_t strength = -20; strength <= 40; ++strength) {
-        FastBlockEmbedder fast(b, strength);
+        FastBlockEmbedder fast = Embedder(strength);
         for (char bit : {'0', '1'}) {
             for (int n = 0; n < perCase; ++n) {
                 const Block block = MakeBlock(b, static_cast<Kind>(n % static_cast<int>(Kind::Count)), random);
@@ -158,12 +170,11 @@ TEST_P(FastBlockDifferential, EveryKindEveryStrengthBothBits) {
 // bounds grow with the strength, and at B = 8 values now fall inside the
 // margin without being exact ties, so the recomputation of near ties runs.
 TEST_P(FastBlockDifferential, HugeStrengths) {
-    const int b = GetParam();
     std::mt19937 random(2000 + b);
     Tally tally;
     std::int64_t settled = 0;
     for (std::int32_t strength : {INT_MIN, INT_MIN + 1, -1000003, 999999, 123456789, INT_MAX}) {
-        FastBlockEmbedder fast(b, strength);
+        FastBlockEmbedder fast = Embedder(strength);
         for (int n = 0; n < (b == 16 ? 40 : 200); ++n) {
             const Block block = MakeBlock(b, static_cast<Kind>(n % static_cast<int>(Kind::Count)), random);
             Compare(b, block, strength, n % 3 == 0 ? '0' : '1', fast, tally);
@@ -180,16 +191,15 @@ TEST_P(FastBlockDifferential, HugeStrengths) {
 // The blocks, among many random ones, whose values come nearest to a rounding
 // boundary without being ties.
 TEST_P(FastBlockDifferential, NearestNearTies) {
-    const int b = GetParam();
     std::mt19937 random(3000 + b);
-    FastBlockEmbedder fast(b, 5);
+    FastBlockEmbedder fast = Embedder(5);
     struct Candidate {
         double distance;
         Block block;
         char bit;
     };
     std::vector<Candidate> nearest;
-    std::int64_t scratch[256];
+    std::uint8_t scratch[256];
     FastBlockTrace trace;
     for (int n = 0; n < 20000; ++n) {
         Block block = MakeBlock(b, static_cast<Kind>(n % static_cast<int>(Kind::Count)), random);
@@ -225,12 +235,11 @@ TEST_P(FastBlockDifferential, NearestNearTies) {
 // Without the recomputation near ties, the fast rounding differs from the
 // literal one at B = 4 and 16: the margin is what makes the results equal.
 TEST_P(FastBlockDifferential, WithoutSettlingTiesTheResultsDiffer) {
-    const int b = GetParam();
     if (b == 8) GTEST_SKIP() << "no exact ties at B = 8";
     std::mt19937 random(4000 + b);
     Tally tally;
     for (std::int32_t strength : {5, 8, 12}) {
-        FastBlockEmbedder unsettled(b, strength, /*settleNearTies=*/false);
+        FastBlockEmbedder unsettled = Embedder(strength, /*settle=*/false);
         for (int n = 0; n < 200; ++n) {
             const Block block = MakeBlock(b, static_cast<Kind>(n % static_cast<int>(Kind::Count)), random);
             Compare(b, block, strength, n % 2 ? '1' : '0', unsettled, tally, /*expectEqual=*/false);
@@ -241,26 +250,34 @@ TEST_P(FastBlockDifferential, WithoutSettlingTiesTheResultsDiffer) {
 
 // The tabled reference used above is itself the literal computation.
 TEST_P(FastBlockDifferential, AgreesWithTheLiteralTransform) {
-    const int b = GetParam();
     BlockSizeScope scope(b);
     std::mt19937 random(5000 + b);
     for (std::int32_t strength : {-20, -8, 0, 5, 8, 12, 40}) {
-        FastBlockEmbedder fast(b, strength);
+        FastBlockEmbedder fast = Embedder(strength);
         for (int n = 0; n < static_cast<int>(Kind::Count); ++n) {
             const Block block = MakeBlock(b, static_cast<Kind>(n), random);
+            const std::vector<std::int32_t> pixels(block.begin(), block.end());
             for (char bit : {'0', '1'}) {
-                std::int64_t literal[256], fastOut[256];
-                detail::EmbedBlockLiteral(b, block.data(), strength, bit, literal);
+                std::int64_t literal[256];
+                std::uint8_t fastOut[256];
+                detail::EmbedBlockLiteral(b, pixels.data(), strength, bit, literal);
                 fast.embed(block.data(), bit, fastOut);
-                ASSERT_TRUE(std::equal(literal, literal + b * b, fastOut))
+                const auto sameByte = [](std::int64_t value, std::uint8_t byte) {
+                    return static_cast<std::uint8_t>(value) == byte;
+                };
+                ASSERT_TRUE(std::equal(literal, literal + b * b, fastOut, sameByte))
                     << "B=" << b << " strength=" << strength << " kind=" << n << " bit=" << bit;
             }
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BlockSizes, FastBlockDifferential, ::testing::Values(4, 8, 16),
-                         [](const auto& info) { return "B" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(BlockSizes, FastBlockDifferential,
+                         ::testing::Values(Variant{4, false}, Variant{8, false}, Variant{16, false},
+                                           Variant{4, true}, Variant{8, true}, Variant{16, true}),
+                         [](const auto& info) {
+                             return "B" + std::to_string(info.param.block) + (info.param.portable ? "_portable" : "");
+                         });
 
 }  // namespace
 }  // namespace lumora
