@@ -46,7 +46,8 @@ done
 printf '\002Hak cipta Lumora\r\n' >"$work/seeds/fuzz_payload_read/typed-text"
 "$work/fuzz_extract_seeds" "$work/seeds/fuzz_extract" "${bmp_seeds[@]}" >/dev/null
 
-status=0
+passed=0
+failed=0
 for target in "${targets[@]}"; do
   corpus="$work/corpus/$target"
   findings="$work/findings/$target"
@@ -68,10 +69,12 @@ for target in "${targets[@]}"; do
     ft=$(echo "$last" | grep -o 'ft: [0-9]*' || true)
     units=$(find "$corpus" -type f | wc -l)
     echo "   ${runs:-?} runs, $cov, $ft, corpus $units inputs, no finding"
+    passed=$((passed + 1))
   else
-    status=1
+    failed=$((failed + 1))
     echo "   FINDING: see $log and $findings" >&2
     grep -E 'ERROR|SUMMARY|terminate|what\(\)|CheckFailed' "$log" | head -5 >&2 || true
   fi
 done
-exit $status
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
