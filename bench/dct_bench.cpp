@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <string>
@@ -37,9 +38,10 @@ const char* const kPassword = "rahasia";
 
 // A stand-in for a photograph: fractal value noise with a roughly 1/f
 // spectrum (smooth areas, textures and soft edges at every scale), a few
-// smooth shapes, a sky-like gradient and fine sensor noise. Channels share the
-// structure with their own tint, as colour photographs do.
-Raster SyntheticPhoto(std::int32_t side, PixelFormat format, std::uint32_t seed) {
+// smooth shapes (with `clipping`, one of them a highlight and one a shadow
+// that clip at 255 and 0), a sky-like gradient and fine sensor noise. Channels share the structure
+// with their own tint, as colour photographs do.
+Raster SyntheticPhoto(std::int32_t side, PixelFormat format, std::uint32_t seed, bool clipping = true) {
     std::mt19937 random(seed);
     std::normal_distribution<float> grain(0.0f, 1.5f);
     std::vector<float> field(static_cast<std::size_t>(side) * side, 0.0f);
@@ -69,10 +71,11 @@ Raster SyntheticPhoto(std::int32_t side, PixelFormat format, std::uint32_t seed)
     };
     std::vector<Disc> discs;
     for (int i = 0; i < 6; ++i) {
+        float level = std::uniform_real_distribution<float>(-50, 50)(random);
+        if (clipping && i < 2) level = i == 0 ? 160.0f : -150.0f;
         discs.push_back({std::uniform_real_distribution<float>(0, side)(random),
                          std::uniform_real_distribution<float>(0, side)(random),
-                         std::uniform_real_distribution<float>(side / 16.0f, side / 5.0f)(random),
-                         std::uniform_real_distribution<float>(-50, 50)(random)});
+                         std::uniform_real_distribution<float>(side / 16.0f, side / 5.0f)(random), level});
     }
     Raster image(side, side, format);
     const int channels = format == PixelFormat::Bit24 ? 3 : 1;
@@ -184,25 +187,28 @@ void BM_EmbedDctLiteral512(benchmark::State& state) {
     lumora::BlockSize = static_cast<std::int32_t>(state.range(0));
     const std::int32_t count = lumora::Capacity(kSmallSide, kSmallSide, lumora::BlockSize);
     const std::string bits = RandomBits(count, 5);
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Raster marked = host;
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         lumora::detail::EmbedDct(marked, kStrength, bits, kPassword, count, lumora::LayoutFor(marked, 'b'),
                                  lumora::detail::DctArithmetic::Literal);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(marked.pixels().data());
     }
-    // The work grows with the pixel count: 64 times as many blocks in 4096^2.
-    state.counters["per_4096_squared_s"] = benchmark::Counter(
-        64.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+    // The work grows with the number of blocks: 64 times as many in 4096^2.
+    state.counters["per_4096_squared_s"] = 64 * seconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EmbedDctLiteral512)->ArgName("B")->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Bit error of both extraction rules after embedding at strength 5 into a
-// 512 x 512 photograph-like image at full capacity (reported in percent).
+// 512 x 512 photograph-like image at full capacity (reported in percent),
+// with and without clipped highlights and shadows (where the stores wrap
+// around, whichever rule reads them).
 void BM_ExtractionRules512(benchmark::State& state) {
-    const Raster host = SyntheticPhoto(kSmallSide, PixelFormat::Bit8, 6);
+    const Raster host = SyntheticPhoto(kSmallSide, PixelFormat::Bit8, 6, state.range(1) != 0);
     lumora::BlockSize = static_cast<std::int32_t>(state.range(0));
     const std::int32_t count = lumora::Capacity(kSmallSide, kSmallSide, lumora::BlockSize);
     const std::string bits = RandomBits(count, 7);
@@ -221,6 +227,10 @@ void BM_ExtractionRules512(benchmark::State& state) {
     state.counters["wrong_pct_block_sums"] = sums;
     state.counters["wrong_pct_coefficient_mean"] = means;
 }
-BENCHMARK(BM_ExtractionRules512)->ArgName("B")->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExtractionRules512)
+    ->ArgNames({"B", "clipping"})
+    ->ArgsProduct({{4, 8, 16}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

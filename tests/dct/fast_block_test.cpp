@@ -130,6 +130,8 @@ struct Variant {
     bool portable;
 };
 
+void PrintTo(const Variant& v, std::ostream* os) { *os << "B=" << v.block << (v.portable ? " portable" : ""); }
+
 class FastBlockDifferential : public ::testing::TestWithParam<Variant> {
 protected:
     const int b = GetParam().block;
