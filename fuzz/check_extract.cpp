@@ -86,8 +86,11 @@ void CheckExtract(std::span<const std::uint8_t> input, const std::filesystem::pa
         Require(measures.bitErrorPercent == -99.99, "bit strings of different lengths must give -99.99");
     }
     Require(measures.psnr.has_value() == parsed->bitmapPayload, "PSNR given for the wrong payload kind");
-    Require(!measures.psnr || std::isinf(*measures.psnr) == (extracted == sourceBits),
-            "PSNR must be infinite exactly when every bit came back");
+    // The decoded image leaves the pixels of missing bits black, as "0" bits.
+    std::string asDrawn = extracted;
+    asDrawn.resize(sourceBits.size(), '0');
+    Require(!measures.psnr || std::isinf(*measures.psnr) == (asDrawn == sourceBits),
+            "PSNR must be infinite exactly when the decoded image equals the source watermark");
 }
 
 }  // namespace lumora::fuzz
