@@ -44,9 +44,9 @@ namespace lumora::detail {
 // A value is recomputed in the literal arithmetic when it lies within twice the
 // sum of the two bounds of an odd multiple of 1/2. Otherwise the literal value
 // lies on the same side of every rounding boundary as the fast one, so both
-// round to the same integer. The bounds are below 1e-9 for strengths up to
-// thousands (the tests check them against the measured differences), so
-// outside exact ties the recomputation is practically never needed.
+// round to the same integer. The bounds are of the order of 1e-9 for
+// strengths up to a thousand (the tests check them against the measured
+// differences), so outside exact ties the recomputation is rarely needed.
 
 namespace {
 
@@ -59,11 +59,11 @@ constexpr double kLargestPixel = 255;
 // an integer, half to even, and leaves that integer in the low bits.
 constexpr double kRoundingMagic = 0x1.8p52;
 
-// W doubles of W neighbouring columns, and the same bits as integers.
 // Rounds half to even, as nearbyint does in the default rounding mode, for
 // |x| < 2^51 (every value here is far below).
 inline double RoundHalfEven(double x) { return (x + kRoundingMagic) - kRoundingMagic; }
 
+// W doubles of W neighbouring columns, the same bits as integers, and W bytes.
 template <int W>
 struct Lanes;
 template <>
@@ -366,7 +366,7 @@ template <int B>
 // multiply-add is fused (-ffp-contract=off).
 template <int B>
 void Embed(BlockJob<B>& job, bool portable) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     if (avx2 && !portable) {
         EmbedAvx2(job);
     } else {

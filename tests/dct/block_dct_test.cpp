@@ -149,6 +149,21 @@ TEST(ReferenceArithmetic, ElementsEqualTheLiteralPasses) {
                     ASSERT_EQ(std::nearbyint(detail::InverseSum(t, u, column)), inverse[u][j]) << "B=" << b;
                 }
             }
+            // The same elements computed several at a time.
+            double columns[kMaxBlockSize * kMaxBlockSize], rows[kMaxBlockSize * kMaxBlockSize];
+            detail::ForwardColumns(t, b, [&](int j, int k) { return src[k][j]; }, columns);
+            int all[kMaxBlockSize];
+            for (int u = 0; u < b; ++u) all[u] = u;
+            detail::ForwardRows(t, all, b, [&](int k, int c) { return src[k][c]; }, rows);
+            double sums[kMaxBlockSize];
+            detail::InverseSums(t, all, b, [&](int, int k) { return src[k][trial % b]; }, sums);
+            for (int u = 0; u < b; ++u) {
+                for (int j = 0; j < b; ++j) {
+                    ASSERT_EQ(columns[j * b + u], forward[u][j]) << "B=" << b;
+                    ASSERT_EQ(rows[u * b + j], forward[u][j]) << "B=" << b;
+                }
+                ASSERT_EQ(std::nearbyint(sums[u]), inverse[u][trial % b]) << "B=" << b;
+            }
         }
     }
 }

@@ -44,6 +44,17 @@ TEST(ExtractDct, RoundTripOnUniform100) {
     }
 }
 
+// Block sizes without a fast kernel embed through the literal transform.
+TEST(ExtractDct, RoundTripWithBlockSizeSix) {
+    BlockSizeScope scope(6);
+    const Raster host = Uniform(36, 24, PixelFormat::Bit24, 100);
+    const std::int32_t count = Capacity(36, 24, 6);
+    const std::string bits = RandomBits(count, 9);
+    Raster marked = host;
+    EmbedDct24(marked, 5, bits, "enam", count, 'b');
+    EXPECT_EQ(ExtractDct24(marked, host, count, "enam", 'b'), bits);
+}
+
 struct ReadCase {
     const char* name;
     int block;
