@@ -1,11 +1,11 @@
 // DCT method speed at full capacity on a 4096 x 4096 photograph-like image:
 // embedding and extraction beside a plain copy of the raster, for B = 4, 8, 16,
-// 8-bit and one channel of 24-bit; the literal extended-precision embedding on
-// a 512 x 512 image (counter "per_4096_squared_s" scales it to 4096 x 4096);
-// and the bit error of the two extraction rules on a 512 x 512 image at
-// strength 5.
+// 8-bit and one channel of 24-bit, with the block selection they start with;
+// the literal extended-precision embedding on a 512 x 512 image (counter
+// "per_4096_squared_s" scales it to 4096 x 4096); and the bit error of the two
+// extraction rules on a 512 x 512 image at strength 5.
 //
-//   build/bench/bench_dct --benchmark_min_time=1
+//   build/bench/bench_dct --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/block_grid.h"
+#include "core/keyed_generator.h"
 #include "core/raster.h"
 #include "dct/dct_embed.h"
 #include "dct/dct_embed_detail.h"
@@ -178,6 +179,20 @@ void BM_ExtractDct(benchmark::State& state) {
 BENCHMARK(BM_ExtractDct)
     ->ArgNames({"bits", "B"})
     ->ArgsProduct({{8, 24}, {4, 8, 16}})
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+
+// The block selection both routines start with, at full capacity: its share of
+// the figures above (it draws about n ln n times).
+void BM_SelectAllBlocks(benchmark::State& state) {
+    const std::int32_t n = lumora::Capacity(kSide, kSide, static_cast<std::int32_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(lumora::SelectBlocks(kPassword, n, n));
+}
+BENCHMARK(BM_SelectAllBlocks)
+    ->ArgName("B")
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
 
