@@ -77,6 +77,10 @@ void WatermarkToBits(const std::string& fileName, std::string& bits) {
     if (IsCitra(fileName)) {
         bits = BitmapPayloadBits(LoadBitmap(fileName));
     } else if (IsTeks(fileName)) {
+        if (payload_detail::FileLength(fileName) > static_cast<std::int64_t>(kMaxTextPayloadBytes)) {
+            throw LoadError("Berkas " + fileName + " terlalu besar untuk dijadikan watermark teks (batas " +
+                            std::to_string(kMaxTextPayloadBytes >> 20) + " MiB)");
+        }
         const auto bytes = payload_detail::ReadWholeFile(fileName);
         bits = bytes ? TextPayloadBits({reinterpret_cast<const char*>(bytes->data()), bytes->size()})
                      : std::string();

@@ -18,15 +18,22 @@
 #include <string>
 #include <string_view>
 
+#include "core/bmp.h"
 #include "core/raster.h"
 #include "payload/watermark_info.h"
 
 namespace lumora {
 
+// Largest text payload read, in bytes. A longer text would not fit even into
+// the largest image accepted (kMaxPixelBytes) with the smallest blocks, so it
+// is refused before it is read, which would take nine bytes of memory for
+// each of its bytes.
+inline constexpr std::uint64_t kMaxTextPayloadBytes = kMaxPixelBytes / (4 * 4) / 8;
+
 // Replaces `bits` with the payload's bit string. A text file that cannot be
 // opened gives the empty string; a name of any other kind leaves `bits`
-// exactly as passed. A bitmap that cannot be loaded throws LoadError and
-// leaves `bits` unchanged.
+// exactly as passed. A bitmap that cannot be loaded, or a text file longer
+// than kMaxTextPayloadBytes, throws LoadError and leaves `bits` unchanged.
 void WatermarkToBits(const std::string& fileName, std::string& bits);
 
 // Updates `info` for the named file: Size (-1 when it cannot be opened), Ext
@@ -48,7 +55,8 @@ std::string TextPayloadBits(std::string_view bytes);
 // directory, converted with WatermarkToBits and ReadWatermarkInfo, and the file
 // is removed again whatever happens. `info` then holds Ext "txt", Size the
 // number of bytes, Width and Height 0; PixelFormat keeps its value. Throws
-// IoError when the scratch file cannot be created or written.
+// IoError when the scratch file cannot be created or written, LoadError for a
+// text longer than kMaxTextPayloadBytes.
 void TypedTextToPayload(std::string_view textBytes, std::string& bits, InfoWM& info);
 
 }  // namespace lumora

@@ -56,6 +56,12 @@ private:
 }  // namespace
 
 void TypedTextToPayload(std::string_view textBytes, std::string& bits, InfoWM& info) {
+    // Checked here too, so that the message names the text and not the
+    // scratch file.
+    if (textBytes.size() > kMaxTextPayloadBytes) {
+        throw LoadError("Teks watermark terlalu besar (batas " + std::to_string(kMaxTextPayloadBytes >> 20) +
+                        " MiB)");
+    }
     payload_detail::ExclusiveFile scratch = CreateScratchFile();
     const RemoveOnExit cleanup(scratch.path());
     scratch.Write({reinterpret_cast<const std::uint8_t*>(textBytes.data()), textBytes.size()});

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/bmp.h"
+#include "payload/payload_reader.h"
 #include "payload/payload_writer.h"
 #include "tests/core/bmp_test_files.h"
 #include "tests/reliability/cli_fixture.h"
@@ -182,15 +183,23 @@ TEST_F(HostileInput, OnePixelPayloadRoundTrips) {
     EXPECT_TRUE(LoadBitmap(path("hasil.bmp")).sameContent(BitsToRaster("1", 1, 1)));
 }
 
-// Payloads at and past the limits. The 10 MB text goes through a file: a
-// command-line argument cannot be that long.
+// Payloads at and past the limits. The long texts go through files (a
+// command-line argument cannot be that long); the largest are sparse.
 TEST_F(HostileInput, PayloadsAtTheLimits) {
     write("kosong.txt", std::string());
     write("besar.txt", std::string(10 << 20, 'x'));
+    write("di-batas.txt", std::string());
+    std::filesystem::resize_file(path("di-batas.txt"), kMaxTextPayloadBytes);
+    write("lewat-batas.txt", std::string());
+    std::filesystem::resize_file(path("lewat-batas.txt"), kMaxTextPayloadBytes + 1);
+    write("raksasa.txt", std::string());
+    std::filesystem::resize_file(path("raksasa.txt"), std::uintmax_t{5} << 30);
     SaveBitmap(TexturedImage(100, 100, PixelFormat::Bit8), path("logo-besar.bmp"));
     const char* const empty = "Tidak berhasil membuka berkas watermark";
     const char* const tooLarge = "Ukuran watermark terlalu besar untuk disisipkan pada citra";
     const char* const mismatch = "Ukuran watermark atau ukuran berkas tidak sesuai";
+    const char* const tooLong = "terlalu besar untuk dijadikan watermark teks (batas 4 MiB)";
+    const std::vector<std::string> embed = DctEmbed("host8.bmp", "out.bmp");
     const std::vector<std::string> extract = {"extract", "--method", "dct", "--marked", "host8.bmp", "--source",
                                               "host8.bmp"};
     const struct {
@@ -198,14 +207,17 @@ TEST_F(HostileInput, PayloadsAtTheLimits) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {"typed text of 0 bytes", Plus(DctEmbed("host8.bmp", "out.bmp"), {"--text", ""}), empty},
-        {"text file of 0 bytes", Plus(DctEmbed("host8.bmp", "out.bmp"), {"--watermark", "kosong.txt"}), empty},
-        {"text file of 10 MB", Plus(DctEmbed("host8.bmp", "out.bmp"), {"--watermark", "besar.txt"}), tooLarge},
-        {"bitmap above the capacity", Plus(DctEmbed("host8.bmp", "out.bmp"), {"--watermark", "logo-besar.bmp"}),
-         tooLarge},
+        {"typed text of 0 bytes", Plus(embed, {"--text", ""}), empty},
+        {"text file of 0 bytes", Plus(embed, {"--watermark", "kosong.txt"}), empty},
+        {"text file of 4 MiB, the most any image can hold", Plus(embed, {"--watermark", "di-batas.txt"}), tooLarge},
+        {"text file of 4 MiB and a byte", Plus(embed, {"--watermark", "lewat-batas.txt"}), tooLong},
+        {"text file of 10 MB", Plus(embed, {"--watermark", "besar.txt"}), tooLong},
+        {"text file of 5 GiB", Plus(embed, {"--watermark", "raksasa.txt"}), tooLong},
+        {"bitmap above the capacity", Plus(embed, {"--watermark", "logo-besar.bmp"}), tooLarge},
         {"extract typed text of 0 bytes", Plus(extract, {"--text", ""}), empty},
         {"extract text file of 0 bytes", Plus(extract, {"--watermark", "kosong.txt"}), empty},
-        {"extract text file of 10 MB", Plus(extract, {"--watermark", "besar.txt"}), mismatch},
+        {"extract text file of 4 MiB", Plus(extract, {"--watermark", "di-batas.txt"}), mismatch},
+        {"extract text file of 10 MB", Plus(extract, {"--watermark", "besar.txt"}), tooLong},
         {"extract bitmap above the capacity", Plus(extract, {"--watermark", "logo-besar.bmp"}), mismatch},
     };
     const auto before = entries();
