@@ -38,7 +38,10 @@ void CheckPayloadRead(std::span<const std::uint8_t> input, const std::filesystem
     }
     struct Remove {
         std::string path;
-        ~Remove() { std::filesystem::remove(path); }
+        ~Remove() {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
     } remove{path};
 
     // Sentinels show which fields the readers leave as they were.

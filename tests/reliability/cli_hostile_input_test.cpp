@@ -140,6 +140,15 @@ TEST_F(HostileInput, FolderFifoAndMissingFileAreRefused) {
     expectRefusedEverywhere("folder.bmp", "adalah sebuah folder");
     expectRefusedEverywhere("pipa.bmp", "bukan berkas biasa");
     expectRefusedEverywhere("tidak-ada.bmp", "tidak ditemukan");
+
+    // As a text payload, neither can be opened as a file.
+    std::filesystem::create_directory(path("folder.txt"));
+    ASSERT_EQ(::mkfifo(path("pipa.txt").c_str(), 0644), 0);
+    for (const std::string name : {"folder.txt", "pipa.txt"}) {
+        const CliResult r = run(Plus(DctEmbed("host8.bmp", "out.bmp"), {"--watermark", name}));
+        EXPECT_EQ(r.exitCode, 1) << name << ": " << Describe(r);
+        EXPECT_NE(r.err.find("Tidak berhasil membuka berkas watermark"), std::string::npos) << Describe(r);
+    }
 }
 
 TEST_F(HostileInput, UnreadableFileIsRefused) {
