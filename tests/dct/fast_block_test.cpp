@@ -235,9 +235,9 @@ TEST_P(FastBlockDifferential, NearestNearTies) {
 }
 
 // Without the recomputation near ties, the fast rounding differs from the
-// literal one at B = 4 and 16: the margin is what makes the results equal.
+// literal one at B = 4 and 16: the margin is what makes the results equal. At
+// B = 8 no value comes near a tie at these strengths, so they agree anyway.
 TEST_P(FastBlockDifferential, WithoutSettlingTiesTheResultsDiffer) {
-    if (b == 8) GTEST_SKIP() << "no exact ties at B = 8";
     std::mt19937 random(4000 + b);
     Tally tally;
     for (std::int32_t strength : {5, 8, 12}) {
@@ -247,7 +247,11 @@ TEST_P(FastBlockDifferential, WithoutSettlingTiesTheResultsDiffer) {
             Compare(b, block, strength, n % 2 ? '1' : '0', unsettled, tally, /*expectEqual=*/false);
         }
     }
-    EXPECT_GT(tally.mismatches, 0);
+    if (b == 8) {
+        EXPECT_EQ(tally.mismatches, 0);
+    } else {
+        EXPECT_GT(tally.mismatches, 0);
+    }
 }
 
 // The tabled reference used above is itself the literal computation.
