@@ -1,20 +1,96 @@
 #include "ui/DeAdt.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
 
+#include "ui/decoding_action.h"
+#include "ui/platform/bevel_panel.h"
+#include "ui/platform/dialogs.h"
+#include "ui/platform/guard.h"
+#include "ui/platform/image_view.h"
 #include "ui/platform/window_layout.h"
 
 namespace lumora {
 
 TFDeAdt* FDeAdt = nullptr;
 
-TFDeAdt::TFDeAdt(QWidget* parent) : TFTemplate(parent) {
+TFDeAdt::TFDeAdt(QWidget* parent) : TFTemplate(parent), OpenPictureDialog2(PictureFilters(), kBitmapFilterIndex) {
     setWindowTitle(QStringLiteral("Dekode Adaptif"));
     platform::SetOuterSize(this, 603, 527);
+    Panel1->resize(593, 489);
+
+    auto filters = PictureFilters();
+    filters.append({QStringLiteral("JPEG and bitmap"), QStringLiteral("*.jpeg;*.bmp")});
+    OpenPictureDialog1.setFilters(filters);
+
+    Label1->setText(QStringLiteral("Nama Berkas Citra          :"));
+    Label1->adjustSize();
+    for (QWidget* control : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Edit2),
+                             static_cast<QWidget*>(SpeedButton2)})
+        control->move(control->x(), 88);
+    for (platform::BevelPanel* preview : {Panel2, Panel3}) preview->setGeometry(preview->x(), 120, preview->width(), 185);
+    Memo1->resize(Memo1->width(), 121);
+    Image1->resize(Image1->width(), 145);
+
+    Label3 = MakeCaption(Panel1, QStringLiteral("Nama berkas Bitmap asal     :"), 32, 320);
+    Edit3 = new QLineEdit(Panel1);
+    Edit3->setGeometry(232, 312, 169, 21);
+    SpeedButton5 = platform::MakeSpeedButton(Panel1, QStringLiteral("Browse"), 440, 312, 81, 22);
+
+    Label5 = MakeCaption(Panel1, QStringLiteral("Password acak watermark    :"), 32, 344);
+    Edit4 = MakePasswordEdit(Panel1, 232, 336, 169);
+    Label6 = MakeCaption(Panel1, QStringLiteral("Password acak blok              :"), 32, 368);
+    Edit5 = MakePasswordEdit(Panel1, 232, 360, 169);
+
+    Label4 = MakeCaption(Panel1, QStringLiteral("Ukuran blok                         :"), 32, 392);
+    ComboBox1 = MakeBlockSizeBox(Panel1, 232, 384);
+
+    Label7->setText(QStringLiteral("Kanal                                  :"));
+    platform::PlaceLabel(Label7, Label7->x(), 416);
+    ComboBox2->setGeometry(232, 408, 57, 21);
+    SpeedButton4->move(424, 432);
+    SpeedButton3->move(SpeedButton3->x(), 432);
+
+    setFocusOrder({Edit3, Edit4, Edit5, ComboBox1});
+    platform::ConnectGuarded(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+}
+
+void TFDeAdt::SpeedButton4Click() {
+    // Every check runs and shows its own warning.
+    bool passed = CheckHostAndWatermark(*this);
+    if (!OpenPictureDialog2.hasFileName()) {
+        platform::ShowWarning(QStringLiteral("Anda belum mendefinisikan citra asal"));
+        passed = false;
+    }
+    if (Edit4->text().isEmpty() || Edit5->text().isEmpty()) {
+        platform::ShowWarning(QStringLiteral("Anda belum mendefinisikan password"));
+        passed = false;
+    }
+    if (!passed) return;
+
+    MethodSettings settings;
+    settings.method = Method::Adaptive;
+    settings.watermarkPassword = PasswordOf(*Edit4);
+    settings.blockPassword = PasswordOf(*Edit5);
+    if (RunDecoding(*this, OpenPictureDialog2.fileName(), *ComboBox1, std::move(settings))) {
+        Edit3->clear();
+        Edit4->clear();
+        Edit5->clear();
+    }
+}
+
+void TFDeAdt::SpeedButton5Click() {
+    if (OpenPictureDialog2.execute()) Edit3->setText(OpenPictureDialog2.fileName());
 }
 
 bool TFDeAdt::SpeedButton3Click() {
     if (!TFTemplate::SpeedButton3Click()) return false;
+    Edit3->clear();
+    Edit4->clear();
+    Edit5->clear();
     ComboBox2->setEnabled(false);
     hide();
     return true;

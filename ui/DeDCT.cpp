@@ -1,20 +1,79 @@
 #include "ui/DeDCT.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
 
+#include "ui/decoding_action.h"
+#include "ui/platform/bevel_panel.h"
+#include "ui/platform/guard.h"
+#include "ui/platform/image_view.h"
 #include "ui/platform/window_layout.h"
 
 namespace lumora {
 
 TFDeDCT* FDeDCT = nullptr;
 
-TFDeDCT::TFDeDCT(QWidget* parent) : TFTemplate(parent) {
+TFDeDCT::TFDeDCT(QWidget* parent) : TFTemplate(parent), OpenPictureDialog2(PictureFilters(), kBitmapFilterIndex) {
     setWindowTitle(QStringLiteral("Dekode DCT"));
     platform::SetOuterSize(this, 603, 527);
+    Panel1->resize(593, 489);
+
+    auto filters = PictureFilters();
+    filters.append({QStringLiteral("JPEG and Bitmap"), QStringLiteral("*.jpeg;*.bmp")});
+    OpenPictureDialog1.setFilters(filters);
+
+    Label1->setText(QStringLiteral("Nama Berkas Citra          :"));
+    Label1->adjustSize();
+    for (platform::BevelPanel* preview : {Panel2, Panel3}) preview->resize(preview->width(), 177);
+    Image1->resize(Image1->width(), 137);
+    Memo1->resize(Memo1->width(), 137);
+
+    Label3 = MakeCaption(Panel1, QStringLiteral("Nama Berkas Bitmap Asal  :"), 24, 320);
+    Edit3 = new QLineEdit(Panel1);
+    Edit3->setGeometry(192, 320, 209, 21);
+    Button1 = new QPushButton(QStringLiteral("Browse"), Panel1);
+    Button1->setGeometry(448, 320, 75, 25);
+
+    Label4 = MakeCaption(Panel1, QStringLiteral("Password                          :"), 24, 360);
+    Edit4 = MakePasswordEdit(Panel1, 192, 352, 209);
+
+    Label5 = MakeCaption(Panel1, QStringLiteral("Ukuran blok                      :"), 24, 392);
+    ComboBox1 = MakeBlockSizeBox(Panel1, 192, 384);
+
+    Label7->setText(QStringLiteral("Kanal                               :"));
+    platform::PlaceLabel(Label7, 24, 424);
+    ComboBox2->setGeometry(192, 416, 57, 21);
+    SpeedButton4->move(432, 448);
+    SpeedButton3->move(512, 448);
+
+    setFocusOrder({Edit3, Button1, Edit4, ComboBox1});
+    platform::ConnectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+void TFDeDCT::SpeedButton4Click() {
+    // The source image is not checked: without one the load reports it.
+    if (!CheckHostAndWatermark(*this)) return;
+    MethodSettings settings;
+    settings.method = Method::Dct;
+    settings.password = PasswordOf(*Edit4);
+    if (RunDecoding(*this, OpenPictureDialog2.fileName(), *ComboBox1, std::move(settings))) {
+        Edit3->clear();
+        Edit4->clear();
+    }
+}
+
+void TFDeDCT::Button1Click() {
+    if (OpenPictureDialog2.execute()) Edit3->setText(OpenPictureDialog2.fileName());
 }
 
 bool TFDeDCT::SpeedButton3Click() {
     if (!TFTemplate::SpeedButton3Click()) return false;
+    Edit3->clear();
+    Edit4->clear();
     ComboBox2->setEnabled(false);
     hide();
     return true;

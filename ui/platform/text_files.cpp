@@ -56,7 +56,11 @@ void LoadLines(QPlainTextEdit* memo, const QString& path) {
                                file.exists() ? QStringLiteral("akses ditolak atau berkas sedang dipakai")
                                              : QStringLiteral("berkas tidak ditemukan"))
                           .toStdString());
-    QString text = DecodeText(file.readAll());
+    SetLines(memo, file.readAll());
+}
+
+void SetLines(QPlainTextEdit* memo, const QByteArray& bytes) {
+    QString text = DecodeText(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     if (text.endsWith(u'\n')) text.chop(1);

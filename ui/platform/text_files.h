@@ -19,6 +19,10 @@ QString DecodeText(const QByteArray& bytes);
 // the file when it cannot be read; the memo is then unchanged.
 void LoadLines(QPlainTextEdit* memo, const QString& path);
 
+// Replaces the memo's text by the lines of a text file's bytes, as LoadLines
+// shows them.
+void SetLines(QPlainTextEdit* memo, const QByteArray& bytes);
+
 // The memo's first line ("" for an empty memo).
 QString FirstLine(const QPlainTextEdit* memo);
 
