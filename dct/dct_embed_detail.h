@@ -19,6 +19,6 @@ enum class DctArithmetic {
 // The embedding on the bytes `layout` picks out of each row (LayoutFor).
 // Returns what the fast arithmetic did (all zero for Literal).
 FastBlockCounters EmbedDct(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
-              std::int32_t count, ChannelLayout layout, DctArithmetic arithmetic);
+                           std::int32_t count, ChannelLayout layout, DctArithmetic arithmetic);
 
 }  // namespace lumora::detail
