@@ -192,6 +192,10 @@ QComboBox* MakeBlockSizeBox(QWidget* parent, int x, int y) {
     return box;
 }
 
+void PlaceChannelBox(QComboBox* box, int x, int y, int width) {
+    box->setGeometry(x, y, std::max(width, box->sizeHint().width()), 21);
+}
+
 QString ReportNumber(double value) {
     if (std::isinf(value)) return value > 0 ? QStringLiteral("\u221e") : QStringLiteral("-\u221e");
     QLocale locale;

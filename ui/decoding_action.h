@@ -48,6 +48,10 @@ QLineEdit* MakePasswordEdit(QWidget* parent, int x, int y, int width);
 // The block-size box at (x, y): select-only, items "4", "8", "16", "8" selected.
 QComboBox* MakeBlockSizeBox(QWidget* parent, int x, int y);
 
+// Moves the channel box to (x, y), `width` wide unless its longest item
+// ("Green") needs more room in the machine's font.
+void PlaceChannelBox(QComboBox* box, int x, int y, int width);
+
 // A real number as the reports show it: the general format with at most 15
 // significant digits, the user's decimal separator and no digit grouping;
 // an infinite value is "∞".

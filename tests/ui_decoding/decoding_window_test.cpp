@@ -65,6 +65,13 @@ void ExpectBlockSizeBox(QComboBox* box) {
     EXPECT_EQ(box->currentText(), "8");
 }
 
+// The channel box is 57 wide, or as wide as its longest item needs.
+void ExpectChannelBoxAt(QComboBox* box, QPoint at) {
+    EXPECT_EQ(box->pos(), at);
+    EXPECT_EQ(box->height(), 21);
+    EXPECT_EQ(box->width(), std::max(57, box->sizeHint().width()));
+}
+
 void ExpectPictureFilters(const TFTemplate* window, const char* eighth, const platform::OpenPictureDialog& source) {
     const auto& filters = window->OpenPictureDialog1.filters();
     ASSERT_EQ(filters.size(), 8);
@@ -80,7 +87,7 @@ TEST_F(DecodingTest, DctWindowHasItsRowsAndMovedControls) {
     EXPECT_EQ(platform::OuterSize(w), QSize(603, 527));
     ExpectPlaced({
         {w->Panel1, {0, 0, 593, 489}},      {w->Edit3, {192, 320, 209, 21}},   {w->Button1, {448, 320, 75, 25}},
-        {w->Edit4, {192, 352, 209, 21}},    {w->ComboBox1, {192, 384, 57, 21}}, {w->ComboBox2, {192, 416, 57, 21}},
+        {w->Edit4, {192, 352, 209, 21}},    {w->ComboBox1, {192, 384, 57, 21}},
         {w->SpeedButton4, {432, 448, 63, 22}}, {w->SpeedButton3, {512, 448, 57, 22}},
         {w->Panel2, {24, 136, 193, 177}},   {w->Panel3, {216, 136, 193, 177}}, {w->Image1, {8, 32, 177, 137}},
         {w->Memo1, {8, 32, 177, 137}},      {w->Edit2, {184, 96, 217, 21}},
@@ -94,6 +101,7 @@ TEST_F(DecodingTest, DctWindowHasItsRowsAndMovedControls) {
     EXPECT_EQ(w->Label3->font(), w->font());
     ExpectMaskedPasswordBox(w->Edit4);
     ExpectBlockSizeBox(w->ComboBox1);
+    ExpectChannelBoxAt(w->ComboBox2, {192, 416});
     ExpectPictureFilters(w, "JPEG and Bitmap", w->OpenPictureDialog2);
 }
 
@@ -103,7 +111,7 @@ TEST_F(DecodingTest, AdaptiveWindowHasItsRowsAndMovedControls) {
     ExpectPlaced({
         {w->Panel1, {0, 0, 593, 489}},       {w->Edit3, {232, 312, 169, 21}},      {w->SpeedButton5, {440, 312, 81, 22}},
         {w->Edit4, {232, 336, 169, 21}},     {w->Edit5, {232, 360, 169, 21}},      {w->ComboBox1, {232, 384, 57, 21}},
-        {w->ComboBox2, {232, 408, 57, 21}},  {w->SpeedButton4, {424, 432, 63, 22}}, {w->SpeedButton3, {496, 432, 57, 22}},
+        {w->SpeedButton4, {424, 432, 63, 22}}, {w->SpeedButton3, {496, 432, 57, 22}},
         {w->Edit2, {184, 88, 217, 21}},      {w->SpeedButton2, {440, 88, 81, 25}},  {w->Panel2, {24, 120, 193, 185}},
         {w->Panel3, {216, 120, 193, 185}},   {w->Memo1, {8, 32, 177, 121}},         {w->Image1, {8, 32, 177, 145}},
     });
@@ -119,6 +127,7 @@ TEST_F(DecodingTest, AdaptiveWindowHasItsRowsAndMovedControls) {
     ExpectMaskedPasswordBox(w->Edit4);
     ExpectMaskedPasswordBox(w->Edit5);
     ExpectBlockSizeBox(w->ComboBox1);
+    ExpectChannelBoxAt(w->ComboBox2, {232, 408});
     ExpectPictureFilters(w, "JPEG and bitmap", w->OpenPictureDialog2);
 }
 
