@@ -59,6 +59,9 @@ protected:
 };
 
 TEST_F(TemplateTest, ControlsStartWithTheirContentPlaceAndState) {
+    TFTemplate bare;  // the derived windows move some controls
+    window = &bare;
+    window->show();
     EXPECT_EQ(window->Panel1->geometry(), QRect(0, 0, 577, 473));
     const struct {
         QWidget* control;
@@ -106,6 +109,9 @@ TEST_F(TemplateTest, ControlsStartWithTheirContentPlaceAndState) {
 }
 
 TEST_F(TemplateTest, TabMovesThroughTheBoxesInOrder) {
+    TFTemplate bare;  // the derived windows insert their own boxes
+    window = &bare;
+    window->show();
     chooseImage("host24.bmp");  // enables the channel box, which then takes part
     activate(window);
     window->Edit1->setFocus();

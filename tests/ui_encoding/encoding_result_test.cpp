@@ -1,0 +1,292 @@
+// The encoding windows from the embedding on: the save dialog's proposal, the
+// save, the display window, the information box, the resets and the report;
+// and the saved file against what lumora-cli embed writes.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/bmp.h"
+#include "encoding_fixture.h"
+#include "fixture_files.h"
+#include "metrics/metrics.h"
+#include "ui/Display.h"
+#include "ui/EnAdt.h"
+#include "ui/EnDCT.h"
+#include "ui/LapEnkode.h"
+#include "ui/Utama.h"
+#include "ui/method_state.h"
+#include "ui/platform/image_view.h"
+#include "ui/platform/local_path.h"
+#include "ui/platform/numbers.h"
+#include "ui/platform/window_layout.h"
+
+namespace lumora::testing {
+namespace {
+
+using platform::FileDialogKind;
+using platform::LocalPath;
+using platform::OuterSize;
+
+const QString kSavedAs = QStringLiteral("Information: Citra berwatermark telah disimpan dengan nama : ");
+
+class EncodingResult : public EncodingTest, public ::testing::WithParamInterface<Window> {
+protected:
+    void SetUp() override {
+        EncodingTest::SetUp();
+        WriteBitmap24(file("host24.bmp"), 64, 48);
+        WriteBytes(file("pesan.txt"), "Halo");
+        window = open(GetParam());
+    }
+    bool dct() const { return GetParam() == Window::Dct; }
+    const QString& outputBaseName() const { return dct() ? FEnDCT->OutputBaseName : FEnAdt->OutputBaseName; }
+    double encodePsnr() const { return dct() ? FEnDCT->EncodePsnr : FEnAdt->EncodePsnr; }
+    std::int32_t elapsedMs() const { return dct() ? FEnDCT->ElapsedMs : FEnAdt->ElapsedMs; }
+    const Raster& watermarked() const { return dct() ? FEnDCT->WatermarkedBitmap : FEnAdt->WatermarkedBitmap; }
+
+    TFTemplate* window = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Both, EncodingResult, ::testing::Values(Window::Dct, Window::Adaptive),
+                         [](const auto& info) { return std::string(WindowName(info.param)); });
+
+TEST_P(EncodingResult, ACompletedEncodingSavesShowsReportsAndResetsTheWindow) {
+    chooseImage(window, "host24.bmp");
+    window->ComboBox2->setCurrentIndex(1);
+    choosePayload(window, "pesan.txt");
+    typeSettings(window);
+    pressOk(window, file("hasil.bmp"));
+
+    EXPECT_EQ(dialogs.log(), (QStringList{"Picture dialog", "Open dialog", "Save dialog", kSavedAs + file("hasil.bmp")}));
+    EXPECT_TRUE(dialogs.scriptErrors().isEmpty()) << dialogs.scriptErrors().join("\n").toStdString();
+
+    const Raster host = LoadBitmap(LocalPath(file("host24.bmp")));
+    const Raster saved = LoadBitmap(LocalPath(file("hasil.bmp")));
+    EXPECT_TRUE(saved.sameContent(watermarked()));
+    EXPECT_FALSE(saved.sameContent(host));
+    EXPECT_EQ(outputBaseName(), file("host24_wtm"));
+    EXPECT_EQ(encodePsnr(), psnr(host, saved));
+    EXPECT_GE(elapsedMs(), 0);
+
+    // The main window and the display window are shown; this window is hidden.
+    EXPECT_EQ(visibleCaptions(), (QStringList{"Citra Berwatermark", "Lumora"}));
+    EXPECT_EQ(FDisplay->Image1->picture().size(), QSize(64, 48));
+
+    // The reset: boxes empty, but the dialogs remember and the image stays.
+    for (QLineEdit* box : {window->Edit1, window->Edit2, edit3(window), edit4(window)}) EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_TRUE(window->Memo1->toPlainText().isEmpty());
+    EXPECT_FALSE(window->Memo1->isEnabled());  // the text payload had disabled it
+    EXPECT_TRUE(window->Image1->isHidden());
+    EXPECT_FALSE(window->ComboBox2->isEnabled());
+    EXPECT_EQ(window->ComboBox2->currentIndex(), 1);
+    EXPECT_EQ(window->OpenPictureDialog1.fileName(), file("host24.bmp"));
+    EXPECT_EQ(window->OpenDialog1.fileName(), file("pesan.txt"));
+    EXPECT_TRUE(HostBitmapLoaded());
+
+    EXPECT_EQ(FLapEnkode->Edit1->text(), platform::GeneralNumberText(encodePsnr()));
+    EXPECT_EQ(FLapEnkode->Edit2->text(), QString::number(elapsedMs()));
+
+    // Opened again, the settings alone make the checks pass.
+    open(GetParam());
+    typeSettings(window);
+    dialogs.clearRecord();
+    pressOk(window, file("lagi.bmp"));
+    EXPECT_EQ(dialogs.log(), (QStringList{"Save dialog", kSavedAs + file("lagi.bmp")}));
+    EXPECT_EQ(bytesOf(file("lagi.bmp")), bytesOf(file("hasil.bmp")));
+}
+
+TEST_P(EncodingResult, TheSaveDialogProposesTheHostNameWithWtm) {
+    WriteBitmap8(file("lena.bmp"), 64, 64);
+    WriteBitmap8(file("foto.lama.bmp"), 64, 64);
+    const struct {
+        const char* host;
+        const char* base;
+    } cases[] = {{"lena.bmp", "lena_wtm"}, {"foto.lama.bmp", "foto_wtm"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        open(GetParam());
+        chooseImage(window, c.host);
+        choosePayload(window, "pesan.txt");
+        typeSettings(window);
+        dialogs.clearRecord();
+        // The user confirms the proposal unchanged.
+        const QString proposal = file(c.base) + (dct() ? ".bmp" : "");
+        pressOk(window, proposal);
+
+        ASSERT_EQ(dialogs.dialogs().size(), 1);
+        const auto& request = dialogs.dialogs()[0];
+        EXPECT_EQ(request.kind, FileDialogKind::Save);
+        EXPECT_EQ(request.fileName, proposal);
+        EXPECT_EQ(request.filters, (QList<platform::FileFilter>{{".bmp", "*.bmp"}}));
+        EXPECT_TRUE(QFile::exists(file(c.base) + ".bmp"));
+        EXPECT_EQ(dialogs.log().last(), kSavedAs + file(c.base) + ".bmp");
+    }
+    EXPECT_FALSE(QFile::exists(file("lena_wtm")));
+}
+
+TEST_P(EncodingResult, ACancelledSaveEndsTheActionWithNothingWrittenOrShown) {
+    // A first encoding fills the display and the report.
+    chooseImage(window, "host24.bmp");
+    choosePayload(window, "pesan.txt");
+    typeSettings(window);
+    pressOk(window, file("pertama.bmp"));
+    FDisplay->SpeedButton1->click();
+    const QString psnrBefore = FLapEnkode->Edit1->text();
+    const QString timeBefore = FLapEnkode->Edit2->text();
+
+    // The file of the proposed name exists, but nothing is shown as saved.
+    WriteBitmap24(file("host24_wtm.bmp"), 8, 8);
+    const QByteArray existing = bytesOf(file("host24_wtm.bmp"));
+    open(GetParam());
+    typeSettings(window);
+    dialogs.clearRecord();
+    dialogs.cancelDialog();
+    pressOk(window);
+
+    EXPECT_EQ(dialogs.log(), QStringList{"Save dialog"});
+    EXPECT_EQ(bytesOf(file("host24_wtm.bmp")), existing);
+    EXPECT_EQ(visibleCaptions(), QStringList{window->windowTitle()});
+    EXPECT_FALSE(edit3(window)->text().isEmpty());
+    EXPECT_FALSE(edit4(window)->text().isEmpty());
+    EXPECT_EQ(FLapEnkode->Edit1->text(), psnrBefore);
+    EXPECT_EQ(FLapEnkode->Edit2->text(), timeBefore);
+    EXPECT_EQ(folderFiles(), (QStringList{"host24.bmp", "host24_wtm.bmp", "pertama.bmp", "pesan.txt"}));
+}
+
+TEST_P(EncodingResult, AFailedSaveShowsTheErrorAndKeepsTheWindow) {
+    chooseImage(window, "host24.bmp");
+    choosePayload(window, "pesan.txt");
+    typeSettings(window);
+    const QString unreachable = scratch.filePath("tidak_ada/hasil.bmp");
+    pressOk(window, unreachable);
+
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_EQ(dialogs.boxes()[0].kind, platform::BoxKind::Error);
+    EXPECT_TRUE(dialogs.boxes()[0].text.contains("hasil.bmp")) << dialogs.boxes()[0].text.toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(FDisplay->isVisible());
+    EXPECT_FALSE(edit3(window)->text().isEmpty());
+    EXPECT_TRUE(FLapEnkode->Edit1->text().isEmpty());
+}
+
+// The display window: unscaled up to 999 x 599 pixels, else a stretched
+// 750 x 500 view; the buttons sit at the bottom of whatever size it gets.
+TEST_F(EncodingTest, TheDisplayWindowIsSizedForTheHostImage) {
+    WriteBytes(file("pesan.txt"), "Hi");
+    const struct {
+        int width, height;
+        QSize outer, view;
+        bool stretched;
+        QPoint back, report;
+    } cases[] = {
+        {300, 200, {310, 270}, {300, 200}, false, {150, 208}, {10, 208}},
+        {999, 599, {1009, 669}, {999, 599}, false, {849, 607}, {10, 607}},
+        {1000, 500, {760, 570}, {750, 500}, true, {600, 508}, {10, 508}},
+    };
+    TFTemplate* window = open(Window::Dct);
+    choosePayload(window, "pesan.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+        const QString host = QStringLiteral("host_%1x%2.bmp").arg(c.width).arg(c.height);
+        WriteBitmap8(file(host), c.width, c.height);
+        open(Window::Dct);
+        chooseImage(window, host);
+        typeSettings(window);
+        pressOk(window, file("hasil_" + host));
+
+        EXPECT_EQ(OuterSize(FDisplay), c.outer);
+        EXPECT_EQ(FDisplay->Image1->pos(), QPoint(0, 0));
+        EXPECT_EQ(FDisplay->Image1->size(), c.view);
+        EXPECT_EQ(FDisplay->Image1->stretch(), c.stretched);
+        EXPECT_EQ(FDisplay->Image1->picture().size(), QSize(c.width, c.height));
+        EXPECT_EQ(FDisplay->SpeedButton1->pos(), c.back);
+        EXPECT_EQ(FDisplay->SpeedButton2->pos(), c.report);
+        EXPECT_TRUE(FDisplay->isVisible());
+        FDisplay->SpeedButton1->click();
+    }
+    EXPECT_TRUE(dialogs.scriptErrors().isEmpty());
+}
+
+TEST_F(EncodingTest, TheReportShowsThePsnrWithTheLocalesDecimalSeparator) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+    WriteBitmap8(file("host8.bmp"), 64, 64);
+    WriteBytes(file("pesan.txt"), "Halo");
+    TFTemplate* window = open(Window::Dct);
+    chooseImage(window, "host8.bmp");
+    choosePayload(window, "pesan.txt");
+    typeSettings(window);
+    pressOk(window, file("hasil.bmp"));
+    QLocale::setDefault(saved);
+
+    const double value = psnr(LoadBitmap(LocalPath(file("host8.bmp"))), LoadBitmap(LocalPath(file("hasil.bmp"))));
+    ASSERT_TRUE(std::isfinite(value));
+    ASSERT_NE(value, std::floor(value));  // has decimals to show
+    EXPECT_EQ(FLapEnkode->Edit1->text(), QString::number(value, 'g', 15).replace('.', ','));
+}
+
+// The windows and lumora-cli embed write the same bytes from the same inputs.
+TEST_F(EncodingTest, TheSavedImageEqualsWhatTheCommandLineToolWrites) {
+    WriteBitmap8(file("host8.bmp"), 128, 96);
+    WriteBitmap24(file("host24.bmp"), 128, 96);
+    WriteBytes(file("pesan.txt"), "Pesan rahasia.");
+    WriteBytes(file("lagu.wav"), QByteArray("RIFF....WAVE", 12));
+    writeLogo("logo.bmp", 12, 10);
+
+    const char* const blocks[] = {"4", "8", "16"};
+    const char* const channels[] = {"red", "green", "blue"};
+    const struct {
+        const char* name;
+        Window window;
+        const char* host;
+        int block;    // index in the block-size box
+        int channel;  // index in the channel box
+        const char* payloadFile;  // chosen through "Browse", or empty
+        const char* typed;        // typed into the memo, or empty
+    } cases[] = {
+        // Typed text first: a text file's preview disables the memo.
+        {"dct_8bit_typed_b16", Window::Dct, "host8.bmp", 2, 2, "", "abc"},
+        {"dct_24bit_green_logo_b4", Window::Dct, "host24.bmp", 0, 1, "logo.bmp", ""},
+        {"dct_8bit_text_file", Window::Dct, "host8.bmp", 1, 2, "pesan.txt", ""},
+        {"adaptive_8bit_typed", Window::Adaptive, "host8.bmp", 1, 2, "", "abc"},
+        {"adaptive_24bit_red_audio_and_typed_b16", Window::Adaptive, "host24.bmp", 2, 0, "lagu.wav", "hi"},
+        {"adaptive_8bit_logo_b4", Window::Adaptive, "host8.bmp", 0, 2, "logo.bmp", ""},
+        {"adaptive_24bit_blue_text_file", Window::Adaptive, "host24.bmp", 1, 2, "pesan.txt", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fromWindow = file(QStringLiteral("%1_jendela.bmp").arg(c.name));
+        const QString fromCli = file(QStringLiteral("%1_cli.bmp").arg(c.name));
+
+        TFTemplate* window = open(c.window);
+        chooseImage(window, c.host);
+        window->ComboBox2->setCurrentIndex(c.channel);
+        comboBox1(window)->setCurrentIndex(c.block);
+        if (*c.payloadFile) choosePayload(window, c.payloadFile);
+        else window->OpenDialog1.clearFileName();  // as a cancel would leave it
+        QTest::keyClicks(window->Memo1, c.typed);
+        typeSettings(window);
+        pressOk(window, fromWindow);
+        ASSERT_TRUE(QFile::exists(fromWindow)) << dialogs.log().join("\n").toStdString();
+
+        QStringList args{"embed", "--host", file(c.host), "--out", fromCli, "--block", blocks[c.block],
+                         "--channel", channels[c.channel]};
+        if (c.window == Window::Dct) args << "--method" << "dct" << "--strength" << kStrength << "--password" << kDctPassword;
+        else args << "--method" << "adaptive" << "--watermark-password" << kWatermarkPassword << "--block-password" << kBlockPassword;
+        if (*c.typed) args << "--text" << c.typed;
+        else args << "--watermark" << file(c.payloadFile);
+        runCli(args);
+
+        EXPECT_EQ(bytesOf(fromWindow), bytesOf(fromCli));
+        FDisplay->SpeedButton1->click();
+    }
+    EXPECT_TRUE(dialogs.scriptErrors().isEmpty()) << dialogs.scriptErrors().join("\n").toStdString();
+}
+
+}  // namespace
+}  // namespace lumora::testing
