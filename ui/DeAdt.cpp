@@ -6,7 +6,9 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include "core/password_bytes.h"
 #include "ui/decoding_action.h"
+#include "ui/encoding_action.h"
 #include "ui/platform/bevel_panel.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/guard.h"
@@ -35,18 +37,17 @@ TFDeAdt::TFDeAdt(QWidget* parent) : TFTemplate(parent), OpenPictureDialog2(Pictu
     Memo1->resize(Memo1->width(), 121);
     Image1->resize(Image1->width(), 145);
 
-    Label3 = MakeCaption(Panel1, QStringLiteral("Nama berkas Bitmap asal     :"), 32, 320);
-    Edit3 = new QLineEdit(Panel1);
-    Edit3->setGeometry(232, 312, 169, 21);
+    Label3 = AddLabel(Panel1, QStringLiteral("Nama berkas Bitmap asal     :"), 32, 320);
+    Edit3 = AddEdit(Panel1, 232, 312, 169);
     SpeedButton5 = platform::MakeSpeedButton(Panel1, QStringLiteral("Browse"), 440, 312, 81, 22);
 
-    Label5 = MakeCaption(Panel1, QStringLiteral("Password acak watermark    :"), 32, 344);
-    Edit4 = MakePasswordEdit(Panel1, 232, 336, 169);
-    Label6 = MakeCaption(Panel1, QStringLiteral("Password acak blok              :"), 32, 368);
-    Edit5 = MakePasswordEdit(Panel1, 232, 360, 169);
+    Label5 = AddLabel(Panel1, QStringLiteral("Password acak watermark    :"), 32, 344);
+    Edit4 = AddEdit(Panel1, 232, 336, 169, /*masked=*/true);
+    Label6 = AddLabel(Panel1, QStringLiteral("Password acak blok              :"), 32, 368);
+    Edit5 = AddEdit(Panel1, 232, 360, 169, /*masked=*/true);
 
-    Label4 = MakeCaption(Panel1, QStringLiteral("Ukuran blok                         :"), 32, 392);
-    ComboBox1 = MakeBlockSizeBox(Panel1, 232, 384);
+    Label4 = AddLabel(Panel1, QStringLiteral("Ukuran blok                         :"), 32, 392);
+    ComboBox1 = AddBlockSizeBox(Panel1, 232, 384, 57);
 
     Label7->setText(QStringLiteral("Kanal                                  :"));
     platform::PlaceLabel(Label7, Label7->x(), 416);
@@ -60,7 +61,7 @@ TFDeAdt::TFDeAdt(QWidget* parent) : TFTemplate(parent), OpenPictureDialog2(Pictu
 
 void TFDeAdt::SpeedButton4Click() {
     // Every check runs and shows its own warning.
-    bool passed = CheckHostAndWatermark(*this);
+    bool passed = CheckImageAndWatermarkChosen(*this);
     if (!OpenPictureDialog2.hasFileName()) {
         platform::ShowWarning(QStringLiteral("Anda belum mendefinisikan citra asal"));
         passed = false;
@@ -73,9 +74,9 @@ void TFDeAdt::SpeedButton4Click() {
 
     MethodSettings settings;
     settings.method = Method::Adaptive;
-    settings.watermarkPassword = PasswordOf(*Edit4);
-    settings.blockPassword = PasswordOf(*Edit5);
-    if (RunDecoding(*this, OpenPictureDialog2.fileName(), *ComboBox1, std::move(settings))) {
+    settings.watermarkPassword = PasswordToBytes(Edit4->text().toStdString());
+    settings.blockPassword = PasswordToBytes(Edit5->text().toStdString());
+    if (RunDecoding(*this, OpenPictureDialog2.fileName(), ComboBox1, std::move(settings))) {
         Edit3->clear();
         Edit4->clear();
         Edit5->clear();

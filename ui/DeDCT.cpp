@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "core/password_bytes.h"
 #include "ui/decoding_action.h"
+#include "ui/encoding_action.h"
 #include "ui/platform/bevel_panel.h"
 #include "ui/platform/guard.h"
 #include "ui/platform/image_view.h"
@@ -32,17 +34,16 @@ TFDeDCT::TFDeDCT(QWidget* parent) : TFTemplate(parent), OpenPictureDialog2(Pictu
     Image1->resize(Image1->width(), 137);
     Memo1->resize(Memo1->width(), 137);
 
-    Label3 = MakeCaption(Panel1, QStringLiteral("Nama Berkas Bitmap Asal  :"), 24, 320);
-    Edit3 = new QLineEdit(Panel1);
-    Edit3->setGeometry(192, 320, 209, 21);
+    Label3 = AddLabel(Panel1, QStringLiteral("Nama Berkas Bitmap Asal  :"), 24, 320);
+    Edit3 = AddEdit(Panel1, 192, 320, 209);
     Button1 = new QPushButton(QStringLiteral("Browse"), Panel1);
     Button1->setGeometry(448, 320, 75, 25);
 
-    Label4 = MakeCaption(Panel1, QStringLiteral("Password                          :"), 24, 360);
-    Edit4 = MakePasswordEdit(Panel1, 192, 352, 209);
+    Label4 = AddLabel(Panel1, QStringLiteral("Password                          :"), 24, 360);
+    Edit4 = AddEdit(Panel1, 192, 352, 209, /*masked=*/true);
 
-    Label5 = MakeCaption(Panel1, QStringLiteral("Ukuran blok                      :"), 24, 392);
-    ComboBox1 = MakeBlockSizeBox(Panel1, 192, 384);
+    Label5 = AddLabel(Panel1, QStringLiteral("Ukuran blok                      :"), 24, 392);
+    ComboBox1 = AddBlockSizeBox(Panel1, 192, 384, 57);
 
     Label7->setText(QStringLiteral("Kanal                               :"));
     platform::PlaceLabel(Label7, 24, 424);
@@ -56,11 +57,11 @@ TFDeDCT::TFDeDCT(QWidget* parent) : TFTemplate(parent), OpenPictureDialog2(Pictu
 
 void TFDeDCT::SpeedButton4Click() {
     // The source image is not checked: without one the load reports it.
-    if (!CheckHostAndWatermark(*this)) return;
+    if (!CheckImageAndWatermarkChosen(*this)) return;
     MethodSettings settings;
     settings.method = Method::Dct;
-    settings.password = PasswordOf(*Edit4);
-    if (RunDecoding(*this, OpenPictureDialog2.fileName(), *ComboBox1, std::move(settings))) {
+    settings.password = PasswordToBytes(Edit4->text().toStdString());
+    if (RunDecoding(*this, OpenPictureDialog2.fileName(), ComboBox1, std::move(settings))) {
         Edit3->clear();
         Edit4->clear();
     }

@@ -3,24 +3,23 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "core/bmp.h"
 #include "core/errors.h"
-#include "core/password_bytes.h"
 #include "metrics/clock.h"
 #include "payload/payload_reader.h"
 #include "pipeline/decode.h"
 #include "ui/LapDekode.h"
 #include "ui/Template.h"
+#include "ui/encoding_action.h"
 #include "ui/method_state.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/image_view.h"
 #include "ui/platform/local_path.h"
+#include "ui/platform/numbers.h"
 #include "ui/platform/text_files.h"
 #include "ui/platform/window_layout.h"
 
@@ -35,13 +34,6 @@ using platform::LocalPath;
 const QString& RequireFileName(const QString& name, const char* missing) {
     if (name.isEmpty()) throw LoadError(missing);
     return name;
-}
-
-std::int32_t SelectedBlockSize(const QComboBox& box) {
-    bool ok = false;
-    const int value = box.currentText().toInt(&ok);
-    if (!ok) throw ConversionError("'" + box.currentText().toStdString() + "' bukan bilangan bulat yang sah");
-    return value;
 }
 
 // Refusals about sizes are information, the others errors, as in the windows'
@@ -69,7 +61,7 @@ bool PayloadIsTyped(const TFTemplate& window) { return !window.OpenDialog1.hasFi
 
 // The typed text becomes WatermarkBits and WatermarkInfo; the report shows it
 // as the source watermark.
-void ReadTypedPayload(const TFTemplate& window, TFLapDekode& report) {
+void ReadTypedSourceWatermark(const TFTemplate& window, TFLapDekode& report) {
     const QByteArray typed = platform::TextWithCrLf(window.Memo1);
     TypedTextToPayload(std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())), WatermarkBits,
                        WatermarkInfo);
@@ -97,20 +89,7 @@ void ResetTemplateAfterDecoding(TFTemplate& window) {
 
 }  // namespace
 
-bool CheckHostAndWatermark(const TFTemplate& window) {
-    bool passed = true;
-    if (!window.OpenPictureDialog1.hasFileName() || !HostBitmapLoaded()) {
-        platform::ShowWarning(QStringLiteral("Anda belum mendefinisikan citra penampung"));
-        passed = false;
-    }
-    if (!window.OpenDialog1.hasFileName() && platform::FirstLine(window.Memo1).isEmpty()) {
-        platform::ShowWarning(QStringLiteral("Anda belum mendefinisikan watermark"));
-        passed = false;
-    }
-    return passed;
-}
-
-bool RunDecoding(TFTemplate& window, const QString& sourceImagePath, const QComboBox& blockBox,
+bool RunDecoding(TFTemplate& window, const QString& sourceImagePath, const QComboBox* blockBox,
                  MethodSettings settings) {
     TFLapDekode& report = *FLapDekode;
     if (!HostBitmapLoaded()) throw LoadError("Citra ber-watermark belum dimuat");
@@ -120,7 +99,7 @@ bool RunDecoding(TFTemplate& window, const QString& sourceImagePath, const QComb
     const double start = ClockNow();
     const Raster source = LoadBitmap(LocalPath(RequireFileName(sourceImagePath, "Citra asal belum dipilih")));
     const bool typed = PayloadIsTyped(window);
-    if (typed) ReadTypedPayload(window, report);
+    if (typed) ReadTypedSourceWatermark(window, report);
     const InfoWM info = WatermarkInfo;
 
     settings.block = SelectedBlockSize(blockBox);
@@ -149,7 +128,7 @@ bool RunDecoding(TFTemplate& window, const QString& sourceImagePath, const QComb
     const DecodeMeasures measures =
         MeasureDecoded(WatermarkBits, extracted, info, written, LocalPath(sourceWatermark));
     if (picture) {
-        report.Edit1->setText(ReportNumber(measures.psnr.value_or(0)));
+        report.Edit1->setText(platform::GeneralNumberText(measures.psnr.value_or(0)));
         report.Image1->loadFromFile(FromLocalPath(written));
         ShowPayloadViews(report, true);
     } else if (text) {
@@ -158,7 +137,8 @@ bool RunDecoding(TFTemplate& window, const QString& sourceImagePath, const QComb
         if (!typed) platform::LoadLines(report.Memo2, window.OpenDialog1.fileName());
         ShowPayloadViews(report, false);
     }
-    report.Label5->setText(QStringLiteral("Persentase galat= %1%").arg(ReportNumber(measures.bitErrorPercent)));
+    report.Label5->setText(
+        QStringLiteral("Persentase galat= %1%").arg(platform::GeneralNumberText(measures.bitErrorPercent)));
 
     window.hide();
     platform::ShowWindow(&report);
@@ -166,41 +146,8 @@ bool RunDecoding(TFTemplate& window, const QString& sourceImagePath, const QComb
     return true;
 }
 
-std::string PasswordOf(const QLineEdit& box) { return PasswordToBytes(box.text().toStdString()); }
-
-QLabel* MakeCaption(QWidget* parent, const QString& text, int x, int y) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    platform::PlaceLabel(label, x, y);
-    return label;
-}
-
-QLineEdit* MakePasswordEdit(QWidget* parent, int x, int y, int width) {
-    auto* edit = new QLineEdit(parent);
-    edit->setGeometry(x, y, width, 21);
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // '*'
-    return edit;
-}
-
-QComboBox* MakeBlockSizeBox(QWidget* parent, int x, int y) {
-    auto* box = new QComboBox(parent);  // select-only: an item is always selected
-    box->setGeometry(x, y, 57, 21);
-    box->addItems({QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("16")});
-    box->setCurrentIndex(1);
-    return box;
-}
-
 void PlaceChannelBox(QComboBox* box, int x, int y, int width) {
     box->setGeometry(x, y, std::max(width, box->sizeHint().width()), 21);
-}
-
-QString ReportNumber(double value) {
-    if (std::isinf(value)) return value > 0 ? QStringLiteral("\u221e") : QStringLiteral("-\u221e");
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', 15);
 }
 
 }  // namespace lumora

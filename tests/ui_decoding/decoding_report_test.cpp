@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
-#include <limits>
 
 #include "core/bmp.h"
 #include "decoding_fixture.h"
@@ -22,10 +21,10 @@
 #include "ui/DeDCT.h"
 #include "ui/LapDekode.h"
 #include "ui/Utama.h"
-#include "ui/decoding_action.h"
 #include "ui/method_state.h"
 #include "ui/platform/image_view.h"
 #include "ui/platform/local_path.h"
+#include "ui/platform/numbers.h"
 
 namespace lumora::testing {
 namespace {
@@ -88,7 +87,7 @@ TEST_F(DecodingTest, TypedTextIsTheSourceWatermarkAndLeavesNoScratchFile) {
     pressOk(FDeDCT);
     EXPECT_EQ(decodedBytes(), "abc");
     EXPECT_EQ(FLapDekode->Memo2->toPlainText(), "abd");
-    EXPECT_EQ(FLapDekode->Label5->text(), "Persentase galat= " + ReportNumber(12.5) + "%");  // 3 of 24 bits
+    EXPECT_EQ(FLapDekode->Label5->text(), "Persentase galat= " + platform::GeneralNumberText(12.5) + "%");  // 3 of 24 bits
     EXPECT_TRUE(QDir(tempDir).isEmpty());
 }
 
@@ -177,23 +176,6 @@ TEST_F(DecodingTest, AWrongPasswordShowsTheMeasuresWithTheUsersDecimalSeparator)
     const auto match = line.match(FLapDekode->Label5->text());
     ASSERT_TRUE(match.hasMatch()) << FLapDekode->Label5->text().toStdString();
     EXPECT_NE(match.captured(1), "0");
-}
-
-TEST(ReportNumber, GeneralFormatWithTheLocaleSeparatorAndNoGrouping) {
-    const ScopedLocale indonesian(QLocale(QLocale::Indonesian, QLocale::Indonesia));
-    const struct {
-        double value;
-        const char* shown;
-    } cases[] = {
-        {0, "0"},
-        {12.5, "12,5"},
-        {1234567.25, "1234567,25"},
-        {-99.99, "-99,99"},
-        {3.14159265358979323, "3,14159265358979"},
-        {0.1 + 0.2, "0,3"},
-        {std::numeric_limits<double>::infinity(), "\u221e"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ReportNumber(c.value), QString::fromUtf8(c.shown)) << c.value;
 }
 
 TEST_F(DecodingTest, ALaterDecodingWithOnlyANewImageReusesTheRememberedChoices) {
