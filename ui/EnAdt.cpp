@@ -32,7 +32,7 @@ TFEnAdt::TFEnAdt(QWidget* parent)
 
     Label7->setText(QStringLiteral("Kanal                                       :"));
     platform::PlaceLabel(Label7, 24, 400);
-    ComboBox2->resize(65, 21);
+    platform::PlaceDropDown(ComboBox2, ComboBox2->x(), ComboBox2->y(), 65);
     SpeedButton4->move(424, 440);
     SpeedButton3->setGeometry(496, 440, 77, 22);
 

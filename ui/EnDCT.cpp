@@ -35,7 +35,7 @@ TFEnDCT::TFEnDCT(QWidget* parent)
     Label1->adjustSize();
     Label7->setText(QStringLiteral("Kanal                                           :"));
     platform::PlaceLabel(Label7, 24, 416);
-    ComboBox2->setGeometry(256, 416, 57, 21);
+    platform::PlaceDropDown(ComboBox2, 256, 416, 57);
     SpeedButton4->move(448, 440);
     SpeedButton3->move(520, 440);
 

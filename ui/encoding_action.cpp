@@ -73,8 +73,8 @@ QLineEdit* AddEdit(QWidget* panel, int x, int y, int width, bool masked) {
 
 QComboBox* AddBlockSizeBox(QWidget* panel, int x, int y, int width) {
     auto* box = new QComboBox(panel);  // select-only: a block size is always selected
-    box->setGeometry(x, y, width, 21);
     box->addItems({QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("16")});
+    platform::PlaceDropDown(box, x, y, width);
     box->setCurrentIndex(1);
     return box;
 }

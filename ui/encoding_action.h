@@ -33,7 +33,8 @@ class SaveDialog;
 QLabel* AddLabel(QWidget* panel, const QString& text, int x, int y);
 // An edit box 21 pixels high; a masked one shows each character as "*".
 QLineEdit* AddEdit(QWidget* panel, int x, int y, int width, bool masked = false);
-// The select-only block-size box: "4", "8", "16" with "8" selected.
+// The select-only block-size box: "4", "8", "16" with "8" selected, `width`
+// wide or as wide as the machine's font needs.
 QComboBox* AddBlockSizeBox(QWidget* panel, int x, int y, int width);
 
 // The block size the box shows.

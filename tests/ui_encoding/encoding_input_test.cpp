@@ -66,6 +66,14 @@ struct Layout {
     bool edit3Masked;
 };
 
+// Drop-down boxes are as wide as given, or as their longest item needs in
+// the machine's font.
+void ExpectDropDownAt(QComboBox* box, QRect geometry) {
+    EXPECT_EQ(box->pos(), geometry.topLeft());
+    EXPECT_EQ(box->height(), 21);
+    EXPECT_EQ(box->width(), std::max(geometry.width(), box->sizeHint().width()));
+}
+
 TEST_F(EncodingTest, BothWindowsAddTheirBoxesAndMoveTheTemplatesControls) {
     const Layout layouts[] = {
         {Window::Dct, {611, 527}, {601, 489}, "Nama Berkas Citra         :",
@@ -101,8 +109,8 @@ TEST_F(EncodingTest, BothWindowsAddTheirBoxesAndMoveTheTemplatesControls) {
         EXPECT_EQ(w->Label7->pos(), l.label7At);
         EXPECT_EQ(edit3(w)->geometry(), l.edit3);
         EXPECT_EQ(edit4(w)->geometry(), l.edit4);
-        EXPECT_EQ(comboBox1(w)->geometry(), l.comboBox1);
-        EXPECT_EQ(w->ComboBox2->geometry(), l.comboBox2);
+        ExpectDropDownAt(comboBox1(w), l.comboBox1);
+        ExpectDropDownAt(w->ComboBox2, l.comboBox2);
         EXPECT_EQ(w->SpeedButton4->geometry(), l.ok);
         EXPECT_EQ(w->SpeedButton3->geometry(), l.cancel);
 

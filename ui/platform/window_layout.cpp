@@ -1,8 +1,10 @@
 #include "ui/platform/window_layout.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 
 namespace lumora::platform {
 
@@ -22,6 +24,10 @@ void SetOuterGeometry(QWidget* window, int left, int top, int width, int height)
 void PlaceLabel(QLabel* label, int x, int y) {
     label->move(x, y);
     label->adjustSize();
+}
+
+void PlaceDropDown(QComboBox* box, int x, int y, int width) {
+    box->setGeometry(x, y, std::max(width, box->sizeHint().width()), 21);
 }
 
 QFont WindowFont(const QString& family, int points) {

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 
+class QComboBox;
 class QLabel;
 class QToolButton;
 class QWidget;
@@ -24,6 +25,10 @@ void SetOuterGeometry(QWidget* window, int left, int top, int width, int height)
 
 // A label sized to its text at (x, y).
 void PlaceLabel(QLabel* label, int x, int y);
+
+// A drop-down box at (x, y), 21 high and `width` wide, or wider where its
+// longest item needs more room in the machine's font.
+void PlaceDropDown(QComboBox* box, int x, int y, int width);
 
 // A font by family and point size; a family the machine lacks falls back to
 // a sans-serif face.
