@@ -51,7 +51,7 @@ TFDeAdt::TFDeAdt(QWidget* parent) : TFTemplate(parent), OpenPictureDialog2(Pictu
 
     Label7->setText(QStringLiteral("Kanal                                  :"));
     platform::PlaceLabel(Label7, Label7->x(), 416);
-    PlaceChannelBox(ComboBox2, 232, 408, 57);
+    platform::PlaceDropDown(ComboBox2, 232, 408, 57);
     SpeedButton4->move(424, 432);
     SpeedButton3->move(SpeedButton3->x(), 432);
 

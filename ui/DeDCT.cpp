@@ -47,7 +47,7 @@ TFDeDCT::TFDeDCT(QWidget* parent) : TFTemplate(parent), OpenPictureDialog2(Pictu
 
     Label7->setText(QStringLiteral("Kanal                               :"));
     platform::PlaceLabel(Label7, 24, 424);
-    PlaceChannelBox(ComboBox2, 192, 416, 57);
+    platform::PlaceDropDown(ComboBox2, 192, 416, 57);
     SpeedButton4->move(432, 448);
     SpeedButton3->move(512, 448);
 

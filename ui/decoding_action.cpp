@@ -146,8 +146,4 @@ bool RunDecoding(TFTemplate& window, const QString& sourceImagePath, const QComb
     return true;
 }
 
-void PlaceChannelBox(QComboBox* box, int x, int y, int width) {
-    box->setGeometry(x, y, std::max(width, box->sizeHint().width()), 21);
-}
-
 }  // namespace lumora

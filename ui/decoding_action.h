@@ -30,8 +30,4 @@ class TFTemplate;
 bool RunDecoding(TFTemplate& window, const QString& sourceImagePath, const QComboBox* blockBox,
                  MethodSettings settings);
 
-// Moves the channel box to (x, y), `width` wide unless its longest item
-// ("Green") needs more room in the machine's font.
-void PlaceChannelBox(QComboBox* box, int x, int y, int width);
-
 }  // namespace lumora
