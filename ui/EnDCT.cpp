@@ -52,6 +52,8 @@ void TFEnDCT::SpeedButton4Click() {
 
     const double start = ClockNow();
     ReadTypedPayload(*this);
+    // Settings() reads the strength: text that is not a whole number ends
+    // the action here with the conversion error.
     std::optional<Raster> marked = EmbedWatermark(*this, Settings());
     if (!marked) return;
     WatermarkedBitmap = std::move(*marked);
