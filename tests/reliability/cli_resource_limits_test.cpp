@@ -32,6 +32,10 @@ TEST_F(ResourceLimits, LargestImageIsEmbeddedWithinBoundedMemory) {
     // 16384 x 10922 x 3 bytes: the largest 24-bit image of width 16384.
     ASSERT_LE(StoredBytes(16384, 10922, 24), kMaxPixelBytes);
     ASSERT_GT(StoredBytes(16384, 10923, 24), kMaxPixelBytes);
+    // The watermarked copy is written in full.
+    std::error_code ec;
+    const auto space = std::filesystem::space(path("."), ec);
+    if (ec || space.available < 2 * kMaxPixelBytes) GTEST_SKIP() << "not enough free disk space for a 512 MiB file";
     WriteSparseBmp(path("terbesar.bmp"), 16384, 10922, 24);
 
     CliLimits limits;
