@@ -3,7 +3,7 @@
 # for a bounded time, one after the other.
 #   fuzz/run.sh [SECONDS_PER_TARGET]      default 60
 # Environment: LUMORA_FUZZ_BUILD (default build-fuzz), LUMORA_BMPSUITE (the
-# conformance corpus, default ../shared/bmpsuite beside the checkout).
+# conformance corpus, default tests/data/bmpsuite).
 # The corpus each target grows is kept in BUILD/fuzz/corpus/TARGET and reused
 # by the next run; an input that fails is written to BUILD/fuzz/findings/TARGET
 # and the script exits with status 1 after running every target.
@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${LUMORA_FUZZ_BUILD:-build-fuzz}
-bmpsuite=${LUMORA_BMPSUITE:-$(cd .. && pwd)/shared/bmpsuite}
+bmpsuite=${LUMORA_BMPSUITE:-tests/data/bmpsuite}
 targets=(fuzz_bmp_decode fuzz_payload_read fuzz_extract)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
