@@ -45,4 +45,13 @@ int NoiseValue(std::uint32_t draw);
 void RewriteBlock(const std::uint8_t* samples, int count, const BlockStatistics& stats, bool one,
                   std::uint8_t* out);
 
+namespace adaptive_detail {
+
+// RewriteBlock without the processor-specific code path (which it takes where
+// the processor has AVX2), so tests can hold the two to each other.
+void RewriteBlockPortable(const std::uint8_t* samples, int count, const BlockStatistics& stats, bool one,
+                          std::uint8_t* out);
+
+}  // namespace adaptive_detail
+
 }  // namespace lumora

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -151,6 +153,42 @@ TEST(AdaptiveBlockRewrite, NoiseRangeAndNoiseValue) {
     const std::pair<std::uint32_t, int> values[] = {{0, 0},  {5, 0},  {6, 1},  {14, 1}, {15, 2},
                                                     {25, 2}, {26, 3}, {34, 3}, {35, 4}, {254, 25}};
     for (const auto& [draw, value] : values) EXPECT_EQ(NoiseValue(draw), value) << "draw " << draw;
+}
+
+// Where the processor has AVX2, blocks of 4, 8 and 16 take their noises side
+// by side; the portable path draws them one after the other. Both must give
+// the same bytes and leave the same state, for every mix of cases: flat,
+// two-valued, narrow and full-range random blocks (no, a few and all samples
+// taking a noise; every noise range).
+TEST(AdaptiveBlockRewrite, ProcessorPathMatchesThePortableOne) {
+    std::mt19937 random(7);
+    for (const int block : {4, 8, 16}) {
+        const int area = block * block;
+        for (int trial = 0; trial < 600; ++trial) {
+            std::vector<std::uint8_t> samples(static_cast<std::size_t>(area));
+            const int kind = trial % 4;
+            const int low = static_cast<int>(random() % 256);
+            const int width = kind == 0 ? 0 : kind == 1 ? 1 : kind == 2 ? static_cast<int>(random() % 40) : 255;
+            for (auto& v : samples) {
+                const int offset = width == 0 ? 0 : static_cast<int>(random() % (width + 1));
+                v = static_cast<std::uint8_t>(kind == 1 ? low + (offset ? 100 : 0) : low + offset);
+            }
+            const BlockStatistics stats = MeasureBlock(samples.data(), area);
+            for (const bool one : {false, true}) {
+                SCOPED_TRACE("B=" + std::to_string(block) + " trial " + std::to_string(trial) + " bit " +
+                             std::to_string(one));
+                const std::uint32_t start = static_cast<std::uint32_t>(random());
+                std::vector<std::uint8_t> fast(samples.size()), portable(samples.size());
+                KeyedGenerator = start;
+                RewriteBlock(samples.data(), area, stats, one, fast.data());
+                const std::uint32_t fastState = KeyedGenerator;
+                KeyedGenerator = start;
+                adaptive_detail::RewriteBlockPortable(samples.data(), area, stats, one, portable.data());
+                ASSERT_EQ(fast, portable);
+                ASSERT_EQ(fastState, KeyedGenerator);
+            }
+        }
+    }
 }
 
 }  // namespace
