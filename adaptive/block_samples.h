@@ -11,6 +11,10 @@
 #include <span>
 #include <type_traits>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "core/block_grid.h"
 #include "core/errors.h"
 #include "core/raster.h"
@@ -110,6 +114,39 @@ constexpr std::array<std::uint8_t, 48> kChannelMask = [] {
     return mask;
 }();
 
+#if defined(__SSE2__) && defined(__x86_64__)
+// Adds the byte sums of the N bytes at p (under the mask, if one is given) to
+// two 64-bit lanes of acc. N is 4, 8, 12, 16, 24 or 48: one row of a block of
+// 4, 8 or 16 samples, 8-bit or as the pixel run of a 24-bit block.
+template <int N>
+inline __m128i AddRowBytes(__m128i acc, const std::uint8_t* p, const std::uint8_t* mask) {
+    const __m128i zero = _mm_setzero_si128();
+    if constexpr (N >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (mask) v = _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask)));
+        acc = _mm_add_epi64(acc, _mm_sad_epu8(v, zero));
+        if constexpr (N > 16) acc = AddRowBytes<N - 16>(acc, p + 16, mask ? mask + 16 : nullptr);
+        return acc;
+    } else if constexpr (N >= 8) {
+        __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        if (mask) v = _mm_and_si128(v, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask)));
+        acc = _mm_add_epi64(acc, _mm_sad_epu8(v, zero));
+        if constexpr (N > 8) acc = AddRowBytes<N - 8>(acc, p + 8, mask ? mask + 8 : nullptr);
+        return acc;
+    } else {
+        static_assert(N == 4);
+        std::uint32_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (mask) {
+            std::uint32_t m;
+            std::memcpy(&m, mask, sizeof m);
+            word &= m;
+        }
+        return _mm_add_epi64(acc, _mm_sad_epu8(_mm_cvtsi32_si128(static_cast<int>(word)), zero));
+    }
+}
+#endif
+
 // Sum of the B x B samples from `origin`. A 24-bit row of a block of up to 16
 // pixels is summed as its whole run of 3B pixel bytes under a channel mask:
 // contiguous loads vectorise, and the run lies inside the block.
@@ -117,6 +154,23 @@ template <int Stride, int FixedB>
 inline std::int64_t SumBlock(const std::uint8_t* origin, std::size_t rowBytes, int block, int offset) {
     const int b = FixedB ? FixedB : block;
     std::int64_t sum = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+    if constexpr (FixedB == 4 || FixedB == 8 || FixedB == 16) {
+        // Byte sums of absolute differences against zero: 8 or 16 bytes a step.
+        const std::uint8_t* mask = nullptr;
+        const std::uint8_t* first = origin;
+        if constexpr (Stride == 3) {
+            mask = offset == 0 ? kChannelMask<0>.data() : offset == 1 ? kChannelMask<1>.data()
+                                                                       : kChannelMask<2>.data();
+            first = origin - offset;
+        }
+        __m128i acc = _mm_setzero_si128();
+        for (int r = 0; r < FixedB; ++r) {
+            acc = AddRowBytes<Stride * FixedB>(acc, first + static_cast<std::size_t>(r) * rowBytes, mask);
+        }
+        return _mm_cvtsi128_si64(acc) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc));
+    }
+#endif
     if constexpr (Stride == 3 && FixedB != 0 && 3 * FixedB <= 48) {
         const std::uint8_t* mask = offset == 0 ? kChannelMask<0>.data()
                                    : offset == 1 ? kChannelMask<1>.data()
