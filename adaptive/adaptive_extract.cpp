@@ -1,5 +1,8 @@
 #include "adaptive/adaptive_extract.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "adaptive/block_samples.h"
 #include "core/block_grid.h"
 #include "core/errors.h"
@@ -30,6 +33,46 @@ void RequirePair(const Raster& source, const Raster& marked, PixelFormat format,
     }
 }
 
+#if defined(__SSE2__) && defined(__x86_64__)
+// Two 64-bit partial sums of one block.
+struct BlockSum {
+    __m128i lanes;
+};
+
+// Sums of every block wholly inside the band of block rows whose top is y,
+// read row after row (each row once, front to back) rather than block after
+// block, which strides down B rows at a time.
+template <int Stride, int FixedB>
+void SumBand(const BlockSamples<const std::uint8_t>& samples, std::int32_t y, int offset,
+             std::vector<BlockSum>& sums) {
+    const std::uint8_t* origin = samples.origin(BlockPos{0, y}, Stride);
+    const std::size_t rowBytes = samples.rowBytes();
+    const std::uint8_t* mask = nullptr;
+    if constexpr (Stride == 3) {
+        mask = offset == 0   ? adaptive_detail::kChannelMask<0>.data()
+               : offset == 1 ? adaptive_detail::kChannelMask<1>.data()
+                             : adaptive_detail::kChannelMask<2>.data();
+        origin -= offset;
+    }
+    std::fill(sums.begin(), sums.end(), BlockSum{_mm_setzero_si128()});
+    for (int r = 0; r < FixedB; ++r) {
+        const std::uint8_t* row = origin + static_cast<std::size_t>(r) * rowBytes;
+        for (std::size_t c = 0; c < sums.size(); ++c) {
+            sums[c].lanes =
+                adaptive_detail::AddRowBytes<Stride * FixedB>(sums[c].lanes, row + c * (Stride * FixedB), mask);
+        }
+    }
+}
+
+std::int64_t Total(BlockSum sum) {
+    return _mm_cvtsi128_si64(sum.lanes) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sum.lanes, sum.lanes));
+}
+
+// Where at least one block in kBandShare of a band is selected, the whole band
+// is summed row by row; sparser bands are read block by block.
+constexpr std::int32_t kBandShare = 8;
+#endif
+
 template <int Stride, int FixedB>
 void ReadSelectedBlocks(const Raster& source, const Raster& marked, const BlockGrid& grid, const larik& flags,
                         ChannelLayout layout, std::string& raw) {
@@ -43,8 +86,42 @@ void ReadSelectedBlocks(const Raster& source, const Raster& marked, const BlockG
         return adaptive_detail::SumBlock<Stride, FixedB>(samples.origin(pos, Stride), rowBytes, block,
                                                          layout.offset);
     };
+    // Both means divide their sum by the same B^2: comparing the sums compares them exactly.
+#if defined(__SSE2__) && defined(__x86_64__)
+    if constexpr (FixedB == 4 || FixedB == 8 || FixedB == 16) {
+        const auto insideColumns = static_cast<std::size_t>(source.width() / block);
+        std::vector<BlockSum> sourceBand(insideColumns);
+        std::vector<BlockSum> markedBand(insideColumns);
+        std::int32_t bandTop = -1;
+        bool byBand = false;
+        ForEachHandledBlock(grid, Walk::RowFirst, flags, [&](BlockPos pos) {
+            if (pos.y != bandTop) {
+                bandTop = pos.y;
+                // Row-first steps of this band: band * cols up to the next band.
+                const std::size_t first =
+                    static_cast<std::size_t>(pos.y / block) * static_cast<std::size_t>(grid.cols);
+                const std::size_t last = std::min(flags.size(), first + static_cast<std::size_t>(grid.cols));
+                std::int64_t selected = 0;
+                for (std::size_t j = first; j < last; ++j) selected += flags[j] == 1;
+                byBand = selected * kBandShare >= grid.cols;
+                if (byBand) {
+                    SumBand<Stride, FixedB>(sourceSamples, pos.y, layout.offset, sourceBand);
+                    SumBand<Stride, FixedB>(markedSamples, pos.y, layout.offset, markedBand);
+                }
+            }
+            bool one;
+            if (byBand) {
+                const auto column = static_cast<std::size_t>(pos.x / block);
+                one = Total(markedBand[column]) > Total(sourceBand[column]);
+            } else {
+                one = sum(markedSamples, pos) > sum(sourceSamples, pos);
+            }
+            raw.push_back(one ? '1' : '0');
+        });
+        return;
+    }
+#endif
     ForEachHandledBlock(grid, Walk::RowFirst, flags, [&](BlockPos pos) {
-        // Both means divide their sum by the same B^2: comparing the sums compares them exactly.
         raw.push_back(sum(markedSamples, pos) > sum(sourceSamples, pos) ? '1' : '0');
     });
 }

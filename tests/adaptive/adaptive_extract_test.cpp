@@ -19,13 +19,17 @@ TEST(ExtractAdaptive, MatchesTheLiteralComputation) {
     struct Shape {
         std::int32_t width, height, block;
     };
-    const Shape shapes[] = {{64, 48, 8}, {64, 64, 4}, {96, 64, 16}, {100, 100, 8}, {60, 60, 8},
-                            {37, 29, 4}, {200, 100, 8}, {5, 5, 8},    {45, 31, 5},   {64, 64, 32}};
+    // The wide images with n/40 bits select a few blocks per block row, which
+    // are read one by one; denser selections are read a block row at a time.
+    const Shape shapes[] = {{64, 48, 8},  {64, 64, 4},   {96, 64, 16},    {100, 100, 8},
+                            {60, 60, 8},  {37, 29, 4},   {200, 100, 8},   {5, 5, 8},
+                            {45, 31, 5},  {64, 64, 32},  {1024, 64, 4},   {1024, 64, 8},
+                            {2048, 64, 16}};
     std::uint32_t seed = 100;
     for (const Shape& s : shapes) {
         ScopedBlockSize size(s.block);
         const std::int32_t n = Capacity(s.width, s.height, s.block);
-        for (const std::int32_t count : {0, std::min(n, 1), n / 2, n}) {
+        for (const std::int32_t count : {0, std::min(n, 1), n / 40, n / 2, n}) {
             for (const char channel : {'\0', 'r', 'g', 'b'}) {
                 SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " B=" +
                              std::to_string(s.block) + " count=" + std::to_string(count) + " channel=" +
