@@ -47,8 +47,11 @@ void RewriteBlock(const std::uint8_t* samples, int count, const BlockStatistics&
 
 namespace adaptive_detail {
 
-// RewriteBlock without the processor-specific code path (which it takes where
-// the processor has AVX2), so tests can hold the two to each other.
+// MeasureBlock and RewriteBlock without the processor-specific code paths
+// (which they take where the processor has AVX2), so tests can hold the two
+// to each other.
+BlockStatistics MeasureBlockPortable(const std::uint8_t* samples, int count);
+
 void RewriteBlockPortable(const std::uint8_t* samples, int count, const BlockStatistics& stats, bool one,
                           std::uint8_t* out);
 

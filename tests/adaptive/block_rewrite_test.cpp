@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -155,9 +156,10 @@ TEST(AdaptiveBlockRewrite, NoiseRangeAndNoiseValue) {
     for (const auto& [draw, value] : values) EXPECT_EQ(NoiseValue(draw), value) << "draw " << draw;
 }
 
-// Where the processor has AVX2, blocks of 4, 8 and 16 take their noises side
-// by side; the portable path draws them one after the other. Both must give
-// the same bytes and leave the same state, for every mix of cases: flat,
+// Where the processor has AVX2, blocks of 4, 8 and 16 are measured and
+// rewritten by code built for it and take their noises side by side; the
+// portable path draws them one after the other. Both must give the same
+// statistics, bytes and state, for every mix of cases: flat,
 // two-valued, narrow and full-range random blocks (no, a few and all samples
 // taking a noise; every noise range).
 TEST(AdaptiveBlockRewrite, ProcessorPathMatchesThePortableOne) {
@@ -174,6 +176,12 @@ TEST(AdaptiveBlockRewrite, ProcessorPathMatchesThePortableOne) {
                 v = static_cast<std::uint8_t>(kind == 1 ? low + (offset ? 100 : 0) : low + offset);
             }
             const BlockStatistics stats = MeasureBlock(samples.data(), area);
+            const BlockStatistics portableStats = adaptive_detail::MeasureBlockPortable(samples.data(), area);
+            ASSERT_EQ(std::tie(stats.min, stats.max, stats.meanCeil, stats.aboveUpper, stats.atLeastUpper,
+                               stats.belowLower, stats.roundedMean, stats.noiseRange),
+                      std::tie(portableStats.min, portableStats.max, portableStats.meanCeil,
+                               portableStats.aboveUpper, portableStats.atLeastUpper, portableStats.belowLower,
+                               portableStats.roundedMean, portableStats.noiseRange));
             for (const bool one : {false, true}) {
                 SCOPED_TRACE("B=" + std::to_string(block) + " trial " + std::to_string(trial) + " bit " +
                              std::to_string(one));
