@@ -159,9 +159,8 @@ TEST(AdaptiveBlockRewrite, NoiseRangeAndNoiseValue) {
 // Where the processor has AVX2, blocks of 4, 8 and 16 are measured and
 // rewritten by code built for it and take their noises side by side; the
 // portable path draws them one after the other. Both must give the same
-// statistics, bytes and state, for every mix of cases: flat,
-// two-valued, narrow and full-range random blocks (no, a few and all samples
-// taking a noise; every noise range).
+// statistics, bytes and state for flat, two-valued and random blocks of any
+// spread (no, a few and all samples taking a noise; every noise range).
 TEST(AdaptiveBlockRewrite, ProcessorPathMatchesThePortableOne) {
     std::mt19937 random(7);
     for (const int block : {4, 8, 16}) {
@@ -170,7 +169,7 @@ TEST(AdaptiveBlockRewrite, ProcessorPathMatchesThePortableOne) {
             std::vector<std::uint8_t> samples(static_cast<std::size_t>(area));
             const int kind = trial % 4;
             const int low = static_cast<int>(random() % 256);
-            const int width = kind == 0 ? 0 : kind == 1 ? 1 : kind == 2 ? static_cast<int>(random() % 40) : 255;
+            const int width = kind == 0 ? 0 : kind == 1 ? 1 : kind == 2 ? static_cast<int>(random() % 256) : 255;
             for (auto& v : samples) {
                 const int offset = width == 0 ? 0 : static_cast<int>(random() % (width + 1));
                 v = static_cast<std::uint8_t>(kind == 1 ? low + (offset ? 100 : 0) : low + offset);
