@@ -39,9 +39,24 @@ void RewriteSelectedBlocks(Raster& image, const BlockGrid& grid, const larik& fl
     const std::size_t rowBytes = samples.rowBytes();
     std::vector<std::uint8_t> work(static_cast<std::size_t>(area));
 
+#if defined(__SSE2__) && defined(__x86_64__)
+    const bool shuffleRuns = adaptive_detail::HasSsse3();
+#endif
     std::size_t k = 0;
     ForEachHandledBlock(grid, Walk::RowFirst, flags, [&](BlockPos pos) {
         std::uint8_t* origin = samples.origin(pos, Stride);
+#if defined(__SSE2__) && defined(__x86_64__)
+        // A 24-bit row of 16 pixels is moved as three 16-byte parts by byte shuffles.
+        if constexpr (Stride == 3 && FixedB == 16) {
+            if (shuffleRuns) {
+                adaptive_detail::GatherRuns16(origin - layout.offset, rowBytes, layout.offset, work.data());
+                const BlockStatistics stats = MeasureBlock(work.data(), area);
+                RewriteBlock(work.data(), area, stats, bits[k++] == '1', work.data());
+                adaptive_detail::ScatterRuns16(work.data(), layout.offset, origin - layout.offset, rowBytes);
+                return;
+            }
+        }
+#endif
         adaptive_detail::GatherBlock<Stride, FixedB>(origin, rowBytes, block, work.data());
         const BlockStatistics stats = MeasureBlock(work.data(), area);
         RewriteBlock(work.data(), area, stats, bits[k++] == '1', work.data());
