@@ -1,15 +1,14 @@
 #include "dct/dct_extract.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/block_grid.h"
+#include "core/block_sums.h"
 #include "core/errors.h"
 #include "core/keyed_generator.h"
 #include "dct/block_dct.h"
 #include "dct/dct_extract_detail.h"
-#include "dct/grid_index.h"
 
 namespace lumora {
 
@@ -48,70 +47,18 @@ std::string ReadBits(const Raster& marked, std::int32_t count, std::string_view 
     return bits;
 }
 
-// For every handled block, whether its sample sum in `marked` exceeds the one
-// in `source`, by grid position. Blocks are visited band by band, which keeps
-// both images' rows in the cache; the walk order is restored by the caller.
-// B is the block size when it is known at compile time (0: grid.block).
-template <int Stride, int B>
-void CompareSums(const Raster& marked, const Raster& source, const BlockGrid& grid, int offset,
-                 std::vector<std::uint8_t>& larger) {
-    const int b = B ? B : grid.block;
-    std::vector<std::int32_t> difference(static_cast<std::size_t>(grid.cols));
-    for (std::int32_t band = 0; band < grid.rows; ++band) {
-        std::uint8_t* marks = &larger[static_cast<std::size_t>(band) * grid.cols];
-        bool any = false;
-        for (std::int32_t c = 0; c < grid.cols && !any; ++c) any = marks[c] != 0;
-        if (!any) continue;
-        std::fill(difference.begin(), difference.end(), 0);
-        // Handled blocks lie wholly inside the image (and both images have
-        // the same size), so these rows and bytes exist.
-        for (int r = 0; r < b; ++r) {
-            const std::uint8_t* a = marked.row(band * b + r).data() + offset;
-            const std::uint8_t* s = source.row(band * b + r).data() + offset;
-            for (std::int32_t c = 0; c < grid.cols; ++c) {
-                if (marks[c] == 0) continue;
-                const std::size_t first = static_cast<std::size_t>(c) * b * Stride;
-                std::int32_t sum = 0;
-                for (int i = 0; i < b; ++i) sum += a[first + i * Stride] - s[first + i * Stride];
-                difference[c] += sum;
-            }
-        }
-        for (std::int32_t c = 0; c < grid.cols; ++c) {
-            if (marks[c] != 0) marks[c] = difference[c] > 0 ? 2 : 1;
-        }
-    }
-}
-
-template <int Stride>
-void CompareSums(const Raster& marked, const Raster& source, const BlockGrid& grid, int offset,
-                 std::vector<std::uint8_t>& larger) {
-    switch (grid.block) {
-        case 4: CompareSums<Stride, 4>(marked, source, grid, offset, larger); break;
-        case 8: CompareSums<Stride, 8>(marked, source, grid, offset, larger); break;
-        case 16: CompareSums<Stride, 16>(marked, source, grid, offset, larger); break;
-        default: CompareSums<Stride, 0>(marked, source, grid, offset, larger); break;
-    }
-}
-
 std::string ExtractBySums(const Raster& marked, const Raster& source, std::int32_t count, std::string_view password,
                           ChannelLayout layout) {
     const int b = CheckedBlockSize();
     const BlockGrid grid = BlockGrid::For(marked.width(), marked.height(), b);
     const larik flags = SelectBlocks(password, grid.capacity, count);
-    const detail::GridIndex index(grid);
-
-    // 0: not handled; after the comparison 1 reads "0" and 2 reads "1".
-    std::vector<std::uint8_t> larger(static_cast<std::size_t>(grid.positions()), 0);
-    ForEachHandledBlock(grid, Walk::ColumnFirst, flags, [&](BlockPos pos) { larger[index(pos)] = 1; });
-    if (layout.stride == 1) {
-        CompareSums<1>(marked, source, grid, layout.offset, larger);
-    } else {
-        CompareSums<3>(marked, source, grid, layout.offset, larger);
-    }
+    const std::vector<std::uint32_t> walked = HandledPositions(grid, Walk::ColumnFirst, flags);
+    std::vector<std::uint8_t> handled(static_cast<std::size_t>(grid.positions()), 0);
+    for (const std::uint32_t i : walked) handled[i] = 1;
+    const std::vector<std::uint8_t> larger = CompareBlockSums(marked, source, grid, layout, handled);
     std::string bits;
-    if (count > 0) bits.reserve(static_cast<std::size_t>(count));
-    ForEachHandledBlock(grid, Walk::ColumnFirst, flags,
-                        [&](BlockPos pos) { bits.push_back(larger[index(pos)] == 2 ? '1' : '0'); });
+    bits.reserve(walked.size());
+    for (const std::uint32_t i : walked) bits.push_back(larger[i] != 0 ? '1' : '0');
     return bits;
 }
 

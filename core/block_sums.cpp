@@ -1,0 +1,371 @@
+#include "core/block_sums.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#define LUMORA_BLOCK_SUMS_SSE2 1
+#endif
+
+#include "core/errors.h"
+
+namespace lumora {
+
+namespace {
+
+// Where the images' blocks start and how far apart their rows are.
+struct ImagePair {
+    const std::uint8_t* marked;
+    const std::uint8_t* source;
+    std::size_t rowBytes;
+};
+
+// The first byte of the pixel at column x of row y (for 24-bit: its blue byte).
+std::size_t PixelOffset(std::size_t rowBytes, std::int64_t x, std::int64_t y, int stride) {
+    return static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x) * static_cast<std::size_t>(stride);
+}
+
+// Calls f(std::integral_constant<int, Stride>, std::integral_constant<int, B>)
+// with B fixed for the usual block sizes 4, 8 and 16, and 0 (taken at run
+// time) for any other, so the inner loops of the usual sizes are unrolled.
+template <class F>
+void WithBlockShape(int stride, int block, F&& f) {
+    auto withStride = [&](auto strideConstant) {
+        switch (block) {
+            case 4: return f(strideConstant, std::integral_constant<int, 4>{});
+            case 8: return f(strideConstant, std::integral_constant<int, 8>{});
+            case 16: return f(strideConstant, std::integral_constant<int, 16>{});
+            default: return f(strideConstant, std::integral_constant<int, 0>{});
+        }
+    };
+    if (stride == 1) return withStride(std::integral_constant<int, 1>{});
+    return withStride(std::integral_constant<int, 3>{});
+}
+
+// Sum of channel `offset` of the B x B block whose first pixel byte is at
+// `first`, one sample at a time.
+template <int Stride, int FixedB>
+std::int64_t SumBlockPortable(const std::uint8_t* first, std::size_t rowBytes, int block, int offset) {
+    const int b = FixedB ? FixedB : block;
+    const std::uint8_t* samples = first + offset;
+    std::int64_t sum = 0;
+    for (int r = 0; r < b; ++r) {
+        const std::uint8_t* row = samples + static_cast<std::size_t>(r) * rowBytes;
+        std::uint32_t rowSum = 0;
+#pragma GCC unroll 16
+        for (int c = 0; c < b; ++c) rowSum += row[c * Stride];
+        sum += rowSum;
+    }
+    return sum;
+}
+
+template <int Stride, int FixedB>
+void CompareBandPortable(const ImagePair& images, std::int32_t band, const BlockGrid& grid, int offset,
+                         const std::uint8_t* handled, std::uint8_t* larger) {
+    const int b = FixedB ? FixedB : grid.block;
+    for (std::int32_t c = 0; c < grid.cols; ++c) {
+        if (handled[c] == 0) continue;
+        const std::size_t at = PixelOffset(images.rowBytes, std::int64_t{c} * b, std::int64_t{band} * b, Stride);
+        larger[c] = SumBlockPortable<Stride, FixedB>(images.marked + at, images.rowBytes, b, offset) >
+                    SumBlockPortable<Stride, FixedB>(images.source + at, images.rowBytes, b, offset);
+    }
+}
+
+#ifdef LUMORA_BLOCK_SUMS_SSE2
+// Byte i of a run of 24-bit pixels belongs to channel offset i % 3.
+template <int Offset>
+constexpr std::array<std::uint8_t, 48> kChannelMask = [] {
+    std::array<std::uint8_t, 48> mask{};
+    for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = i % 3 == Offset ? 0xFF : 0;
+    return mask;
+}();
+
+// Adds the byte sums of the N bytes at p (under the mask, if one is given) to
+// two 64-bit lanes of acc. N is 4, 8, 12, 16, 24 or 48: one row of a block of
+// 4, 8 or 16 samples, 8-bit or as the pixel run of a 24-bit block, which lies
+// inside the block's own pixels.
+template <int N>
+__m128i AddRowBytes(__m128i acc, const std::uint8_t* p, const std::uint8_t* mask) {
+    const __m128i zero = _mm_setzero_si128();
+    if constexpr (N >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (mask) v = _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask)));
+        acc = _mm_add_epi64(acc, _mm_sad_epu8(v, zero));
+        if constexpr (N > 16) acc = AddRowBytes<N - 16>(acc, p + 16, mask ? mask + 16 : nullptr);
+        return acc;
+    } else if constexpr (N >= 8) {
+        __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        if (mask) v = _mm_and_si128(v, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask)));
+        acc = _mm_add_epi64(acc, _mm_sad_epu8(v, zero));
+        if constexpr (N > 8) acc = AddRowBytes<N - 8>(acc, p + 8, mask ? mask + 8 : nullptr);
+        return acc;
+    } else {
+        static_assert(N == 4);
+        std::uint32_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (mask) {
+            std::uint32_t m;
+            std::memcpy(&m, mask, sizeof m);
+            word &= m;
+        }
+        return _mm_add_epi64(acc, _mm_sad_epu8(_mm_cvtsi32_si128(static_cast<int>(word)), zero));
+    }
+}
+
+std::int64_t Total(__m128i lanes) {
+    return _mm_cvtsi128_si64(lanes) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes));
+}
+
+// Two 64-bit partial sums of one block (wrapped: a vector of bare __m128i
+// would drop the type's attributes).
+struct BlockSum {
+    __m128i lanes;
+};
+
+// 8-bit rows need no mask; 24-bit rows are summed as whole pixel runs under
+// the channel's mask.
+template <int Stride>
+const std::uint8_t* MaskFor(int offset) {
+    if constexpr (Stride == 1) {
+        return nullptr;
+    } else {
+        return offset == 0 ? kChannelMask<0>.data() : offset == 1 ? kChannelMask<1>.data() : kChannelMask<2>.data();
+    }
+}
+
+template <int Stride, int B>
+std::int64_t SumBlockSse2(const std::uint8_t* first, std::size_t rowBytes, const std::uint8_t* mask) {
+    __m128i acc = _mm_setzero_si128();
+    for (int r = 0; r < B; ++r) acc = AddRowBytes<Stride * B>(acc, first + static_cast<std::size_t>(r) * rowBytes, mask);
+    return Total(acc);
+}
+
+std::int64_t Lane0(__m128i x) { return _mm_cvtsi128_si64(x); }
+std::int64_t Lane1(__m128i x) { return _mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x)); }
+
+// Differences (marked minus source) of the sums of the first
+// difference.size() blocks of a band, read row after row (each row of both
+// images once, front to back) rather than block after block, which strides
+// down B rows at a time. An 8-bit row of blocks of 8 or 4 is read 16 bytes at
+// a time: the two 64-bit byte sums of a load are the row sums of two blocks of
+// 8, or (the 4-byte halves taken apart) of four blocks of 4.
+template <int Stride, int B>
+void BandDifferences(const ImagePair& images, std::size_t bandStart, const std::uint8_t* mask,
+                     std::vector<BlockSum>& acc, std::vector<std::int64_t>& difference) {
+    constexpr std::size_t kPerLoad = Stride == 1 && B < 16 ? 16 / B : 1;
+    constexpr std::size_t kAccPerLoad = kPerLoad == 4 ? 2 : 1;
+    const std::size_t blocks = difference.size();
+    const std::size_t loads = kPerLoad > 1 ? blocks / kPerLoad : 0;
+    const std::size_t tail = loads * kPerLoad;  // blocks from here on are summed one by one
+    acc.assign(loads * kAccPerLoad + (blocks - tail), BlockSum{_mm_setzero_si128()});
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lowHalves = _mm_set_epi32(0, -1, 0, -1);
+    for (int r = 0; r < B; ++r) {
+        const std::size_t rowStart = bandStart + static_cast<std::size_t>(r) * images.rowBytes;
+        const std::uint8_t* m = images.marked + rowStart;
+        const std::uint8_t* s = images.source + rowStart;
+        BlockSum* a = acc.data();
+        if constexpr (kPerLoad > 1) {
+            for (std::size_t i = 0; i < loads; ++i) {
+                const __m128i vm = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + 16 * i));
+                const __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * i));
+                if constexpr (kPerLoad == 2) {
+                    a[i].lanes = _mm_add_epi64(a[i].lanes, _mm_sub_epi64(_mm_sad_epu8(vm, zero), _mm_sad_epu8(vs, zero)));
+                } else {
+                    const __m128i even = _mm_sub_epi64(_mm_sad_epu8(_mm_and_si128(vm, lowHalves), zero),
+                                                       _mm_sad_epu8(_mm_and_si128(vs, lowHalves), zero));
+                    const __m128i odd = _mm_sub_epi64(_mm_sad_epu8(_mm_srli_epi64(vm, 32), zero),
+                                                      _mm_sad_epu8(_mm_srli_epi64(vs, 32), zero));
+                    a[2 * i].lanes = _mm_add_epi64(a[2 * i].lanes, even);
+                    a[2 * i + 1].lanes = _mm_add_epi64(a[2 * i + 1].lanes, odd);
+                }
+            }
+            a += loads * kAccPerLoad;
+        }
+        for (std::size_t c = tail; c < blocks; ++c, ++a) {
+            const std::size_t at = c * (Stride * B);
+            a->lanes = _mm_sub_epi64(AddRowBytes<Stride * B>(a->lanes, m + at, mask),
+                                     AddRowBytes<Stride * B>(zero, s + at, mask));
+        }
+    }
+    const BlockSum* a = acc.data();
+    for (std::size_t i = 0; i < loads; ++i) {
+        if constexpr (kPerLoad == 2) {
+            difference[2 * i] = Lane0(a[i].lanes);
+            difference[2 * i + 1] = Lane1(a[i].lanes);
+        } else if constexpr (kPerLoad == 4) {
+            difference[4 * i] = Lane0(a[2 * i].lanes);
+            difference[4 * i + 1] = Lane0(a[2 * i + 1].lanes);
+            difference[4 * i + 2] = Lane1(a[2 * i].lanes);
+            difference[4 * i + 3] = Lane1(a[2 * i + 1].lanes);
+        }
+    }
+    a += loads * kAccPerLoad;
+    for (std::size_t c = tail; c < blocks; ++c, ++a) difference[c] = Total(a->lanes);
+}
+
+// Where at least one block in kBandShare of a band is handled, the whole band
+// is summed row by row; sparser bands are read block by block.
+constexpr std::int64_t kBandShare = 8;
+
+template <int Stride, int B>
+class Sse2Bands {
+public:
+    Sse2Bands(const ImagePair& images, std::int32_t insideColumns, int offset)
+        : images_(images),
+          mask_(MaskFor<Stride>(offset)),
+          difference_(static_cast<std::size_t>(insideColumns)) {}
+
+    void compare(std::int32_t band, std::int32_t cols, std::int64_t handledCount, const std::uint8_t* handled,
+                 std::uint8_t* larger) {
+        const std::size_t bandStart = PixelOffset(images_.rowBytes, 0, std::int64_t{band} * B, Stride);
+        if (handledCount * kBandShare >= cols) {
+            BandDifferences<Stride, B>(images_, bandStart, mask_, acc_, difference_);
+            for (std::size_t c = 0; c < difference_.size(); ++c) {
+                if (handled[c] != 0) larger[c] = difference_[c] > 0;
+            }
+            return;
+        }
+        for (std::int32_t c = 0; c < cols; ++c) {
+            if (handled[c] == 0) continue;
+            const std::size_t at = bandStart + static_cast<std::size_t>(c) * (Stride * B);
+            larger[c] = SumBlockSse2<Stride, B>(images_.marked + at, images_.rowBytes, mask_) >
+                        SumBlockSse2<Stride, B>(images_.source + at, images_.rowBytes, mask_);
+        }
+    }
+
+private:
+    ImagePair images_;
+    const std::uint8_t* mask_;
+    std::vector<BlockSum> acc_;
+    std::vector<std::int64_t> difference_;
+};
+#endif
+
+std::string Describe(const Raster& image) {
+    return std::to_string(image.width()) + " x " + std::to_string(image.height()) + ", " +
+           std::to_string(image.bitsPerPixel()) + " bit";
+}
+
+void RequireComparable(const Raster& marked, const Raster& source, const BlockGrid& grid, ChannelLayout layout,
+                       std::span<const std::uint8_t> handled) {
+    if (marked.width() != source.width() || marked.height() != source.height() ||
+        marked.pixelFormat() != source.pixelFormat() || marked.rowBytes() != source.rowBytes()) {
+        throw RangeError("Jumlah sampel blok: citra ber-watermark (" + Describe(marked) + ") dan citra asal (" +
+                         Describe(source) + ") harus sama lebar, tinggi, dan format pikselnya");
+    }
+    if (grid.width != marked.width() || grid.height != marked.height() || grid.block <= 0 ||
+        handled.size() != static_cast<std::size_t>(grid.positions())) {
+        throw RangeError("Jumlah sampel blok: kisi blok tidak sesuai dengan citra (" + Describe(marked) + ")");
+    }
+    const bool layoutFits = (layout.stride == 1 && marked.pixelFormat() == PixelFormat::Bit8) ||
+                            (layout.stride == 3 && marked.pixelFormat() == PixelFormat::Bit24);
+    if (!layoutFits || layout.offset < 0 || layout.offset >= layout.stride ||
+        marked.rowBytes() < static_cast<std::size_t>(marked.width()) * static_cast<std::size_t>(layout.stride) ||
+        marked.pixels().size() < marked.rowBytes() * static_cast<std::size_t>(marked.height()) ||
+        source.pixels().size() < source.rowBytes() * static_cast<std::size_t>(source.height())) {
+        throw RangeError("Jumlah sampel blok: tata letak kanal tidak sesuai dengan citra (" + Describe(marked) + ")");
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> CompareBlockSums(const Raster& marked, const Raster& source, const BlockGrid& grid,
+                                           ChannelLayout layout, std::span<const std::uint8_t> handled,
+                                           BlockSumPath path) {
+    RequireComparable(marked, source, grid, layout, handled);
+    std::vector<std::uint8_t> larger(handled.size(), 0);
+    const int b = grid.block;
+    const std::int32_t insideColumns = marked.width() / b;
+    const std::int32_t insideBands = marked.height() / b;
+    const ImagePair images{marked.pixels().data(), source.pixels().data(), marked.rowBytes()};
+
+    WithBlockShape(layout.stride, b, [&](auto strideConstant, auto blockConstant) {
+        constexpr int Stride = decltype(strideConstant)::value;
+        constexpr int FixedB = decltype(blockConstant)::value;
+#ifdef LUMORA_BLOCK_SUMS_SSE2
+        std::optional<Sse2Bands<Stride, FixedB ? FixedB : 4>> sse2;
+        if constexpr (FixedB != 0) {
+            if (path == BlockSumPath::Fastest) sse2.emplace(images, insideColumns, layout.offset);
+        }
+#else
+        (void)path;
+#endif
+        for (std::int32_t band = 0; band < grid.rows; ++band) {
+            const std::size_t first = static_cast<std::size_t>(band) * static_cast<std::size_t>(grid.cols);
+            const std::uint8_t* bandHandled = handled.data() + first;
+            std::int64_t handledCount = 0;
+            std::int32_t lastHandled = -1;
+            for (std::int32_t c = 0; c < grid.cols; ++c) {
+                if (bandHandled[c] == 0) continue;
+                ++handledCount;
+                lastHandled = c;
+            }
+            if (handledCount == 0) continue;
+            // Every handled block must lie wholly inside: its rows and bytes exist in both images.
+            if (band >= insideBands || lastHandled >= insideColumns) {
+                throw RangeError("Jumlah sampel blok: blok baris " + std::to_string(band) + " melewati tepi citra (" +
+                                 Describe(marked) + ")");
+            }
+#ifdef LUMORA_BLOCK_SUMS_SSE2
+            if (sse2) {
+                sse2->compare(band, insideColumns, handledCount, bandHandled, larger.data() + first);
+                continue;
+            }
+#endif
+            CompareBandPortable<Stride, FixedB>(images, band, grid, layout.offset, bandHandled, larger.data() + first);
+        }
+    });
+    return larger;
+}
+
+std::vector<std::uint32_t> HandledPositions(const BlockGrid& grid, Walk walk, const larik& flags) {
+    const std::int64_t positions = grid.positions();
+    if (positions > std::int64_t{UINT32_MAX}) {
+        throw RangeError("Kisi blok " + std::to_string(grid.cols) + " x " + std::to_string(grid.rows) +
+                         " terlalu besar");
+    }
+    const std::int64_t steps = std::min<std::int64_t>(grid.steps(walk), static_cast<std::int64_t>(flags.size()));
+    const std::int32_t insideColumns = grid.block > 0 ? grid.width / grid.block : 0;
+    const std::int32_t insideBands = grid.block > 0 ? grid.height / grid.block : 0;
+    const auto inside = [&](std::int32_t column, std::int32_t band) {
+        return column < insideColumns && band < insideBands;
+    };
+    std::vector<std::uint32_t> handled;
+    std::int64_t j = 0;
+    // Steps over the grid positions, counted without a division per step.
+    if (walk == Walk::ColumnFirst) {
+        for (std::int32_t c = 0; c < grid.cols && j < steps; ++c) {
+            for (std::int32_t r = 0; r < grid.rows && j < steps; ++r, ++j) {
+                if (flags[static_cast<std::size_t>(j)] == 1 && inside(c, r)) {
+                    handled.push_back(static_cast<std::uint32_t>(std::int64_t{r} * grid.cols + c));
+                }
+            }
+        }
+    } else {
+        for (std::int32_t r = 0; r < grid.rows && j < steps; ++r) {
+            for (std::int32_t c = 0; c < grid.cols && j < steps; ++c, ++j) {
+                if (flags[static_cast<std::size_t>(j)] == 1 && inside(c, r)) {
+                    handled.push_back(static_cast<std::uint32_t>(j));
+                }
+            }
+        }
+    }
+    // Row-first steps past the grid stay at the bottom-right block.
+    const bool lastInside = positions > 0 && inside(grid.cols - 1, grid.rows - 1);
+    for (; j < steps; ++j) {
+        if (flags[static_cast<std::size_t>(j)] == 1 && lastInside) {
+            handled.push_back(static_cast<std::uint32_t>(positions - 1));
+        }
+    }
+    return handled;
+}
+
+}  // namespace lumora
