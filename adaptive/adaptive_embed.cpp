@@ -71,7 +71,7 @@ void EmbedAdaptive(Raster& image, std::string_view blockPassword, std::string_vi
     }
     const auto count = static_cast<std::int32_t>(bits.size());
     const larik flags = SelectBlocks(blockPassword, grid.capacity, count);
-    adaptive_detail::WithBlockShape(layout.stride, grid.block, [&](auto stride, auto fixedBlock) {
+    WithBlockShape(layout.stride, grid.block, [&](auto stride, auto fixedBlock) {
         RewriteSelectedBlocks<decltype(stride)::value, decltype(fixedBlock)::value>(image, grid, flags, layout,
                                                                                     bits);
     });

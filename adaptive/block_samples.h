@@ -16,6 +16,7 @@
 #endif
 
 #include "core/block_grid.h"
+#include "core/block_shape.h"
 #include "core/errors.h"
 #include "core/raster.h"
 
@@ -58,34 +59,8 @@ private:
     int block_;
 };
 
-// Calls f(std::integral_constant<int, Stride>, std::integral_constant<int, B>)
-// with B fixed for the usual block sizes 4, 8 and 16, and 0 (taken at run
-// time) for any other, so the inner loops of the usual sizes are unrolled.
-template <class F>
-void WithBlockShape(int stride, int block, F&& f) {
-    auto withStride = [&](auto strideConstant) {
-        switch (block) {
-            case 4: return f(strideConstant, std::integral_constant<int, 4>{});
-            case 8: return f(strideConstant, std::integral_constant<int, 8>{});
-            case 16: return f(strideConstant, std::integral_constant<int, 16>{});
-            default: return f(strideConstant, std::integral_constant<int, 0>{});
-        }
-    };
-    // LayoutFor gives stride 1 (8-bit) or 3 (24-bit).
-    if (stride == 1) return withStride(std::integral_constant<int, 1>{});
-    return withStride(std::integral_constant<int, 3>{});
-}
-
 // Copies the B x B samples from `origin` (rows rowBytes apart, samples Stride
 // apart) into out[r*B + c].
-// Byte i of a run of 24-bit pixels belongs to channel offset i % 3.
-template <int Offset>
-constexpr std::array<std::uint8_t, 48> kChannelMask = [] {
-    std::array<std::uint8_t, 48> mask{};
-    for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = i % 3 == Offset ? 0xFF : 0;
-    return mask;
-}();
-
 #if defined(__SSE2__) && defined(__x86_64__)
 // Byte shuffles between the 48-byte pixel run of a 24-bit row of 16 pixels
 // and its 16 samples of channel offset Offset: kFromRun[Offset][part] picks

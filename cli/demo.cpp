@@ -30,13 +30,7 @@ namespace fs = std::filesystem;
 // mixture of flat and busy regions.
 Raster MakeHost(int width, int height, PixelFormat format) {
     Raster image(width, height, format);
-    if (format == PixelFormat::Bit8) {
-        image.palette().resize(256);
-        for (int i = 0; i < 256; ++i) {
-            const auto v = static_cast<std::uint8_t>(i);
-            image.palette()[i] = {v, v, v, 0};
-        }
-    }
+    if (format == PixelFormat::Bit8) image.palette() = GreyPalette();
     const int channels = format == PixelFormat::Bit8 ? 1 : 3;
     for (int y = 0; y < height; ++y) {
         auto row = image.row(y);
@@ -57,11 +51,7 @@ Raster MakeHost(int width, int height, PixelFormat format) {
 // A 24 x 24 logo: a white frame around a white "L" on black.
 Raster MakeLogo() {
     Raster logo(24, 24, PixelFormat::Bit8);
-    logo.palette().resize(256);
-    for (int i = 0; i < 256; ++i) {
-        const auto v = static_cast<std::uint8_t>(i);
-        logo.palette()[i] = {v, v, v, 0};
-    }
+    logo.palette() = GreyPalette();
     for (int y = 0; y < 24; ++y) {
         auto row = logo.row(y);
         for (int x = 0; x < 24; ++x) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <type_traits>
 
+#include "core/block_shape.h"
+
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #define LUMORA_BLOCK_SUMS_SSE2 1
@@ -30,23 +32,6 @@ struct ImagePair {
 // The first byte of the pixel at column x of row y (for 24-bit: its blue byte).
 std::size_t PixelOffset(std::size_t rowBytes, std::int64_t x, std::int64_t y, int stride) {
     return static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x) * static_cast<std::size_t>(stride);
-}
-
-// Calls f(std::integral_constant<int, Stride>, std::integral_constant<int, B>)
-// with B fixed for the usual block sizes 4, 8 and 16, and 0 (taken at run
-// time) for any other, so the inner loops of the usual sizes are unrolled.
-template <class F>
-void WithBlockShape(int stride, int block, F&& f) {
-    auto withStride = [&](auto strideConstant) {
-        switch (block) {
-            case 4: return f(strideConstant, std::integral_constant<int, 4>{});
-            case 8: return f(strideConstant, std::integral_constant<int, 8>{});
-            case 16: return f(strideConstant, std::integral_constant<int, 16>{});
-            default: return f(strideConstant, std::integral_constant<int, 0>{});
-        }
-    };
-    if (stride == 1) return withStride(std::integral_constant<int, 1>{});
-    return withStride(std::integral_constant<int, 3>{});
 }
 
 // Sum of channel `offset` of the B x B block whose first pixel byte is at
@@ -79,14 +64,6 @@ void CompareBandPortable(const ImagePair& images, std::int32_t band, const Block
 }
 
 #ifdef LUMORA_BLOCK_SUMS_SSE2
-// Byte i of a run of 24-bit pixels belongs to channel offset i % 3.
-template <int Offset>
-constexpr std::array<std::uint8_t, 48> kChannelMask = [] {
-    std::array<std::uint8_t, 48> mask{};
-    for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = i % 3 == Offset ? 0xFF : 0;
-    return mask;
-}();
-
 // Adds the byte sums of the N bytes at p (under the mask, if one is given) to
 // two 64-bit lanes of acc. N is 4, 8, 12, 16, 24 or 48: one row of a block of
 // 4, 8 or 16 samples, 8-bit or as the pixel run of a 24-bit block, which lies

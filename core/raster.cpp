@@ -47,6 +47,15 @@ bool Raster::sameContent(const Raster& other) const {
            (pixels_.size() == 0 || std::memcmp(pixels_.data(), other.pixels_.data(), pixels_.size()) == 0);
 }
 
+std::vector<PaletteEntry> GreyPalette() {
+    std::vector<PaletteEntry> palette(256);
+    for (int i = 0; i < 256; ++i) {
+        const auto grey = static_cast<std::uint8_t>(i);
+        palette[i] = PaletteEntry{grey, grey, grey, 0};
+    }
+    return palette;
+}
+
 int ChannelOffset(char channel) {
     switch (channel) {
         case 'b': return 0;

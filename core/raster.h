@@ -88,6 +88,9 @@ private:
     ChannelMasks masks_;
 };
 
+// The 256-entry grey ramp: index i is the grey i (0 black, 255 white).
+std::vector<PaletteEntry> GreyPalette();
+
 // Byte offset of a channel letter within a 24-bit pixel: 'b' 0, 'g' 1, 'r' 2.
 // Throws RangeError for any other letter.
 int ChannelOffset(char channel);

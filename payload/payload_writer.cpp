@@ -92,11 +92,7 @@ std::string WithHash(const std::string& path) {
 
 Raster BitsToRaster(std::string_view bits, std::int32_t width, std::int32_t height) {
     Raster image(width, height, PixelFormat::Bit8);
-    image.palette().resize(256);
-    for (int i = 0; i < 256; ++i) {
-        const auto grey = static_cast<std::uint8_t>(i);
-        image.palette()[i] = PaletteEntry{grey, grey, grey, 0};
-    }
+    image.palette() = GreyPalette();
     // 8-bit rows are stored back to back from the top, so pixel k is byte k.
     const auto pixels = image.pixels();
     const std::size_t filled = std::min(bits.size(), pixels.size());
