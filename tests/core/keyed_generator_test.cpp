@@ -53,6 +53,59 @@ TEST(SelectBlocks, CountZeroAndFullAndTooMany) {
     EXPECT_EQ(SelectBlocks("x", 0, 0), larik{});
 }
 
+// The selection and the permutation drawn one Draw at a time, the plain way.
+struct PlainDraws {
+    std::vector<std::uint32_t> order;  // distinct values in order of appearance
+    std::uint32_t state;               // generator state after the last of them
+};
+
+PlainDraws DrawDistinct(std::string_view password, std::uint32_t range, std::uint32_t count) {
+    KeyedGenerator = PasswordSeed(password);
+    std::vector<bool> seen(range);
+    PlainDraws plain;
+    while (plain.order.size() < count) {
+        const std::uint32_t i = Draw(range);
+        if (!seen[i]) plain.order.push_back(i);
+        seen[i] = true;
+    }
+    plain.state = KeyedGenerator;
+    return plain;
+}
+
+// The fast loops draw in batches and must stop exactly at the last new value,
+// whatever the position of that value in its batch.
+TEST(SelectBlocks, MatchesPlainDrawsForManySizesAndCounts) {
+    for (std::uint32_t n : {1u, 2u, 7u, 63u, 64u, 65u, 129u, 1000u, 4099u}) {
+        for (std::uint32_t count : {0u, 1u, 2u, n / 2, n > 70 ? n - 65 : 1u, n - 1, n}) {
+            if (count > n) continue;
+            for (const char* password : {"", "kunci", "\xff\xfe"}) {
+                const PlainDraws plain = DrawDistinct(password, n, count);
+                larik expected(n, 0);
+                for (const std::uint32_t i : plain.order) expected[i] = 1;
+                KeyedGenerator = 12345;
+                EXPECT_EQ(SelectBlocks(password, static_cast<std::int32_t>(n), static_cast<std::int32_t>(count)),
+                          expected);
+                EXPECT_EQ(KeyedGenerator, plain.state) << "n " << n << " count " << count;
+            }
+        }
+    }
+}
+
+TEST(ScrambleBits, MatchesPlainDrawsForManyLengths) {
+    std::mt19937 rng(3);
+    for (std::uint32_t length : {1u, 5u, 64u, 65u, 130u, 2047u}) {
+        std::string bits(length, '0');
+        for (char& b : bits) b = (rng() & 1) ? '1' : '0';
+        const PlainDraws plain = DrawDistinct("kunci", length, length);
+        std::string expected(length, '0');
+        for (std::uint32_t j = 0; j < length; ++j) expected[plain.order[j]] = bits[j];
+        EXPECT_EQ(ScrambleBits(bits, "kunci"), expected);
+        EXPECT_EQ(KeyedGenerator, plain.state);
+        EXPECT_EQ(UnscrambleBits(expected, "kunci"), bits);
+        EXPECT_EQ(KeyedGenerator, plain.state);
+    }
+}
+
 TEST(ScrambleBits, ExampleFromSeedZero) {
     EXPECT_EQ(ScrambleBits("10110010", ""), "11100001");
     EXPECT_EQ(UnscrambleBits("11100001", ""), "10110010");
