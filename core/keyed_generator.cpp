@@ -16,15 +16,14 @@ namespace lumora {
 std::uint32_t KeyedGenerator = 0;
 
 std::uint32_t PasswordSeed(std::string_view password) {
-  std::uint32_t seed = 0;
-  for (const char c : password)
-    seed += static_cast<std::uint8_t>(c);
-  return seed;
+    std::uint32_t seed = 0;
+    for (const char c : password) seed += static_cast<std::uint8_t>(c);
+    return seed;
 }
 
 std::uint32_t Draw(std::uint32_t range) {
-  KeyedGenerator = NextKeyedState(KeyedGenerator);
-  return DrawFromState(KeyedGenerator, range);
+    KeyedGenerator = NextKeyedState(KeyedGenerator);
+    return DrawFromState(KeyedGenerator, range);
 }
 
 namespace {
@@ -34,17 +33,16 @@ namespace {
 constexpr int kBatch = 64;
 
 struct DrawBatch {
-  alignas(32) std::uint32_t states[kBatch];
-  alignas(32) std::uint32_t values[kBatch];
+    alignas(32) std::uint32_t states[kBatch];
+    alignas(32) std::uint32_t values[kBatch];
 };
 
-void FillBatchPortable(std::uint32_t state, std::uint32_t range,
-                       DrawBatch &batch) {
-  for (int k = 0; k < kBatch; ++k) {
-    state = NextKeyedState(state);
-    batch.states[k] = state;
-    batch.values[k] = DrawFromState(state, range);
-  }
+void FillBatchPortable(std::uint32_t state, std::uint32_t range, DrawBatch& batch) {
+    for (int k = 0; k < kBatch; ++k) {
+        state = NextKeyedState(state);
+        batch.states[k] = state;
+        batch.values[k] = DrawFromState(state, range);
+    }
 }
 
 #ifdef LUMORA_KEYED_AVX2
@@ -52,51 +50,38 @@ void FillBatchPortable(std::uint32_t state, std::uint32_t range,
 // s(k+j) = a^j s(k) + c(j) with c(j) = a c(j-1) + 1, so the generator's
 // multiply chain does not serialise the work. Integer lanes: the same values
 // as the portable loop.
-[[gnu::target("avx2")]] void
-FillBatchAvx2(std::uint32_t state, std::uint32_t range, DrawBatch &batch) {
-  constexpr auto kJump = [] {
-    std::array<std::array<std::uint32_t, 9>, 2>
-        jump{}; // a^j and c(j), j = 0..8
-    std::uint32_t a = 1, c = 0;
-    for (int j = 0; j <= 8; ++j) {
-      jump[0][j] = a;
-      jump[1][j] = c;
-      a *= 134775813u;
-      c = c * 134775813u + 1u;
+[[gnu::target("avx2")]] void FillBatchAvx2(std::uint32_t state, std::uint32_t range, DrawBatch& batch) {
+    constexpr auto kJump = [] {
+        std::array<std::array<std::uint32_t, 9>, 2> jump{};  // a^j and c(j), j = 0..8
+        std::uint32_t a = 1, c = 0;
+        for (int j = 0; j <= 8; ++j) {
+            jump[0][j] = a;
+            jump[1][j] = c;
+            a *= 134775813u;
+            c = c * 134775813u + 1u;
+        }
+        return jump;
+    }();
+    const __m256i multiplier = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJump[0][1]));
+    const __m256i increment = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJump[1][1]));
+    const __m256i stepMultiplier = _mm256_set1_epi32(static_cast<int>(kJump[0][8]));
+    const __m256i stepIncrement = _mm256_set1_epi32(static_cast<int>(kJump[1][8]));
+    const __m256i wideRange = _mm256_set1_epi64x(range);
+    __m256i lanes =
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(state)), multiplier), increment);
+    for (int k = 0; k < kBatch; k += 8) {
+        // The high half of state * range: even lanes from one 32 x 32 -> 64
+        // multiply, odd lanes from another, blended into place.
+        const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(lanes, wideRange), 32);
+        const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(lanes, 32), wideRange);
+        const __m256i values = _mm256_blend_epi32(even, odd, 0b10101010);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(&batch.states[k]), lanes);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(&batch.values[k]), values);
+        lanes = _mm256_add_epi32(_mm256_mullo_epi32(lanes, stepMultiplier), stepIncrement);
     }
-    return jump;
-  }();
-  const __m256i multiplier =
-      _mm256_loadu_si256(reinterpret_cast<const __m256i *>(&kJump[0][1]));
-  const __m256i increment =
-      _mm256_loadu_si256(reinterpret_cast<const __m256i *>(&kJump[1][1]));
-  const __m256i stepMultiplier =
-      _mm256_set1_epi32(static_cast<int>(kJump[0][8]));
-  const __m256i stepIncrement =
-      _mm256_set1_epi32(static_cast<int>(kJump[1][8]));
-  const __m256i wideRange = _mm256_set1_epi64x(range);
-  __m256i lanes = _mm256_add_epi32(
-      _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(state)),
-                         multiplier),
-      increment);
-  for (int k = 0; k < kBatch; k += 8) {
-    // The high half of state * range: even lanes from one 32 x 32 -> 64
-    // multiply, odd lanes from another, blended into place.
-    const __m256i even =
-        _mm256_srli_epi64(_mm256_mul_epu32(lanes, wideRange), 32);
-    const __m256i odd =
-        _mm256_mul_epu32(_mm256_srli_epi64(lanes, 32), wideRange);
-    const __m256i values = _mm256_blend_epi32(even, odd, 0b10101010);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(&batch.states[k]), lanes);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(&batch.values[k]), values);
-    lanes = _mm256_add_epi32(_mm256_mullo_epi32(lanes, stepMultiplier),
-                             stepIncrement);
-  }
 }
 
-const auto FillBatchHere =
-    (__builtin_cpu_init(), __builtin_cpu_supports("avx2")) ? FillBatchAvx2
-                                                           : FillBatchPortable;
+const auto FillBatchHere = (__builtin_cpu_init(), __builtin_cpu_supports("avx2")) ? FillBatchAvx2 : FillBatchPortable;
 #else
 const auto FillBatchHere = FillBatchPortable;
 #endif
@@ -117,100 +102,89 @@ const auto FillBatchHere = FillBatchPortable;
 // last batches the count is checked after each draw, so the state stops
 // exactly at the last new value.
 template <class Record>
-void FirstDistinctDraws(std::uint32_t &state, std::uint32_t range,
-                        std::uint32_t count, std::uint64_t *used,
+void FirstDistinctDraws(std::uint32_t& state, std::uint32_t range, std::uint32_t count, std::uint64_t* used,
                         Record record) {
-  std::uint32_t found = 0;
-  const auto take = [&](std::uint32_t i) {
-    std::uint64_t &word = used[i >> 6];
-    const std::uint64_t bit = std::uint64_t{1} << (i & 63);
-    const bool isNew = (word & bit) == 0;
-    record(found, i, isNew);
-    found += isNew;
-    word |= bit;
-  };
-  DrawBatch batch;
-  while (count - found > kBatch) {
-    FillBatchHere(state, range, batch);
-    for (int j = 0; j < kBatch; ++j)
-      take(batch.values[j]);
-    state = batch.states[kBatch - 1];
-  }
-  for (;;) {
-    FillBatchHere(state, range, batch);
-    for (int j = 0; j < kBatch; ++j) {
-      take(batch.values[j]);
-      if (found == count) {
-        state = batch.states[j];
-        return;
-      }
+    std::uint32_t found = 0;
+    const auto take = [&](std::uint32_t i) {
+        std::uint64_t& word = used[i >> 6];
+        const std::uint64_t bit = std::uint64_t{1} << (i & 63);
+        const bool isNew = (word & bit) == 0;
+        record(found, i, isNew);
+        found += isNew;
+        word |= bit;
+    };
+    DrawBatch batch;
+    while (count - found > kBatch) {
+        FillBatchHere(state, range, batch);
+        for (int j = 0; j < kBatch; ++j) take(batch.values[j]);
+        state = batch.states[kBatch - 1];
     }
-    state = batch.states[kBatch - 1];
-  }
+    for (;;) {
+        FillBatchHere(state, range, batch);
+        for (int j = 0; j < kBatch; ++j) {
+            take(batch.values[j]);
+            if (found == count) {
+                state = batch.states[j];
+                return;
+            }
+        }
+        state = batch.states[kBatch - 1];
+    }
 }
 
 // The distinct draws of range `length` from the password's seed, all of them,
 // in the order they first appear; the generator is left after the last.
-std::vector<std::uint32_t> DistinctDrawOrder(std::string_view password,
-                                             std::uint32_t length) {
-  std::uint32_t state = PasswordSeed(password);
-  std::vector<std::uint32_t> order(length);
-  if (length > 0) {
-    std::vector<std::uint64_t> used(
-        (static_cast<std::size_t>(length) + 63) / 64, 0);
-    std::uint32_t *slots = order.data();
-    FirstDistinctDraws(state, length, length, used.data(),
-                       [slots](std::uint32_t found, std::uint32_t i, bool) {
-                         slots[found] = i;
-                       });
-  }
-  KeyedGenerator = state;
-  return order;
+std::vector<std::uint32_t> DistinctDrawOrder(std::string_view password, std::uint32_t length) {
+    std::uint32_t state = PasswordSeed(password);
+    std::vector<std::uint32_t> order(length);
+    if (length > 0) {
+        std::vector<std::uint64_t> used((static_cast<std::size_t>(length) + 63) / 64, 0);
+        std::uint32_t* slots = order.data();
+        FirstDistinctDraws(state, length, length, used.data(),
+                           [slots](std::uint32_t found, std::uint32_t i, bool) { slots[found] = i; });
+    }
+    KeyedGenerator = state;
+    return order;
 }
 
-} // namespace
+}  // namespace
 
-larik SelectBlocks(std::string_view password, std::int32_t n,
-                   std::int32_t count) {
-  if (count > n) {
-    throw RangeError("Jumlah blok yang dipilih (" + std::to_string(count) +
-                     ") melebihi jumlah blok (" + std::to_string(n) + ")");
-  }
-  std::uint32_t state = PasswordSeed(password);
-  larik flags(n > 0 ? static_cast<std::size_t>(n) : 0, 0);
-  if (count > 0) {
-    // Which blocks were drawn is all a selection needs, not their order.
-    std::vector<std::uint64_t> used((flags.size() + 63) / 64, 0);
-    FirstDistinctDraws(state, static_cast<std::uint32_t>(n),
-                       static_cast<std::uint32_t>(count), used.data(),
-                       [](std::uint32_t, std::uint32_t, bool) {});
-    for (std::size_t i = 0; i < flags.size(); ++i)
-      flags[i] = static_cast<std::int32_t>((used[i >> 6] >> (i & 63)) & 1);
-  }
-  KeyedGenerator = state;
-  return flags;
+larik SelectBlocks(std::string_view password, std::int32_t n, std::int32_t count) {
+    if (count > n) {
+        throw RangeError("Jumlah blok yang dipilih (" + std::to_string(count) + ") melebihi jumlah blok (" +
+                         std::to_string(n) + ")");
+    }
+    std::uint32_t state = PasswordSeed(password);
+    larik flags(n > 0 ? static_cast<std::size_t>(n) : 0, 0);
+    if (count > 0) {
+        // Which blocks were drawn is all a selection needs, not their order.
+        std::vector<std::uint64_t> used((flags.size() + 63) / 64, 0);
+        FirstDistinctDraws(state, static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(count), used.data(),
+                           [](std::uint32_t, std::uint32_t, bool) {});
+        for (std::size_t i = 0; i < flags.size(); ++i) {
+            flags[i] = static_cast<std::int32_t>((used[i >> 6] >> (i & 63)) & 1);
+        }
+    }
+    KeyedGenerator = state;
+    return flags;
 }
 
 std::string ScrambleBits(std::string_view bits, std::string_view password) {
-  const std::vector<std::uint32_t> order =
-      DistinctDrawOrder(password, static_cast<std::uint32_t>(bits.size()));
-  std::string out(bits.size(), '0');
-  for (std::size_t j = 0; j < order.size(); ++j) {
-    if (bits[j] == '1')
-      out[order[j]] = '1';
-  }
-  return out;
+    const std::vector<std::uint32_t> order = DistinctDrawOrder(password, static_cast<std::uint32_t>(bits.size()));
+    std::string out(bits.size(), '0');
+    for (std::size_t j = 0; j < order.size(); ++j) {
+        if (bits[j] == '1') out[order[j]] = '1';
+    }
+    return out;
 }
 
 std::string UnscrambleBits(std::string_view bits, std::string_view password) {
-  const std::vector<std::uint32_t> order =
-      DistinctDrawOrder(password, static_cast<std::uint32_t>(bits.size()));
-  std::string out(bits.size(), '0');
-  for (std::size_t j = 0; j < order.size(); ++j) {
-    if (bits[order[j]] == '1')
-      out[j] = '1';
-  }
-  return out;
+    const std::vector<std::uint32_t> order = DistinctDrawOrder(password, static_cast<std::uint32_t>(bits.size()));
+    std::string out(bits.size(), '0');
+    for (std::size_t j = 0; j < order.size(); ++j) {
+        if (bits[order[j]] == '1') out[j] = '1';
+    }
+    return out;
 }
 
-} // namespace lumora
+}  // namespace lumora
