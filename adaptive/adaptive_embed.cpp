@@ -1,5 +1,7 @@
 #include "adaptive/adaptive_embed.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -25,43 +27,49 @@ void RequireFormat(const Raster& image, PixelFormat format) {
     }
 }
 
-template <int Stride, int FixedB>
+// Walks the grid row by row (no division per step) and hands the selected
+// blocks that lie inside the image to RewriteBlocks a batch at a time, in walk
+// order; steps past the last grid position stay at the bottom-right block.
 void RewriteSelectedBlocks(Raster& image, const BlockGrid& grid, const larik& flags, ChannelLayout layout,
                            std::string_view bits) {
-    const int block = FixedB ? FixedB : grid.block;
+    const int block = grid.block;
     // A block wider or higher than the image is never inside it: nothing to do.
     if (block > image.width() || block > image.height()) return;
     if (std::int64_t{block} * block > std::numeric_limits<int>::max()) {
         throw RangeError("Ukuran blok " + std::to_string(block) + " terlalu besar");
     }
-    const int area = block * block;
     const BlockSamples<std::uint8_t> samples(image.pixels(), image, layout, block);
     const std::size_t rowBytes = samples.rowBytes();
-    std::vector<std::uint8_t> work(static_cast<std::size_t>(area));
 
-#if defined(__SSE2__) && defined(__x86_64__)
-    const bool shuffleRuns = adaptive_detail::HasSsse3();
-#endif
+    constexpr std::size_t kBatch = 256;
+    std::array<adaptive_detail::BlockJob, kBatch> batch;
+    std::size_t queued = 0;
     std::size_t k = 0;
-    ForEachHandledBlock(grid, Walk::RowFirst, flags, [&](BlockPos pos) {
-        std::uint8_t* origin = samples.origin(pos, Stride);
-#if defined(__SSE2__) && defined(__x86_64__)
-        // A 24-bit row of 16 pixels is moved as three 16-byte parts by byte shuffles.
-        if constexpr (Stride == 3 && FixedB == 16) {
-            if (shuffleRuns) {
-                adaptive_detail::GatherRuns16(origin - layout.offset, rowBytes, layout.offset, work.data());
-                const BlockStatistics stats = MeasureBlock(work.data(), area);
-                RewriteBlock(work.data(), area, stats, bits[k++] == '1', work.data());
-                adaptive_detail::ScatterRuns16(work.data(), layout.offset, origin - layout.offset, rowBytes);
-                return;
+    const auto handle = [&](std::int32_t column, std::int32_t band) {
+        const BlockPos pos{column * block, band * block};
+        batch[queued++] = {samples.origin(pos, layout.stride) - layout.offset, bits[k++] == '1'};
+        if (queued == kBatch) {
+            adaptive_detail::RewriteBlocks({batch.data(), queued}, layout, block, rowBytes);
+            queued = 0;
+        }
+    };
+
+    const std::int64_t steps = std::min<std::int64_t>(grid.steps(Walk::RowFirst), std::ssize(flags));
+    const std::int32_t insideColumns = std::min(grid.cols, image.width() / block);
+    const std::int32_t insideBands = std::min(grid.rows, image.height() / block);
+    std::int64_t j = 0;
+    for (std::int32_t band = 0; band < grid.rows && j < steps; ++band) {
+        for (std::int32_t column = 0; column < grid.cols && j < steps; ++column, ++j) {
+            if (flags[static_cast<std::size_t>(j)] == 1 && column < insideColumns && band < insideBands) {
+                handle(column, band);
             }
         }
-#endif
-        adaptive_detail::GatherBlock<Stride, FixedB>(origin, rowBytes, block, work.data());
-        const BlockStatistics stats = MeasureBlock(work.data(), area);
-        RewriteBlock(work.data(), area, stats, bits[k++] == '1', work.data());
-        adaptive_detail::ScatterBlock<Stride, FixedB>(work.data(), block, origin, rowBytes);
-    });
+    }
+    const bool lastInside = grid.cols == insideColumns && grid.rows == insideBands;
+    for (; j < steps; ++j) {
+        if (flags[static_cast<std::size_t>(j)] == 1 && lastInside) handle(grid.cols - 1, grid.rows - 1);
+    }
+    adaptive_detail::RewriteBlocks({batch.data(), queued}, layout, block, rowBytes);
 }
 
 void EmbedAdaptive(Raster& image, std::string_view blockPassword, std::string_view bits, ChannelLayout layout) {
@@ -71,10 +79,7 @@ void EmbedAdaptive(Raster& image, std::string_view blockPassword, std::string_vi
     }
     const auto count = static_cast<std::int32_t>(bits.size());
     const larik flags = SelectBlocks(blockPassword, grid.capacity, count);
-    WithBlockShape(layout.stride, grid.block, [&](auto stride, auto fixedBlock) {
-        RewriteSelectedBlocks<decltype(stride)::value, decltype(fixedBlock)::value>(image, grid, flags, layout,
-                                                                                    bits);
-    });
+    RewriteSelectedBlocks(image, grid, flags, layout, bits);
 }
 
 }  // namespace

@@ -10,7 +10,11 @@
 // comparison with the real value would give.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
+
+#include "core/block_grid.h"
 
 namespace lumora {
 
@@ -54,6 +58,26 @@ BlockStatistics MeasureBlockPortable(const std::uint8_t* samples, int count);
 
 void RewriteBlockPortable(const std::uint8_t* samples, int count, const BlockStatistics& stats, bool one,
                           std::uint8_t* out);
+
+// One block to rewrite: the first byte of its top-left pixel (the sample of
+// channel offset 0) and its bit.
+struct BlockJob {
+    std::uint8_t* run = nullptr;
+    bool one = false;
+};
+
+// Which code rewrites the blocks: the fastest the processor has, or the
+// portable single-block routines with plain copies in and out.
+enum class RewritePath { Fastest, Portable };
+
+// Rewrites the blocks of `jobs` in order, one after the other: the B x B
+// samples of the layout's channel (rows rowBytes apart) are measured and
+// rewritten as MeasureBlock and RewriteBlock do and stored back in place,
+// the other channels' bytes left as they are. A job may repeat an earlier
+// block; it then reads what the earlier one stored. Every block must lie
+// wholly inside its image and block * block must fit an int.
+void RewriteBlocks(std::span<const BlockJob> jobs, ChannelLayout layout, int block, std::size_t rowBytes,
+                   RewritePath path = RewritePath::Fastest);
 
 }  // namespace adaptive_detail
 

@@ -59,28 +59,28 @@ private:
     int block_;
 };
 
-// Copies the B x B samples from `origin` (rows rowBytes apart, samples Stride
-// apart) into out[r*B + c].
 #if defined(__SSE2__) && defined(__x86_64__)
-// Byte shuffles between the 48-byte pixel run of a 24-bit row of 16 pixels
-// and its 16 samples of channel offset Offset: kFromRun[Offset][part] picks
-// the samples held by bytes 16*part.. of the run into their places (0x80,
-// which gives 0, for the others); kToRun[Offset][part] puts the samples back
-// where those run bytes hold them.
+// Byte shuffles between the pixel run of a 24-bit block row (B pixels, 3B
+// bytes, taken as 16-byte parts) and its B samples of channel offset Offset:
+// fromRun[Offset][part] picks the samples held by bytes 16*part.. of the run
+// into their places (0x80, which gives 0, for the others); toRun[Offset][part]
+// puts the samples back where those run bytes hold them.
+template <int B>
 struct RunShuffles {
-    std::array<std::array<std::array<std::uint8_t, 16>, 3>, 3> fromRun{};
-    std::array<std::array<std::array<std::uint8_t, 16>, 3>, 3> toRun{};
+    static constexpr int kParts = (3 * B + 15) / 16;
+    std::array<std::array<std::array<std::uint8_t, 16>, kParts>, 3> fromRun{};
+    std::array<std::array<std::array<std::uint8_t, 16>, kParts>, 3> toRun{};
 };
-constexpr RunShuffles kRunShuffles = [] {
-    RunShuffles t;
-    for (int offset = 0; offset < 3; ++offset) {
-        for (int part = 0; part < 3; ++part) {
-            for (int i = 0; i < 16; ++i) {
-                t.fromRun[offset][part][i] = 0x80;
-                t.toRun[offset][part][i] = 0x80;
-            }
+template <int B>
+constexpr RunShuffles<B> kRunShuffles = [] {
+    RunShuffles<B> t;
+    for (auto* table : {&t.fromRun, &t.toRun}) {
+        for (auto& parts : *table) {
+            for (auto& part : parts) part.fill(0x80);
         }
-        for (int c = 0; c < 16; ++c) {
+    }
+    for (int offset = 0; offset < 3; ++offset) {
+        for (int c = 0; c < B; ++c) {
             const int at = 3 * c + offset;
             t.fromRun[offset][at / 16][c] = static_cast<std::uint8_t>(at % 16);
             t.toRun[offset][at / 16][at % 16] = static_cast<std::uint8_t>(c);
@@ -96,43 +96,95 @@ inline bool HasSsse3() {
 
 inline __m128i LoadBytes(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
-// The 16 x 16 samples of a 24-bit block from its rows' pixel runs (`run`
-// is the first byte of the block's first pixel) by byte shuffles.
-[[gnu::target("ssse3")]] inline void GatherRuns16(const std::uint8_t* run, std::size_t rowBytes, int offset,
-                                                  std::uint8_t* out) {
-    const auto& from = kRunShuffles.fromRun[static_cast<std::size_t>(offset)];
-    const __m128i pick0 = LoadBytes(from[0].data()), pick1 = LoadBytes(from[1].data()),
-                  pick2 = LoadBytes(from[2].data());
-    for (int r = 0; r < 16; ++r) {
-        const std::uint8_t* row = run + static_cast<std::size_t>(r) * rowBytes;
-        const __m128i samples = _mm_or_si128(
-            _mm_or_si128(_mm_shuffle_epi8(LoadBytes(row), pick0), _mm_shuffle_epi8(LoadBytes(row + 16), pick1)),
-            _mm_shuffle_epi8(LoadBytes(row + 32), pick2));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + r * 16), samples);
+// Part `part` of a run of 3B bytes. A row may end with the run, so no load
+// reaches past it: the 24 bytes of B = 8 are a 16- and an 8-byte load, the
+// 12 bytes of B = 4 an 8- and a 4-byte load (bytes 12..15 read as 0).
+template <int B>
+[[gnu::always_inline]] inline __m128i LoadRunPart(const std::uint8_t* run, int part) {
+    if constexpr (B == 16) return LoadBytes(run + 16 * part);
+    if constexpr (B == 8) return part == 0 ? LoadBytes(run) : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(run + 16));
+    if constexpr (B == 4) return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(run)),
+                                                    _mm_loadu_si32(run + 8));
+}
+
+// Stores the run bytes of part `part` that LoadRunPart read.
+template <int B>
+[[gnu::always_inline]] inline void StoreRunPart(std::uint8_t* run, int part, __m128i bytes) {
+    if constexpr (B == 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(run + 16 * part), bytes);
+    } else if constexpr (B == 8) {
+        if (part == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(run), bytes);
+        } else {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(run + 16), bytes);
+        }
+    } else {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(run), bytes);
+        _mm_storeu_si32(run + 8, _mm_srli_si128(bytes, 8));
     }
 }
 
-// The inverse: each 16-byte part of a run takes its channel's bytes from the
-// samples and keeps the other channels' bytes as they are.
-[[gnu::target("ssse3")]] inline void ScatterRuns16(const std::uint8_t* in, int offset, std::uint8_t* run,
-                                                   std::size_t rowBytes) {
-    const auto& to = kRunShuffles.toRun[static_cast<std::size_t>(offset)];
+// The B samples of one block row, in the low B bytes.
+template <int B>
+[[gnu::target("ssse3"), gnu::always_inline]] inline __m128i GatherRun(const std::uint8_t* row, int offset) {
+    const auto& from = kRunShuffles<B>.fromRun[static_cast<std::size_t>(offset)];
+    __m128i samples = _mm_shuffle_epi8(LoadRunPart<B>(row, 0), LoadBytes(from[0].data()));
+    for (int part = 1; part < RunShuffles<B>::kParts; ++part) {
+        samples = _mm_or_si128(samples, _mm_shuffle_epi8(LoadRunPart<B>(row, part),
+                                                         LoadBytes(from[static_cast<std::size_t>(part)].data())));
+    }
+    return samples;
+}
+
+// The B x B samples of a 24-bit block of 4, 8 or 16 from its rows' pixel runs
+// (`run` is the first byte of the block's first pixel) by byte shuffles. Rows
+// narrower than 16 samples are packed two or four to a 16-byte store.
+template <int B>
+[[gnu::target("ssse3"), gnu::always_inline]] inline void GatherRuns(const std::uint8_t* run, std::size_t rowBytes,
+                                                                     int offset, std::uint8_t* out) {
+    constexpr int rowsPerStore = 16 / B;
+    for (int r = 0; r < B; r += rowsPerStore) {
+        const std::uint8_t* row = run + static_cast<std::size_t>(r) * rowBytes;
+        __m128i samples = GatherRun<B>(row, offset);
+        if constexpr (B == 8) {
+            samples = _mm_unpacklo_epi64(samples, GatherRun<B>(row + rowBytes, offset));
+        } else if constexpr (B == 4) {
+            const __m128i first = _mm_unpacklo_epi32(samples, GatherRun<B>(row + rowBytes, offset));
+            const __m128i second =
+                _mm_unpacklo_epi32(GatherRun<B>(row + 2 * rowBytes, offset), GatherRun<B>(row + 3 * rowBytes, offset));
+            samples = _mm_unpacklo_epi64(first, second);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + r * B), samples);
+    }
+}
+
+// The inverse: each part of a run takes its channel's bytes from the samples
+// and keeps the other channels' bytes as they are.
+template <int B>
+[[gnu::target("ssse3"), gnu::always_inline]] inline void ScatterRuns(const std::uint8_t* in, int offset,
+                                                                      std::uint8_t* run, std::size_t rowBytes) {
+    const auto& to = kRunShuffles<B>.toRun[static_cast<std::size_t>(offset)];
     const std::uint8_t* mask = offset == 0 ? kChannelMask<0>.data() : offset == 1 ? kChannelMask<1>.data()
                                                                                     : kChannelMask<2>.data();
-    for (int r = 0; r < 16; ++r) {
+    for (int r = 0; r < B; ++r) {
         std::uint8_t* row = run + static_cast<std::size_t>(r) * rowBytes;
-        const __m128i samples = LoadBytes(in + r * 16);
-        for (int part = 0; part < 3; ++part) {
+        __m128i samples;
+        if constexpr (B == 16) samples = LoadBytes(in + r * B);
+        if constexpr (B == 8) samples = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + r * B));
+        if constexpr (B == 4) samples = _mm_loadu_si32(in + r * B);
+        for (int part = 0; part < RunShuffles<B>::kParts; ++part) {
             const __m128i keep = LoadBytes(mask + 16 * part);
             const __m128i placed = _mm_shuffle_epi8(samples, LoadBytes(to[static_cast<std::size_t>(part)].data()));
             const __m128i bytes = _mm_or_si128(_mm_and_si128(keep, placed),
-                                               _mm_andnot_si128(keep, LoadBytes(row + 16 * part)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 16 * part), bytes);
+                                               _mm_andnot_si128(keep, LoadRunPart<B>(row, part)));
+            StoreRunPart<B>(row, part, bytes);
         }
     }
 }
 #endif
 
+// Copies the B x B samples from `origin` (rows rowBytes apart, samples Stride
+// apart) into out[r*B + c].
 template <int Stride, int FixedB>
 inline void GatherBlock(const std::uint8_t* origin, std::size_t rowBytes, int block, std::uint8_t* out) {
     const int b = FixedB ? FixedB : block;
