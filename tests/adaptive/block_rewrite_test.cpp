@@ -198,5 +198,70 @@ TEST(AdaptiveBlockRewrite, ProcessorPathMatchesThePortableOne) {
     }
 }
 
+// RewriteBlocks moves whole blocks in and out of the image: on AVX2 processors
+// in one loop with 24-bit rows gathered and scattered by byte shuffles, on
+// the portable path by plain copies and the single-block routines. Both must
+// leave the same bytes (the other channels untouched) and the same state,
+// also where a block's run ends its row (and the last row ends the pixels)
+// and where a block is rewritten twice in a row or again later.
+TEST(AdaptiveBlockRewrite, BatchPathMatchesThePortableOne) {
+    struct Case {
+        std::int32_t width, height, block;
+        char channel;  // '\0' for 8-bit
+    };
+    const Case cases[] = {
+        {32, 16, 4, 'b'}, {33, 18, 4, 'g'}, {16, 4, 4, 'r'}, {40, 24, 8, 'b'}, {41, 17, 8, 'g'}, {8, 8, 8, 'r'},
+        {48, 32, 16, 'b'}, {50, 33, 16, 'g'}, {16, 16, 16, 'r'}, {32, 16, 4, '\0'}, {40, 24, 8, '\0'},
+        {48, 32, 16, '\0'}, {30, 20, 5, 'g'}, {30, 20, 5, '\0'},
+    };
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " B=" + std::to_string(c.block) +
+                     " channel=" + (c.channel ? std::string(1, c.channel) : "8-bit"));
+        const PixelFormat format = c.channel ? PixelFormat::Bit24 : PixelFormat::Bit8;
+        const Raster host = testing::Textured(c.width, c.height, format, static_cast<std::uint32_t>(random()));
+        const ChannelLayout layout = LayoutFor(host, c.channel ? c.channel : 'b');
+        const std::int32_t columns = c.width / c.block, bands = c.height / c.block;
+
+        // Every block in walk order, then the last one again and a few at random.
+        std::vector<std::pair<std::size_t, bool>> blocks;  // (byte offset of the run, bit)
+        const auto add = [&](std::int32_t column, std::int32_t band) {
+            blocks.emplace_back(static_cast<std::size_t>(band * c.block) * host.rowBytes() +
+                                    static_cast<std::size_t>(column * c.block * layout.stride),
+                                (random() & 1) != 0);
+        };
+        for (std::int32_t band = 0; band < bands; ++band) {
+            for (std::int32_t column = 0; column < columns; ++column) add(column, band);
+        }
+        add(columns - 1, bands - 1);
+        for (int extra = 0; extra < 8; ++extra) {
+            add(static_cast<std::int32_t>(random() % columns), static_cast<std::int32_t>(random() % bands));
+        }
+
+        const std::uint32_t start = static_cast<std::uint32_t>(random());
+        const auto rewrite = [&](adaptive_detail::RewritePath path, std::uint32_t& state) {
+            Raster image = host;
+            std::vector<adaptive_detail::BlockJob> jobs;
+            for (const auto& [at, one] : blocks) jobs.push_back({image.pixels().data() + at, one});
+            KeyedGenerator = start;
+            adaptive_detail::RewriteBlocks(jobs, layout, c.block, image.rowBytes(), path);
+            state = KeyedGenerator;
+            return image;
+        };
+        std::uint32_t fastState = 0, portableState = 0;
+        const Raster fast = rewrite(adaptive_detail::RewritePath::Fastest, fastState);
+        const Raster portable = rewrite(adaptive_detail::RewritePath::Portable, portableState);
+        EXPECT_TRUE(fast.sameContent(portable));
+        EXPECT_EQ(fastState, portableState);
+        EXPECT_FALSE(fast.sameContent(host));
+        if (c.channel) {
+            for (const char other : {'r', 'g', 'b'}) {
+                if (other == c.channel) continue;
+                EXPECT_TRUE(testing::ChannelPlane(fast, other).sameContent(testing::ChannelPlane(host, other)));
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lumora
