@@ -158,6 +158,43 @@ template <int B>
     }
 }
 
+// The B samples of one block row in the low bytes, 8-bit or 24-bit.
+template <int Stride, int B>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i GatherRowSamples(const std::uint8_t* row, int offset) {
+    if constexpr (Stride == 3) return GatherRun<B>(row, offset);
+    if constexpr (Stride == 1 && B == 16) return LoadBytes(row);
+    if constexpr (Stride == 1 && B == 8) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row));
+    if constexpr (Stride == 1 && B == 4) return _mm_loadu_si32(row);
+}
+
+// The B x B samples of a block of 4, 8 or 16 (8-bit, or a 24-bit channel by
+// byte shuffles) packed 32 bytes to a store (16 for B = 4), so that the wide
+// loads of them are each served from one store.
+template <int Stride, int B>
+[[gnu::target("avx2"), gnu::always_inline]] inline void GatherPacked(const std::uint8_t* run, std::size_t rowBytes,
+                                                                      int offset, std::uint8_t* out) {
+    static_assert(B == 4 || B == 8 || B == 16);
+    for (int r = 0; r < B; r += B == 4 ? 4 : 32 / B) {
+        const std::uint8_t* at = run + static_cast<std::size_t>(r) * rowBytes;
+        __m128i first = GatherRowSamples<Stride, B>(at, offset);
+        __m128i second = GatherRowSamples<Stride, B>(at + rowBytes, offset);
+        if constexpr (B == 4) {
+            const __m128i third = GatherRowSamples<Stride, B>(at + 2 * rowBytes, offset);
+            const __m128i fourth = GatherRowSamples<Stride, B>(at + 3 * rowBytes, offset);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                             _mm_unpacklo_epi64(_mm_unpacklo_epi32(first, second), _mm_unpacklo_epi32(third, fourth)));
+        } else {
+            if constexpr (B == 8) {
+                first = _mm_unpacklo_epi64(first, second);
+                second = _mm_unpacklo_epi64(GatherRowSamples<Stride, B>(at + 2 * rowBytes, offset),
+                                            GatherRowSamples<Stride, B>(at + 3 * rowBytes, offset));
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + r * B),
+                                _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1));
+        }
+    }
+}
+
 // The inverse: each part of a run takes its channel's bytes from the samples
 // and keeps the other channels' bytes as they are.
 template <int B>
