@@ -66,9 +66,11 @@ struct BlockJob {
     bool one = false;
 };
 
-// Which code rewrites the blocks: the fastest the processor has, or the
-// portable single-block routines with plain copies in and out.
-enum class RewritePath { Fastest, Portable };
+// Which code rewrites the blocks: the fastest the processor has; what a
+// processor without AVX2 takes (the portable single-block routines, 24-bit
+// rows moved by SSSE3 byte shuffles); or the portable single-block routines
+// with plain copies in and out.
+enum class RewritePath { Fastest, WithoutAvx2, Portable };
 
 // Rewrites the blocks of `jobs` in order, one after the other: the B x B
 // samples of the layout's channel (rows rowBytes apart) are measured and

@@ -102,9 +102,12 @@ inline __m128i LoadBytes(const std::uint8_t* p) { return _mm_loadu_si128(reinter
 template <int B>
 [[gnu::always_inline]] inline __m128i LoadRunPart(const std::uint8_t* run, int part) {
     if constexpr (B == 16) return LoadBytes(run + 16 * part);
-    if constexpr (B == 8) return part == 0 ? LoadBytes(run) : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(run + 16));
-    if constexpr (B == 4) return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(run)),
-                                                    _mm_loadu_si32(run + 8));
+    if constexpr (B == 8) {
+        return part == 0 ? LoadBytes(run) : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(run + 16));
+    }
+    if constexpr (B == 4) {
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(run)), _mm_loadu_si32(run + 8));
+    }
 }
 
 // Stores the run bytes of part `part` that LoadRunPart read.

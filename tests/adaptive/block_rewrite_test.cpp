@@ -200,10 +200,11 @@ TEST(AdaptiveBlockRewrite, ProcessorPathMatchesThePortableOne) {
 
 // RewriteBlocks moves whole blocks in and out of the image: on AVX2 processors
 // in one loop with 24-bit rows gathered and scattered by byte shuffles, on
-// the portable path by plain copies and the single-block routines. Both must
-// leave the same bytes (the other channels untouched) and the same state,
-// also where a block's run ends its row (and the last row ends the pixels)
-// and where a block is rewritten twice in a row or again later.
+// other processors block by block with the same shuffles, on the portable
+// path by plain copies and the single-block routines. All must leave the same
+// bytes (the other channels untouched) and the same state, also where a
+// block's run ends its row (and the last row ends the pixels) and where a
+// block is rewritten twice in a row or again later.
 TEST(AdaptiveBlockRewrite, BatchPathMatchesThePortableOne) {
     struct Case {
         std::int32_t width, height, block;
@@ -248,17 +249,20 @@ TEST(AdaptiveBlockRewrite, BatchPathMatchesThePortableOne) {
             state = KeyedGenerator;
             return image;
         };
-        std::uint32_t fastState = 0, portableState = 0;
-        const Raster fast = rewrite(adaptive_detail::RewritePath::Fastest, fastState);
+        std::uint32_t portableState = 0;
         const Raster portable = rewrite(adaptive_detail::RewritePath::Portable, portableState);
-        EXPECT_TRUE(fast.sameContent(portable));
-        EXPECT_EQ(fastState, portableState);
-        EXPECT_FALSE(fast.sameContent(host));
+        EXPECT_FALSE(portable.sameContent(host));
         if (c.channel) {
             for (const char other : {'r', 'g', 'b'}) {
                 if (other == c.channel) continue;
-                EXPECT_TRUE(testing::ChannelPlane(fast, other).sameContent(testing::ChannelPlane(host, other)));
+                EXPECT_TRUE(testing::ChannelPlane(portable, other).sameContent(testing::ChannelPlane(host, other)));
             }
+        }
+        for (const auto path : {adaptive_detail::RewritePath::Fastest, adaptive_detail::RewritePath::WithoutAvx2}) {
+            SCOPED_TRACE(path == adaptive_detail::RewritePath::Fastest ? "fastest" : "without AVX2");
+            std::uint32_t state = 0;
+            EXPECT_TRUE(rewrite(path, state).sameContent(portable));
+            EXPECT_EQ(state, portableState);
         }
     }
 }
