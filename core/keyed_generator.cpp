@@ -172,18 +172,16 @@ larik SelectBlocks(std::string_view password, std::int32_t n, std::int32_t count
 std::string ScrambleBits(std::string_view bits, std::string_view password) {
     const std::vector<std::uint32_t> order = DistinctDrawOrder(password, static_cast<std::uint32_t>(bits.size()));
     std::string out(bits.size(), '0');
-    for (std::size_t j = 0; j < order.size(); ++j) {
-        if (bits[j] == '1') out[order[j]] = '1';
-    }
+    // order is a permutation: every place is written once, without a branch
+    // on the (random) bits.
+    for (std::size_t j = 0; j < order.size(); ++j) out[order[j]] = bits[j] == '1' ? '1' : '0';
     return out;
 }
 
 std::string UnscrambleBits(std::string_view bits, std::string_view password) {
     const std::vector<std::uint32_t> order = DistinctDrawOrder(password, static_cast<std::uint32_t>(bits.size()));
     std::string out(bits.size(), '0');
-    for (std::size_t j = 0; j < order.size(); ++j) {
-        if (bits[order[j]] == '1') out[j] = '1';
-    }
+    for (std::size_t j = 0; j < order.size(); ++j) out[j] = bits[order[j]] == '1' ? '1' : '0';
     return out;
 }
 
