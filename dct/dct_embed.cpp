@@ -23,39 +23,14 @@ enum Carried : std::uint8_t { kNotHandled = 0, kZero = 1, kOne = 2 };
 
 // The handled blocks, one band of block rows at a time. The order in which
 // blocks are processed does not matter: they do not overlap, and which bit
-// each one carries was fixed by the walk. Bands keep the rows in the cache;
-// the blocks of a band go to the embedder several at a time.
+// each one carries was fixed by the walk. Bands keep the rows in the cache.
 template <int Stride>
 void EmbedBands(Raster& image, const BlockGrid& grid, const std::vector<Carried>& carried, int offset,
                 FastBlockEmbedder& embedder) {
-    constexpr int kBatch = FastBlockEmbedder::kBatch;
     const int b = grid.block;
-    std::uint8_t pixels[kBatch][kMaxBlockSize * kMaxBlockSize];
-    std::uint8_t values[kBatch][kMaxBlockSize * kMaxBlockSize];
-    const std::uint8_t* in[kBatch];
-    std::uint8_t* out[kBatch];
-    for (int j = 0; j < kBatch; ++j) {
-        in[j] = pixels[j];
-        out[j] = values[j];
-    }
-    char carriedBits[kBatch];
-    std::size_t starts[kBatch];  // where each pending block's row bytes start
+    std::uint8_t pixels[kMaxBlockSize * kMaxBlockSize];
+    std::uint8_t values[kMaxBlockSize * kMaxBlockSize];
     std::uint8_t* rows[kMaxBlockSize];
-    int pending = 0;
-    const auto embedPending = [&] {
-        embedder.embed(pending, in, carriedBits, out);
-        for (int j = 0; j < pending; ++j) {
-            for (int r = 0; r < b; ++r) {
-                std::uint8_t* to = rows[r] + starts[j];
-                if constexpr (Stride == 1) {
-                    std::memcpy(to, values[j] + r * b, static_cast<std::size_t>(b));
-                } else {
-                    for (int i = 0; i < b; ++i) to[i * Stride] = values[j][r * b + i];
-                }
-            }
-        }
-        pending = 0;
-    };
     for (std::int32_t band = 0; band < grid.rows; ++band) {
         const Carried* marks = &carried[static_cast<std::size_t>(band) * grid.cols];
         bool any = false;
@@ -70,16 +45,21 @@ void EmbedBands(Raster& image, const BlockGrid& grid, const std::vector<Carried>
             for (int r = 0; r < b; ++r) {
                 const std::uint8_t* from = rows[r] + first;
                 if constexpr (Stride == 1) {
-                    std::memcpy(pixels[pending] + r * b, from, static_cast<std::size_t>(b));
+                    std::memcpy(pixels + r * b, from, static_cast<std::size_t>(b));
                 } else {
-                    for (int i = 0; i < b; ++i) pixels[pending][r * b + i] = from[i * Stride];
+                    for (int i = 0; i < b; ++i) pixels[r * b + i] = from[i * Stride];
                 }
             }
-            carriedBits[pending] = marks[c] == kZero ? '0' : '1';
-            starts[pending] = first;
-            if (++pending == kBatch) embedPending();
+            embedder.embed(pixels, marks[c] == kZero ? '0' : '1', values);
+            for (int r = 0; r < b; ++r) {
+                std::uint8_t* to = rows[r] + first;
+                if constexpr (Stride == 1) {
+                    std::memcpy(to, values + r * b, static_cast<std::size_t>(b));
+                } else {
+                    for (int i = 0; i < b; ++i) to[i * Stride] = values[r * b + i];
+                }
+            }
         }
-        if (pending > 0) embedPending();
     }
 }
 

@@ -105,17 +105,6 @@ Butterfly MakeButterfly(int b) {
     return k;
 }
 
-// What the shortcuts of SettleTieRows rest on: sqrt(B) and sqrt(1/B) are
-// powers of two (so dividing by them is exact), and every cosine of a zero
-// angle is 1.
-bool TieRowsExact(const ReferenceTables& t) {
-    const long double root = t.rootB;
-    bool exact = root * root == t.block && root * t.rootOneOverB == 1 && std::ilogb(root) >= 0 &&
-                 std::scalbn(1.0L, std::ilogb(root)) == root;
-    for (int a = 0; a < t.block; ++a) exact = exact && t.Cosine(a, 0) == 1;
-    return exact;
-}
-
 const Butterfly& ButterflyFor(int b) {
     static const Butterfly four = MakeButterfly(4);
     static const Butterfly eight = MakeButterfly(8);
@@ -143,7 +132,6 @@ struct Kernel {
     using Bits = typename Lanes<W>::Bits;
     using Bytes = typename Lanes<W>::Bytes;
     static constexpr int kStrips = B / W;
-    static constexpr int kBatch = FastBlockEmbedder::kBatch;
 
     // Rows of every strip: strip s holds columns s*W .. s*W + W-1.
     struct Passes {
@@ -226,276 +214,63 @@ struct Kernel {
         return all;
     }
 
-    // Embeds jobs[0..count), count <= kBatch. Each block is computed on its
-    // own; only the literal recomputations of their first passes run side by
-    // side, so that the long latency of each extended-precision step overlaps
-    // with the steps of the other blocks.
-    [[gnu::always_inline]] static inline void Embed(BlockJob<B>* jobs, int count) {
+    [[gnu::always_inline]] static inline void Embed(BlockJob<B>& job) {
         const Butterfly& k = ButterflyFor(B);
-        Passes first[kBatch];
-        int tied[kBatch];  // the blocks whose near ties SettleTieRows takes
-        int tiedCount = 0;
+        Passes first;
+        Passes second;
 
-        for (int j = 0; j < count; ++j) {
-            BlockJob<B>& job = jobs[j];
-            // First inverse pass, rounded: first[j].rounded[s][q] holds it.
-            Bits safe = Bits{} - 1;
-            const double strength = static_cast<double>(job.strength);
-            const double shift = (job.bit == '0' ? -strength : strength) * k.dc;
-            for (int s = 0; s < kStrips; ++s) {
-                Row x[B];
-                _Pragma("GCC unroll 16")
-                for (int m = 0; m < B; ++m) {
-                    Bytes pixels;
-                    std::memcpy(&pixels, job.pixels + m * B + s * W, sizeof pixels);
-                    x[m] = __builtin_convertvector(pixels, Row);
-                }
-                Forward<B>(k, x, first[j].sums[s]);
-                first[j].sums[s][0] = first[j].sums[s][0] + shift;
-                Round(first[j].sums[s], job.firstMargin, first[j].rounded[s], first[j].clear[s], safe);
+        // First inverse pass, rounded: first.rounded[s][q] holds it.
+        Bits safe = Bits{} - 1;
+        const double strength = static_cast<double>(job.strength);
+        const double shift = (job.bit == '0' ? -strength : strength) * k.dc;
+        for (int s = 0; s < kStrips; ++s) {
+            Row x[B];
+            _Pragma("GCC unroll 16")
+            for (int m = 0; m < B; ++m) {
+                Bytes pixels;
+                std::memcpy(&pixels, job.pixels + m * B + s * W, sizeof pixels);
+                x[m] = __builtin_convertvector(pixels, Row);
             }
-            if (job.firstMargin >= 0 && !AllSafe(safe)) {
-                if (OnlyTieRows(first[j])) {
-                    tied[tiedCount++] = j;
-                } else {
-                    SettleAnyRows(job, first[j]);
-                }
-            }
+            Forward<B>(k, x, first.sums[s]);
+            first.sums[s][0] = first.sums[s][0] + shift;
+            Round(first.sums[s], job.firstMargin, first.rounded[s], first.clear[s], safe);
         }
-        if (tiedCount == 1) {
-            SettleTieRows<1>(jobs, first, tied, tiedCount);
-        } else if (tiedCount > 1) {
-            SettleTieRows<kBatch>(jobs, first, tied, tiedCount);
+        if (job.firstMargin >= 0 && !AllSafe(safe)) SettleFirstPass(job, first);
+
+        // Second inverse pass, rounded.
+        safe = Bits{} - 1;
+        for (int s = 0; s < kStrips; ++s) {
+            Inverse<B>(k, first.rounded[s], second.sums[s]);
+            Round(second.sums[s], job.secondMargin, second.rounded[s], second.clear[s], safe);
         }
+        if (job.secondMargin >= 0 && !AllSafe(safe)) SettleSecondPass(job, first, second);
 
-        for (int j = 0; j < count; ++j) {
-            BlockJob<B>& job = jobs[j];
-            // Second inverse pass, rounded.
-            Passes second;
-            Bits safe = Bits{} - 1;
-            for (int s = 0; s < kStrips; ++s) {
-                Inverse<B>(k, first[j].rounded[s], second.sums[s]);
-                Round(second.sums[s], job.secondMargin, second.rounded[s], second.clear[s], safe);
-            }
-            if (job.secondMargin >= 0 && !AllSafe(safe)) SettleSecondPass(job, first[j], second);
-
-            const Row magic = Row{} + kRoundingMagic;
-            for (int s = 0; s < kStrips; ++s) {
-                _Pragma("GCC unroll 16")
-                for (int r = 0; r < B; ++r) {
-                    // The low bits of (value + magic) are the integer itself.
-                    const Bytes bytes = __builtin_convertvector((Bits)(second.rounded[s][r] + magic), Bytes);
-                    std::memcpy(job.out + r * B + s * W, &bytes, sizeof bytes);
-                }
-            }
-            if (job.trace) {
-                for (int s = 0; s < kStrips; ++s) {
-                    _Pragma("GCC unroll 16")
-                    for (int q = 0; q < B; ++q) {
-                        std::memcpy(&job.trace->first[q * 16 + s * W], &first[j].sums[s][q], sizeof(Row));
-                        std::memcpy(&job.trace->second[q * 16 + s * W], &second.sums[s][q], sizeof(Row));
-                    }
-                }
-            }
-            ++job.counters->blocks;
-        }
-    }
-
-    // Whether every first-pass value near a boundary lies in row 0 or B/2,
-    // where SettleTieRows can take it. At B = 4 and 16 the exact ties do,
-    // which is nearly always all there is; anything else is recomputed the
-    // general way (SettleAnyRows).
-    [[gnu::always_inline]] static inline bool OnlyTieRows(const Passes& first) {
-        if constexpr (B == 4 || B == 16) {
-            Bits outside = Bits{} - 1;
-            for (int s = 0; s < kStrips; ++s) {
-                _Pragma("GCC unroll 16")
-                for (int q = 1; q < B; ++q) {
-                    if (q != B / 2) outside &= first.clear[s][q];
-                }
-            }
-            static const bool exact = TieRowsExact(TablesFor(B));
-            return exact && AllSafe(outside);
-        } else {
-            return false;
-        }
-    }
-
-    // Bit i set where value i of row q of a pass lies near a boundary.
-    [[gnu::always_inline]] static inline std::uint32_t Flagged(const Passes& pass, int q) {
-        std::uint32_t flagged = 0;
-        _Pragma("GCC unroll 16")
+        const Row magic = Row{} + kRoundingMagic;
         for (int s = 0; s < kStrips; ++s) {
             _Pragma("GCC unroll 16")
-            for (int l = 0; l < W; ++l) flagged |= static_cast<std::uint32_t>(pass.clear[s][q][l] >= 0) << (s * W + l);
+            for (int r = 0; r < B; ++r) {
+                // The low bits of (value + magic) are the integer itself.
+                const Bytes bytes = __builtin_convertvector((Bits)(second.rounded[s][r] + magic), Bytes);
+                std::memcpy(job.out + r * B + s * W, &bytes, sizeof bytes);
+            }
         }
-        return flagged;
+        if (job.trace) {
+            for (int s = 0; s < kStrips; ++s) {
+                _Pragma("GCC unroll 16")
+                for (int q = 0; q < B; ++q) {
+                    std::memcpy(&job.trace->first[q * 16 + s * W], &first.sums[s][q], sizeof(Row));
+                    std::memcpy(&job.trace->second[q * 16 + s * W], &second.sums[s][q], sizeof(Row));
+                }
+            }
+        }
+        ++job.counters->blocks;
     }
 
-    // Rows 0 and H = B/2 of the first inverse pass in the literal arithmetic,
-    // for the blocks jobs[tied[0..count)], count <= N, with every step that is exact there
-    // taken in double precision (TieRowsExact checks what that rests on):
-    //  - row 0 of the first forward pass is the column sums S_c / sqrt(B)
-    //    (cosines of 0 are 1, integer sums are exact, sqrt(B) is 2 or 4);
-    //  - element 0 of Dct2D's column 0 is sum S_c / B, exact for the same
-    //    reasons (ShiftDc then shifts it as the literal rule does);
-    //  - the first step of an inverse sum, sqrt(1/B) y[0] cos 0 + 0, only
-    //    scales y[0] by a power of two (no value comes near the underflow).
-    // Everything else runs step by step as the literal passes do: the other
-    // elements of Dct2D's column 0, row H of the first forward pass and from
-    // it Dct2D's column H, then the inverse sums of the flagged values. The
-    // steps of all blocks and all elements run side by side, in a fixed order
-    // with no branch on which values are flagged: a batch short of N blocks
-    // is padded with copies of its first, and the flagged values are
-    // listed branch-free and padded to whole groups of kGroup with entries
-    // whose results land in a spare slot.
-    static constexpr int kGroup = 8;
-
-    template <int N>
-    [[gnu::noinline]] static void SettleTieRows(BlockJob<B>* jobs, Passes* first, const int* tied, int count) {
-        constexpr int H = B / 2;
-        const ReferenceTables& t = TablesFor(B);
-        const double rootB = static_cast<double>(t.rootB);
-        int block[N];
-        for (int n = 0; n < N; ++n) block[n] = tied[n < count ? n : 0];
-
-        double x[B][B][N];      // [m][c][n]: the pixels
-        double zeroPass[B][N];  // row 0 of the first forward pass
-        for (int n = 0; n < N; ++n) {
-            const std::uint8_t* pixels = jobs[block[n]].pixels;
-            for (int c = 0; c < B; ++c) {
-                std::int32_t sum = 0;
-                _Pragma("GCC unroll 16")
-                for (int m = 0; m < B; ++m) {
-                    x[m][c][n] = pixels[m * B + c];
-                    sum += pixels[m * B + c];
-                }
-                zeroPass[c][n] = sum / rootB;
-            }
-        }
-
-        double zeroColumn[B][N] = {};  // column 0 of Dct2D
-        double midPass[B][N] = {};     // row H of the first forward pass
-        for (int k = 0; k < B; ++k) {
-            for (int p = 1; p < B; ++p) {
-                _Pragma("GCC unroll 16")
-                for (int n = 0; n < N; ++n) {
-                    LiteralStep(t.cosineHigh[k][p], t.cosineLow[k][p], zeroPass[k][n], zeroColumn[p][n]);
-                }
-            }
-            for (int c = 0; c < B; ++c) {
-                _Pragma("GCC unroll 16")
-                for (int n = 0; n < N; ++n) {
-                    LiteralStep(t.cosineHigh[k][H], t.cosineLow[k][H], x[k][c][n], midPass[c][n]);
-                }
-            }
-        }
-        for (int n = 0; n < N; ++n) {
-            double dc = 0;
-            for (int k = 0; k < B; ++k) dc += zeroPass[k][n];
-            zeroColumn[0][n] = ShiftDc(dc / rootB, jobs[block[n]].strength, jobs[block[n]].bit);
-            for (int p = 1; p < B; ++p) zeroColumn[p][n] = static_cast<double>(t.rootTwoOverB * zeroColumn[p][n]);
-            for (int c = 0; c < B; ++c) midPass[c][n] = static_cast<double>(t.rootTwoOverB * midPass[c][n]);
-        }
-
-        double midColumn[B][N] = {};  // column H of Dct2D
-        for (int k = 0; k < B; ++k) {
-            for (int p = 0; p < B; ++p) {
-                _Pragma("GCC unroll 16")
-                for (int n = 0; n < N; ++n) {
-                    LiteralStep(t.cosineHigh[k][p], t.cosineLow[k][p], midPass[k][n], midColumn[p][n]);
-                }
-            }
-        }
-
-        // The inverse passes' products sqrt(2/B) y[k] of both columns, each an
-        // extended value held exactly as a double and the rest.
-        double termHigh[N][2][B];
-        double termLow[N][2][B];
-        double starts[N][2];
-        for (int n = 0; n < N; ++n) {
-            midColumn[0][n] = static_cast<double>(midColumn[0][n] / t.rootB);
-            for (int p = 1; p < B; ++p) midColumn[p][n] = static_cast<double>(t.rootTwoOverB * midColumn[p][n]);
-            starts[n][0] = zeroColumn[0][n] / rootB;
-            starts[n][1] = midColumn[0][n] / rootB;
-            for (int k = 1; k < B; ++k) {
-                for (int r = 0; r < 2; ++r) {
-                    const long double term = t.rootTwoOverB * (r == 0 ? zeroColumn[k][n] : midColumn[k][n]);
-                    termHigh[n][r][k] = static_cast<double>(term);
-                    termLow[n][r][k] = static_cast<double>(term - termHigh[n][r][k]);
-                }
-            }
-        }
-
-        // The flagged values: entry e is value element[e] of row row[e] of
-        // block on[e], its sum going to sums[slot[e]].
-        constexpr int kMost = N * 2 * B + kGroup;
-        std::uint32_t flagged[N][2];
-        int element[kMost], row[kMost], on[kMost], slot[kMost];
-        double sums[N * 2 * B + 1];  // [(n * 2 + row) * B + i]; the last is the spare slot
-        int entries = 0;
-        for (int n = 0; n < N; ++n) {
-            const std::uint32_t real = n < count ? ~0u : 0u;
-            flagged[n][0] = Flagged(first[block[n]], 0) & real;
-            flagged[n][1] = Flagged(first[block[n]], H) & real;
-            for (int r = 0; r < 2; ++r) {
-                _Pragma("GCC unroll 16")
-                for (int i = 0; i < B; ++i) {
-                    element[entries] = i;
-                    row[entries] = r;
-                    on[entries] = n;
-                    slot[entries] = (n * 2 + r) * B + i;
-                    entries += (flagged[n][r] >> i) & 1;
-                }
-            }
-        }
-        for (int g = 0; g < kGroup; ++g) {
-            element[entries + g] = 0;
-            row[entries + g] = 0;
-            on[entries + g] = 0;
-            slot[entries + g] = N * 2 * B;
-        }
-        for (int e = 0; e < entries; e += kGroup) {
-            double sum[kGroup];
-            _Pragma("GCC unroll 16")
-            for (int g = 0; g < kGroup; ++g) sum[g] = starts[on[e + g]][row[e + g]];
-            _Pragma("GCC unroll 16")
-            for (int k = 1; k < B; ++k) {
-                _Pragma("GCC unroll 16")
-                for (int g = 0; g < kGroup; ++g) {
-                    const int n = on[e + g], r = row[e + g], i = element[e + g];
-                    LiteralStep(termHigh[n][r][k], termLow[n][r][k], t.cosineHigh[i][k], t.cosineLow[i][k], sum[g]);
-                }
-            }
-            _Pragma("GCC unroll 16")
-            for (int g = 0; g < kGroup; ++g) sums[slot[e + g]] = sum[g];
-        }
-
-        // Every value of the two rows rounded again: the flagged ones from
-        // their literal sums, the others from their fast ones as before.
-        for (int n = 0; n < count; ++n) {
-            Passes& pass = first[block[n]];
-            for (int r = 0; r < 2; ++r) {
-                const int q = r * H;
-                const std::uint32_t mask = flagged[n][r];
-                for (int s = 0; s < kStrips; ++s) {
-                    Row literal;
-                    std::memcpy(&literal, &sums[(n * 2 + r) * B + s * W], sizeof literal);
-                    Bits take;
-                    _Pragma("GCC unroll 16")
-                    for (int l = 0; l < W; ++l) take[l] = -static_cast<std::int64_t>((mask >> (s * W + l)) & 1);
-                    const Row chosen = (Row)(((Bits)literal & take) | ((Bits)pass.sums[s][q] & ~take));
-                    pass.rounded[s][q] = (chosen + kRoundingMagic) - kRoundingMagic;
-                }
-            }
-        }
-        jobs[0].counters->firstPassSettled += entries;
-    }
-
-    // Rows q of the first forward pass of the pixels for each q concerned,
-    // from them columns q of Dct2D (with the shifted DC when q = 0), then the
-    // flagged elements of the inverse pass over those columns.
-    [[gnu::noinline]] static void SettleAnyRows(BlockJob<B>& job, Passes& first) {
+    // Recomputes the first-pass values near a boundary in the literal
+    // arithmetic: for each q concerned, row q of the first forward pass of the
+    // pixels and from it column q of Dct2D (with the shifted DC when q = 0);
+    // then the flagged elements of the inverse pass over those columns.
+    [[gnu::noinline]] static void SettleFirstPass(BlockJob<B>& job, Passes& first) {
         const ReferenceTables& t = TablesFor(B);
         int needed[B];  // the q concerned
         int neededCount = 0;
@@ -577,25 +352,25 @@ struct Kernel {
 };
 
 template <int B>
-void EmbedPortable(BlockJob<B>* jobs, int count) {
-    Kernel<B, 2>::Embed(jobs, count);
+void EmbedPortable(BlockJob<B>& job) {
+    Kernel<B, 2>::Embed(job);
 }
 
 template <int B>
-[[gnu::target("avx2")]] void EmbedAvx2(BlockJob<B>* jobs, int count) {
-    Kernel<B, 4>::Embed(jobs, count);
+[[gnu::target("avx2")]] void EmbedAvx2(BlockJob<B>& job) {
+    Kernel<B, 4>::Embed(job);
 }
 
 // AVX2 where the processor has it. The results do not depend on the choice:
 // every lane computes the same operations in the same order, and no
 // multiply-add is fused (-ffp-contract=off).
 template <int B>
-void Embed(BlockJob<B>* jobs, int count, bool portable) {
+void Embed(BlockJob<B>& job, bool portable) {
     static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     if (avx2 && !portable) {
-        EmbedAvx2(jobs, count);
+        EmbedAvx2(job);
     } else {
-        EmbedPortable(jobs, count);
+        EmbedPortable(job);
     }
 }
 
@@ -630,31 +405,23 @@ FastBlockEmbedder::FastBlockEmbedder(int block, std::int32_t strength, Options o
     if (!Supports(block)) throw RangeError("Ukuran blok " + std::to_string(block) + " tidak punya jalur cepat");
 }
 
-template <int B>
-void FastBlockEmbedder::EmbedSome(int count, const std::uint8_t* const* pixels, const char* bits,
-                                  std::uint8_t* const* out, FastBlockTrace* trace) {
-    BlockJob<B> jobs[kBatch];
-    for (int j = 0; j < count; ++j) {
-        jobs[j] = {pixels[j], strength_, bits[j], firstMargin_, secondMargin_, out[j], trace, &counters_};
-    }
-    Embed(jobs, count, portable_);
-}
-
 void FastBlockEmbedder::embed(const std::uint8_t* pixels, char bit, std::uint8_t* out, FastBlockTrace* trace) {
     switch (block_) {
-        case 4: EmbedSome<4>(1, &pixels, &bit, &out, trace); break;
-        case 8: EmbedSome<8>(1, &pixels, &bit, &out, trace); break;
-        default: EmbedSome<16>(1, &pixels, &bit, &out, trace); break;
-    }
-}
-
-void FastBlockEmbedder::embed(int count, const std::uint8_t* const* pixels, const char* bits,
-                              std::uint8_t* const* out) {
-    if (count < 0 || count > kBatch) throw RangeError("Jumlah blok sekaligus tidak didukung");
-    switch (block_) {
-        case 4: EmbedSome<4>(count, pixels, bits, out, nullptr); break;
-        case 8: EmbedSome<8>(count, pixels, bits, out, nullptr); break;
-        default: EmbedSome<16>(count, pixels, bits, out, nullptr); break;
+        case 4: {
+            BlockJob<4> job{pixels, strength_, bit, firstMargin_, secondMargin_, out, trace, &counters_};
+            Embed(job, portable_);
+            break;
+        }
+        case 8: {
+            BlockJob<8> job{pixels, strength_, bit, firstMargin_, secondMargin_, out, trace, &counters_};
+            Embed(job, portable_);
+            break;
+        }
+        default: {
+            BlockJob<16> job{pixels, strength_, bit, firstMargin_, secondMargin_, out, trace, &counters_};
+            Embed(job, portable_);
+            break;
+        }
     }
 }
 

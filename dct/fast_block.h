@@ -53,14 +53,6 @@ public:
     // the bytes EmbedBlockLiteral's values are stored as (their low 8 bits).
     void embed(const std::uint8_t* pixels, char bit, std::uint8_t* out, FastBlockTrace* trace = nullptr);
 
-    // Embeds count <= kBatch blocks at once, each exactly as embed() above
-    // would: pixels[j], bits[j] and out[j] are block j's. Their recomputations
-    // in the literal arithmetic run side by side, which hides much of the
-    // latency of its extended-precision steps. Throws RangeError for a count
-    // outside 0..kBatch.
-    static constexpr int kBatch = 4;
-    void embed(int count, const std::uint8_t* const* pixels, const char* bits, std::uint8_t* const* out);
-
     const FastBlockCounters& counters() const { return counters_; }
 
     // The decision margins: a value is recomputed when its distance to the
@@ -74,10 +66,6 @@ public:
     static double SecondPassBound(int block, std::int32_t strength);
 
 private:
-    template <int B>
-    void EmbedSome(int count, const std::uint8_t* const* pixels, const char* bits, std::uint8_t* const* out,
-                   FastBlockTrace* trace);
-
     int block_;
     std::int32_t strength_;
     bool portable_;

@@ -34,39 +34,6 @@ struct ReferenceTables {
 // The tables of block size b, 1 <= b <= kMaxBlockSize, built on first use.
 const ReferenceTables& TablesFor(int b);
 
-// Single steps of the literal sums for code that runs many of them side by
-// side, on values held in memory. Each is exactly the C++ expression given; on
-// x86-64 it is written out in x87 instructions, because the compiler's own x87
-// code for many such steps keeps its partial results on the register stack
-// and serialises them.
-//
-// sum = double((high + low) * value + sum), in extended precision.
-inline void LiteralStep(const double& high, const double& low, const double& value, double& sum) {
-#if defined(__x86_64__)
-    __asm__("fldl %1\n\tfaddl %2\n\tfmull %3\n\tfaddl %0\n\tfstpl %0"
-            : "+m"(sum)
-            : "m"(high), "m"(low), "m"(value)
-            : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
-#else
-    sum = static_cast<double>((static_cast<long double>(high) + low) * value + sum);
-#endif
-}
-
-// sum = double((termHigh + termLow) * (high + low) + sum), in extended precision.
-inline void LiteralStep(const double& termHigh, const double& termLow, const double& high, const double& low,
-                        double& sum) {
-#if defined(__x86_64__)
-    __asm__("fldl %1\n\tfaddl %2\n\tfldl %3\n\tfaddl %4\n\tfmulp\n\tfaddl %0\n\tfstpl %0"
-            : "+m"(sum)
-            : "m"(termHigh), "m"(termLow), "m"(high), "m"(low)
-            : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
-#else
-    sum = static_cast<double>((static_cast<long double>(termHigh) + termLow) *
-                                  (static_cast<long double>(high) + low) +
-                              sum);
-#endif
-}
-
 // The routines below take the block size from the tables, or from the
 // template argument B when it is given (the same value), which lets the
 // compiler unroll the short loops of the fast embedding's recomputations.

@@ -8,9 +8,7 @@
 #include <cmath>
 #include <random>
 #include <string>
-#include <vector>
 
-#include "core/errors.h"
 #include "dct/block_embedding.h"
 #include "dct/reference_arithmetic.h"
 #include "dct_test_support.h"
@@ -254,47 +252,6 @@ TEST_P(FastBlockDifferential, WithoutSettlingTiesTheResultsDiffer) {
     } else {
         EXPECT_GT(tally.mismatches, 0);
     }
-}
-
-// Blocks embedded several at a time, for every batch size up to kBatch,
-// give the literal values, whichever way each block's near ties are
-// recomputed (none, the rows of exact ties side by side with the other
-// blocks', or the general way at the huge strengths).
-TEST_P(FastBlockDifferential, BatchesOfBlocks) {
-    constexpr int kBatch = FastBlockEmbedder::kBatch;
-    std::mt19937 random(6000 + b);
-    for (std::int32_t strength : {-20, 5, 8, 12, 40, 999999, INT_MIN}) {
-        FastBlockEmbedder batched = Embedder(strength);
-        std::int64_t embedded = 0;
-        for (int round = 0; round < (b == 16 ? 20 : 60); ++round) {
-            const int count = round % (kBatch + 1);
-            std::vector<Block> blocks;
-            char bits[kBatch];
-            std::uint8_t values[kBatch][256];
-            const std::uint8_t* in[kBatch];
-            std::uint8_t* out[kBatch];
-            for (int j = 0; j < count; ++j) {
-                blocks.push_back(MakeBlock(b, static_cast<Kind>(random() % static_cast<int>(Kind::Count)), random));
-                bits[j] = random() % 2 ? '1' : '0';
-            }
-            for (int j = 0; j < count; ++j) {
-                in[j] = blocks[j].data();
-                out[j] = values[j];
-            }
-            batched.embed(count, in, bits, out);
-            embedded += count;
-            for (int j = 0; j < count; ++j) {
-                std::uint8_t expected[256];
-                ReferenceTrace trace;
-                ReferenceEmbed(b, blocks[j], strength, bits[j], expected, trace);
-                ASSERT_TRUE(std::equal(expected, expected + b * b, values[j]))
-                    << "strength=" << strength << " count=" << count << " block " << j;
-            }
-        }
-        EXPECT_EQ(batched.counters().blocks, embedded);
-    }
-    FastBlockEmbedder fast = Embedder(5);
-    EXPECT_THROW(fast.embed(kBatch + 1, nullptr, nullptr, nullptr), RangeError);
 }
 
 // The tabled reference used above is itself the literal computation.
