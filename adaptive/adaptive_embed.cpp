@@ -1,6 +1,5 @@
 #include "adaptive/adaptive_embed.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -10,6 +9,7 @@
 #include "adaptive/block_rewrite.h"
 #include "adaptive/block_samples.h"
 #include "core/block_grid.h"
+#include "core/block_sums.h"
 #include "core/errors.h"
 #include "core/keyed_generator.h"
 
@@ -27,9 +27,8 @@ void RequireFormat(const Raster& image, PixelFormat format) {
     }
 }
 
-// Walks the grid row by row (no division per step) and hands the selected
-// blocks that lie inside the image to RewriteBlocks a batch at a time, in walk
-// order; steps past the last grid position stay at the bottom-right block.
+// Hands the handled blocks of the row-first walk to RewriteBlocks a batch at
+// a time, in walk order.
 void RewriteSelectedBlocks(Raster& image, const BlockGrid& grid, const larik& flags, ChannelLayout layout,
                            std::string_view bits) {
     const int block = grid.block;
@@ -44,30 +43,22 @@ void RewriteSelectedBlocks(Raster& image, const BlockGrid& grid, const larik& fl
     constexpr std::size_t kBatch = 256;
     std::array<adaptive_detail::BlockJob, kBatch> batch;
     std::size_t queued = 0;
-    std::size_t k = 0;
-    const auto handle = [&](std::int32_t column, std::int32_t band) {
-        const BlockPos pos{column * block, band * block};
-        batch[queued++] = {samples.origin(pos, layout.stride) - layout.offset, bits[k++] == '1'};
+    const std::vector<std::uint32_t> positions = HandledPositions(grid, Walk::RowFirst, flags);
+    // Row-first positions never decrease, so the band is found by stepping,
+    // not by a division per block.
+    std::int32_t band = 0;
+    std::uint32_t bandStart = 0;
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        while (positions[k] - bandStart >= static_cast<std::uint32_t>(grid.cols)) {
+            ++band;
+            bandStart += static_cast<std::uint32_t>(grid.cols);
+        }
+        const BlockPos pos{static_cast<std::int32_t>(positions[k] - bandStart) * block, band * block};
+        batch[queued++] = {samples.origin(pos, layout.stride) - layout.offset, bits[k] == '1'};
         if (queued == kBatch) {
             adaptive_detail::RewriteBlocks({batch.data(), queued}, layout, block, rowBytes);
             queued = 0;
         }
-    };
-
-    const std::int64_t steps = std::min<std::int64_t>(grid.steps(Walk::RowFirst), std::ssize(flags));
-    const std::int32_t insideColumns = std::min(grid.cols, image.width() / block);
-    const std::int32_t insideBands = std::min(grid.rows, image.height() / block);
-    std::int64_t j = 0;
-    for (std::int32_t band = 0; band < grid.rows && j < steps; ++band) {
-        for (std::int32_t column = 0; column < grid.cols && j < steps; ++column, ++j) {
-            if (flags[static_cast<std::size_t>(j)] == 1 && column < insideColumns && band < insideBands) {
-                handle(column, band);
-            }
-        }
-    }
-    const bool lastInside = grid.cols == insideColumns && grid.rows == insideBands;
-    for (; j < steps; ++j) {
-        if (flags[static_cast<std::size_t>(j)] == 1 && lastInside) handle(grid.cols - 1, grid.rows - 1);
     }
     adaptive_detail::RewriteBlocks({batch.data(), queued}, layout, block, rowBytes);
 }

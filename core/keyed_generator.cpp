@@ -87,30 +87,28 @@ const auto FillBatchHere = FillBatchPortable;
 #endif
 
 // Draws of range `range` from `state` until `count` distinct values have
-// appeared, marking each in the bit set `used` (range bits, all clear on
-// entry). `state` is left at the draw that produced the last of them.
-// Requires 0 < count <= range. For every draw i, record(found, i, isNew) is
-// called with `found` the number of distinct values before it: storing i at
-// slot `found` unconditionally keeps the distinct values in order, since the
-// slot moves on only after a new one.
+// appeared, and returns the set of them (bit i of word i/64). `state` is left
+// at the draw that produced the last of them. Requires 0 < count <= range.
+// For every draw i, record(found, i) is called with `found` the number of
+// distinct values before it: storing i at slot `found` unconditionally keeps
+// the distinct values in order, since the slot moves on only after a new one.
 //
 // This discard-and-redraw loop is the hot path of every keyed routine at full
-// capacity (about n ln n draws). It has no branch on the data: the candidate
-// is stored at the next free slot unconditionally and the slot is kept only
-// when the value was new. While more values are missing than a batch draws,
-// no batch can finish, so whole batches go through without a check; in the
-// last batches the count is checked after each draw, so the state stops
-// exactly at the last new value.
+// capacity (about n ln n draws), so it has no branch on the data. While more
+// values are missing than a batch draws, no batch can finish, so whole batches
+// go through without a check; in the last batches the count is checked after
+// each draw, so the state stops exactly at the last new value.
 template <class Record>
-void FirstDistinctDraws(std::uint32_t& state, std::uint32_t range, std::uint32_t count, std::uint64_t* used,
-                        Record record) {
+std::vector<std::uint64_t> FirstDistinctDraws(std::uint32_t& state, std::uint32_t range, std::uint32_t count,
+                                              Record record) {
+    std::vector<std::uint64_t> drawn((static_cast<std::size_t>(range) + 63) / 64, 0);
+    std::uint64_t* used = drawn.data();
     std::uint32_t found = 0;
     const auto take = [&](std::uint32_t i) {
         std::uint64_t& word = used[i >> 6];
         const std::uint64_t bit = std::uint64_t{1} << (i & 63);
-        const bool isNew = (word & bit) == 0;
-        record(found, i, isNew);
-        found += isNew;
+        record(found, i);
+        found += (word & bit) == 0;
         word |= bit;
     };
     DrawBatch batch;
@@ -125,7 +123,7 @@ void FirstDistinctDraws(std::uint32_t& state, std::uint32_t range, std::uint32_t
             take(batch.values[j]);
             if (found == count) {
                 state = batch.states[j];
-                return;
+                return drawn;
             }
         }
         state = batch.states[kBatch - 1];
@@ -138,10 +136,8 @@ std::vector<std::uint32_t> DistinctDrawOrder(std::string_view password, std::uin
     std::uint32_t state = PasswordSeed(password);
     std::vector<std::uint32_t> order(length);
     if (length > 0) {
-        std::vector<std::uint64_t> used((static_cast<std::size_t>(length) + 63) / 64, 0);
         std::uint32_t* slots = order.data();
-        FirstDistinctDraws(state, length, length, used.data(),
-                           [slots](std::uint32_t found, std::uint32_t i, bool) { slots[found] = i; });
+        FirstDistinctDraws(state, length, length, [slots](std::uint32_t found, std::uint32_t i) { slots[found] = i; });
     }
     KeyedGenerator = state;
     return order;
@@ -158,9 +154,9 @@ larik SelectBlocks(std::string_view password, std::int32_t n, std::int32_t count
     larik flags(n > 0 ? static_cast<std::size_t>(n) : 0, 0);
     if (count > 0) {
         // Which blocks were drawn is all a selection needs, not their order.
-        std::vector<std::uint64_t> used((flags.size() + 63) / 64, 0);
-        FirstDistinctDraws(state, static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(count), used.data(),
-                           [](std::uint32_t, std::uint32_t, bool) {});
+        const std::vector<std::uint64_t> used =
+            FirstDistinctDraws(state, static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(count),
+                               [](std::uint32_t, std::uint32_t) {});
         for (std::size_t i = 0; i < flags.size(); ++i) {
             flags[i] = static_cast<std::int32_t>((used[i >> 6] >> (i & 63)) & 1);
         }
