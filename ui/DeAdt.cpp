@@ -74,8 +74,8 @@ void TFDeAdt::SpeedButton4Click() {
 
     MethodSettings settings;
     settings.method = Method::Adaptive;
-    settings.watermarkPassword = PasswordToBytes(Edit4->text().toStdString());
-    settings.blockPassword = PasswordToBytes(Edit5->text().toStdString());
+    settings.adaptive.watermarkPassword = PasswordToBytes(Edit4->text().toStdString());
+    settings.adaptive.blockPassword = PasswordToBytes(Edit5->text().toStdString());
     if (RunDecoding(*this, OpenPictureDialog2.fileName(), ComboBox1, std::move(settings))) {
         Edit3->clear();
         Edit4->clear();

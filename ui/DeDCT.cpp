@@ -60,7 +60,7 @@ void TFDeDCT::SpeedButton4Click() {
     if (!CheckImageAndWatermarkChosen(*this)) return;
     MethodSettings settings;
     settings.method = Method::Dct;
-    settings.password = PasswordToBytes(Edit4->text().toStdString());
+    settings.dct.password = PasswordToBytes(Edit4->text().toStdString());
     if (RunDecoding(*this, OpenPictureDialog2.fileName(), ComboBox1, std::move(settings))) {
         Edit3->clear();
         Edit4->clear();
