@@ -8,7 +8,7 @@
 #include "cli/method_options.h"
 #include "cli/payload_source.h"
 #include "core/block_grid.h"
-#include "core/bmp.h"
+#include "core/image_file.h"
 #include "core/errors.h"
 #include "metrics/metrics.h"
 #include "pipeline/decode.h"
@@ -19,19 +19,22 @@ namespace lumora::cli {
 const char* const kUsage =
     "Pemakaian:\n"
     "  lumora-cli capacity CITRA [--block 4|8|16] [--json]\n"
-    "  lumora-cli embed --method dct|adaptive --host PENAMPUNG.bmp --out HASIL.bmp\n"
+    "  lumora-cli embed --method dct|adaptive --host PENAMPUNG --out HASIL.bmp|HASIL.png\n"
     "                   (--watermark BERKAS | --text TEKS)\n"
     "                   dct:      --strength S [--password PW]\n"
     "                   adaptive: --watermark-password PW --block-password PW\n"
     "                   [--block 4|8|16] [--channel red|green|blue] [--json]\n"
-    "  lumora-cli extract --method dct|adaptive --marked BERWATERMARK.bmp --source ASAL.bmp\n"
+    "  lumora-cli extract --method dct|adaptive --marked BERWATERMARK --source ASAL\n"
     "                   (--watermark BERKAS | --text TEKS)\n"
     "                   dct:      [--password PW]\n"
     "                   adaptive: --watermark-password PW --block-password PW\n"
     "                   [--block 4|8|16] [--channel red|green|blue] [--out BERKAS] [--json]\n"
-    "  lumora-cli psnr A.bmp B.bmp [--json]\n"
+    "  lumora-cli psnr A B [--json]\n"
     "  lumora-cli demo [--dir FOLDER]\n"
-    "  lumora-cli --help | --version\n";
+    "  lumora-cli --help | --version\n"
+    "Citra boleh BMP, PNG atau JPEG (dikenali dari isinya); hasil ditulis sebagai BMP\n"
+    "atau PNG menurut akhiran nama --out. Pada PNG dengan kanal alfa, watermark masuk\n"
+    "ke kanal warna yang dipilih dan kanal alfa disalin tanpa perubahan.\n";
 
 namespace {
 
@@ -46,6 +49,22 @@ bool SameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, ec);
 }
 
+// The image's kind in words: its format, its depth, and for an image with
+// transparency which channels carry the mark.
+std::string KindText(ImageFormat format, const Raster& image) {
+    std::string text = std::string(ImageFormatName(format)) + ", " + std::to_string(image.bitsPerPixel()) +
+                       " bit per piksel";
+    if (!image.alpha().empty()) text += " dengan kanal alfa (watermark di kanal warna; alfa tidak diubah)";
+    return text;
+}
+
+// Refuses an output name of no format before any work is done.
+void RequireImageName(const std::string& path) {
+    if (!ImageFormatForName(path)) {
+        throw UsageError("Nama keluaran " + path + " harus berakhiran .bmp atau .png");
+    }
+}
+
 // Identical images have an infinite PSNR, shown as the reports show it.
 std::string PsnrText(double value) { return std::isinf(value) ? "\u221e" : FormatReal(value); }
 
@@ -58,20 +77,23 @@ int RunCapacity(const std::vector<std::string>& args, std::ostream& out) {
     if (block != 4 && block != 8 && block != 16) throw UsageError("Nilai --block harus 4, 8 atau 16");
 
     const std::string& path = options.positional()[0];
-    const Raster image = LoadBitmap(path);
+    const Raster image = LoadImage(path);
+    const ImageFormat format = ImageFileFormat(path);
     const auto capacity = Capacity(image.width(), image.height(), static_cast<std::int32_t>(block));
     if (options.flag("json")) {
         out << JsonObject()
+                   .add("format", ImageFormatName(format))
                    .add("width", image.width())
                    .add("height", image.height())
                    .add("bits_per_pixel", image.bitsPerPixel())
+                   .addBool("alpha", !image.alpha().empty())
                    .add("block", static_cast<int>(block))
                    .add("capacity", capacity)
                    .str()
             << "\n";
     } else {
-        out << path << ": " << image.width() << " x " << image.height() << " piksel, " << image.bitsPerPixel()
-            << " bit per piksel\n"
+        out << path << ": " << image.width() << " x " << image.height() << " piksel, " << KindText(format, image)
+            << "\n"
             << "Kapasitas dengan blok " << block << ": " << capacity << " bit\n";
     }
     return 0;
@@ -90,7 +112,8 @@ int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
         throw UsageError("Berikan tepat satu dari --watermark dan --text");
     }
 
-    const Raster host = LoadBitmap(hostPath);
+    RequireImageName(outPath);
+    const Raster host = LoadImage(hostPath);
     if (SameFile(hostPath, outPath)) {
         throw IoError("Berkas keluaran " + outPath + " adalah citra penampung itu sendiri; pilih nama lain");
     }
@@ -100,7 +123,7 @@ int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
     const Raster marked = EncodeWatermark(host, payload.bits, settings);
     const long long elapsed = MillisecondsSince(start);
 
-    SaveBitmap(marked, outPath);
+    SaveImage(marked, outPath);
     const double quality = psnr(host, marked);
     const std::int32_t capacity = Capacity(host.width(), host.height(), settings.block);
 
@@ -109,6 +132,8 @@ int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
                    .add("method", MethodName(settings.method))
                    .add("host", hostPath)
                    .add("out", outPath)
+                   .add("format", ImageFormatName(*ImageFormatForName(outPath)))
+                   .addBool("alpha", !host.alpha().empty())
                    .add("width", host.width())
                    .add("height", host.height())
                    .add("bits_per_pixel", host.bitsPerPixel())
@@ -125,6 +150,7 @@ int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
             << "Bit watermark     : " << payload.bits.size() << " dari kapasitas " << capacity << "\n"
             << "Nilai PSNR        : " << PsnrText(quality) << " dB\n"
             << "Waktu pemrosesan  : " << elapsed << " milisekon\n";
+        if (!host.alpha().empty()) out << "Kanal alfa        : disalin tanpa perubahan\n";
     }
     return 0;
 }
@@ -143,8 +169,8 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out) {
     }
     const std::string outPath = options.get("out").value_or("");
 
-    const Raster marked = LoadBitmap(markedPath);
-    const Raster source = LoadBitmap(sourcePath);
+    const Raster marked = LoadImage(markedPath);
+    const Raster source = LoadImage(sourcePath);
     const PayloadSource payload = ReadPayload(options);
     const std::string extracted =
         ExtractWatermark(marked, source, static_cast<std::int32_t>(payload.bits.size()), settings);
@@ -155,6 +181,7 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out) {
     if (options.flag("json")) {
         out << JsonObject()
                    .add("method", MethodName(settings.method))
+                   .add("format", ImageFormatName(ImageFileFormat(markedPath)))
                    .add("bits", extracted)
                    .add("payload_bits", static_cast<long long>(payload.bits.size()))
                    .addReal("bit_error_percent", measures.bitErrorPercent)
@@ -173,8 +200,8 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out) {
 int RunPsnr(const std::vector<std::string>& args, std::ostream& out) {
     const Options options(args, {}, {"json"});
     if (options.positional().size() != 2) throw UsageError("psnr membutuhkan tepat dua berkas citra");
-    const Raster a = LoadBitmap(options.positional()[0]);
-    const Raster b = LoadBitmap(options.positional()[1]);
+    const Raster a = LoadImage(options.positional()[0]);
+    const Raster b = LoadImage(options.positional()[1]);
     const double error = mse(a, b);
     const double quality = psnr(a, b);
     if (options.flag("json")) {

@@ -52,6 +52,12 @@ JsonObject& JsonObject::add(std::string_view name, long long number) {
     return *this;
 }
 
+JsonObject& JsonObject::addBool(std::string_view name, bool value) {
+    key(name);
+    body_ += value ? "true" : "false";
+    return *this;
+}
+
 JsonObject& JsonObject::addReal(std::string_view name, std::optional<double> number) {
     key(name);
     if (!number) body_ += "null";

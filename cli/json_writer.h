@@ -13,6 +13,7 @@ public:
     JsonObject& add(std::string_view key, const char* text) { return add(key, std::string_view(text)); }
     JsonObject& add(std::string_view key, long long number);
     JsonObject& add(std::string_view key, int number) { return add(key, static_cast<long long>(number)); }
+    JsonObject& addBool(std::string_view key, bool value);
     // A real number; +infinity is written as the string "inf", nothing as null.
     JsonObject& addReal(std::string_view key, std::optional<double> number);
     std::string str() const { return "{" + body_ + "}"; }

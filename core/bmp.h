@@ -31,10 +31,7 @@
 
 namespace lumora {
 
-// Largest pixel data the reader accepts, in bytes of decoded rows.
-// 512 MiB holds a 16384 x 10922 24-bit image, far above real photographs,
-// while staying a safe allocation on a desktop machine.
-inline constexpr std::uint64_t kMaxPixelBytes = std::uint64_t{512} << 20;
+// The pixel data a file may hold is capped by kMaxPixelBytes (core/raster.h).
 
 // Decodes the bytes of a BMP file. `name` only labels error messages.
 Raster DecodeBmp(std::span<const std::uint8_t> bytes, const std::string& name);

@@ -27,6 +27,13 @@ struct CheckFailed : std::logic_error {
 // headers, reading nothing past those bytes.
 void CheckBmpDecode(std::span<const std::uint8_t> input);
 
+// DecodePng on the bytes; a decoded raster must be well formed and survive
+// EncodePng and DecodePng with its pixels, alpha and kept chunks unchanged.
+void CheckPngDecode(std::span<const std::uint8_t> input);
+
+// DecodeJpeg on the bytes; a decoded raster must be well formed.
+void CheckJpegDecode(std::span<const std::uint8_t> input);
+
 // The first byte picks the payload file's name (bitmap or text, lower or
 // upper case, or a name of no payload kind); the rest is the file. The file
 // is written into `scratch` and read with WatermarkToBits and

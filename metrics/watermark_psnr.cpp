@@ -1,6 +1,6 @@
 #include "metrics/watermark_psnr.h"
 
-#include "core/bmp.h"
+#include "core/image_file.h"
 #include "metrics/image_metrics.h"
 #include "payload/payload_reader.h"
 #include "payload/payload_writer.h"
@@ -15,7 +15,7 @@ double WatermarkPsnr(const Raster& decoded, const Raster& sourceWatermark) {
 }
 
 double WatermarkPsnr(const Raster& decoded, const std::string& sourceWatermarkPath) {
-    return WatermarkPsnr(decoded, LoadBitmap(sourceWatermarkPath));
+    return WatermarkPsnr(decoded, LoadImage(sourceWatermarkPath));
 }
 
 }  // namespace lumora

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "core/bmp.h"
+#include "core/image_file.h"
 #include "core/errors.h"
 #include "payload/payload_kind.h"
 #include "core/posix_file.h"
@@ -45,10 +45,16 @@ std::string BitmapPayloadBits(const Raster& payload) {
     for (std::int32_t y = 0; y < payload.height(); ++y) {
         const auto row = payload.row(y);
         switch (payload.pixelFormat()) {
-            case PixelFormat::Bit8:
+            case PixelFormat::Bit8: {
                 // Round(index / 256) with ties to even is 1 exactly above 128.
-                for (std::int32_t x = 0; x < width; ++x) bits += Bit(row[x] > 128);
+                // A palette file of fewer bits (read widened to 8-bit indices)
+                // follows the rule of its own depth: 1 for index 1 at one bit,
+                // Round(index / 2^bits) above that.
+                const int stored = payload.metadata().paletteBits;
+                const int above = stored == 1 ? 0 : stored > 1 && stored < 8 ? 1 << (stored - 1) : 128;
+                for (std::int32_t x = 0; x < width; ++x) bits += Bit(row[x] > above);
                 break;
+            }
             case PixelFormat::Bit4:
                 // Round(index / 16), the same rule: 1 exactly above 8.
                 for (std::int32_t x = 0; x < width; ++x) {
@@ -75,7 +81,7 @@ std::string BitmapPayloadBits(const Raster& payload) {
 
 void WatermarkToBits(const std::string& fileName, std::string& bits) {
     if (IsCitra(fileName)) {
-        bits = BitmapPayloadBits(LoadBitmap(fileName));
+        bits = BitmapPayloadBits(LoadImage(fileName));
     } else if (IsTeks(fileName)) {
         if (posix::RegularFileLength(fileName) > static_cast<std::int64_t>(kMaxTextPayloadBytes)) {
             throw LoadError("Berkas " + fileName + " terlalu besar untuk dijadikan watermark teks (batas " +
@@ -95,8 +101,8 @@ void ReadWatermarkInfo(const std::string& fileName, InfoWM& info) {
     updated.Size = static_cast<std::int32_t>(
         std::min<std::int64_t>(length, std::numeric_limits<std::int32_t>::max()));
     if (IsCitra(fileName)) {
-        const Raster payload = LoadBitmap(fileName);
-        updated.Ext = "bmp";
+        const Raster payload = LoadImage(fileName);
+        updated.Ext = ImageFileFormat(fileName) == ImageFormat::Png ? "png" : "bmp";
         updated.Width = payload.width();
         updated.Height = payload.height();
         updated.PixelFormat = payload.pixelFormat();

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/bmp.h"
+#include "core/image_file.h"
 #include "core/errors.h"
 #include "core/posix_file.h"
 
@@ -19,8 +19,10 @@ constexpr unsigned kUserFileMode = 0666;
 // What a decoded payload file will hold, prepared before any name is taken so
 // that a failure to build it leaves nothing on disk.
 struct PayloadContent {
-    std::optional<Raster> image;     // "bmp"
+    std::optional<Raster> image;     // "bmp", "png"
     std::vector<std::uint8_t> text;  // "txt"
+    // The payload's own format; a name with another extension is written in it.
+    ImageFormat format = ImageFormat::Bmp;
 
     const Raster* ImageOrNull() const { return image ? &*image : nullptr; }
 };
@@ -35,12 +37,13 @@ std::vector<std::uint8_t> BitsToBytes(std::string_view bits) {
     return bytes;
 }
 
-bool KnownKind(const InfoWM& info) { return info.Ext == "bmp" || info.Ext == "txt"; }
+bool KnownKind(const InfoWM& info) { return IsPictureKind(info) || info.Ext == "txt"; }
 
 PayloadContent MakeContent(std::string_view bits, const InfoWM& info) {
     PayloadContent content;
-    if (info.Ext == "bmp") {
+    if (IsPictureKind(info)) {
         content.image = BitsToRaster(bits, info.Width, info.Height);
+        content.format = info.Ext == "png" ? ImageFormat::Png : ImageFormat::Bmp;
     } else {
         content.text = BitsToBytes(bits);
     }
@@ -49,13 +52,13 @@ PayloadContent MakeContent(std::string_view bits, const InfoWM& info) {
 
 // Fills a file this call has just created with the image, or else the text
 // bytes; on failure the file goes again.
-void FillCreatedFile(NewFile file, const Raster* image, std::span<const std::uint8_t> text) {
+void FillCreatedFile(NewFile file, const Raster* image, ImageFormat format, std::span<const std::uint8_t> text) {
     const std::string path = file.path();
     try {
         if (image) {
             // The empty file holds the name; the atomic save replaces it.
             file.Close();
-            SaveBitmap(*image, path);
+            SaveImageAs(*image, path, ImageFormatForName(path).value_or(format));
         } else {
             file.Write(text);
             file.Close();
@@ -112,7 +115,7 @@ std::string BitsToWatermarkFile(std::string_view bits, InfoWM info, const std::s
     for (std::uint64_t n = 1;; ++n) {
         const std::string path = (target / NumberedName(n, info.Ext)).string();
         if (auto file = NewFile::Create(path, kUserFileMode)) {
-            FillCreatedFile(std::move(*file), content.ImageOrNull(), content.text);
+            FillCreatedFile(std::move(*file), content.ImageOrNull(), content.format, content.text);
             return path;
         }
     }
@@ -126,13 +129,13 @@ void WriteWatermarkFile(std::string_view bits, const InfoWM& info, const std::st
     const PayloadContent content = MakeContent(bits, info);
     auto file = NewFile::Create(path, kUserFileMode);
     if (!file) throw IoError("Berkas " + path + " sudah ada dan tidak ditimpa");
-    FillCreatedFile(std::move(*file), content.ImageOrNull(), content.text);
+    FillCreatedFile(std::move(*file), content.ImageOrNull(), content.format, content.text);
 }
 
 std::string SaveUnique(const Raster& raster, const std::string& name) {
     for (std::string path = name;; path = WithHash(path)) {
         if (auto file = NewFile::Create(path, kUserFileMode)) {
-            FillCreatedFile(std::move(*file), &raster, {});
+            FillCreatedFile(std::move(*file), &raster, ImageFormat::Bmp, {});
             return path;
         }
     }

@@ -7,8 +7,10 @@ set -euo pipefail
 packages=(
   # toolchain and build
   g++ cmake ninja-build pkg-config
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # image files: PNG through libspng, JPEG reading through libjpeg-turbo
+  libspng-dev libjpeg62-turbo-dev libturbojpeg0-dev
+  # tests and benchmarks (libpng is the PNG reference the reader is held to)
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
   # fuzzing (libFuzzer and sanitizer runtimes come with clang)
   clang libclang-rt-dev
   # the windowed program: Qt 6 Widgets, image plugins (JPEG previews), fonts

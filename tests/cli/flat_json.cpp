@@ -58,6 +58,13 @@ struct Reader {
             i += 4;
             return JsonValue{JsonValue::Null, ""};
         }
+        for (const char* word : {"true", "false"}) {
+            const std::size_t length = std::char_traits<char>::length(word);
+            if (s.compare(i, length, word) == 0) {
+                i += length;
+                return JsonValue{JsonValue::Boolean, word};
+            }
+        }
         const std::size_t start = i;
         if (i < s.size() && s[i] == '-') ++i;
         bool digits = false;

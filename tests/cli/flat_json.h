@@ -9,7 +9,7 @@
 namespace lumora::testing {
 
 struct JsonValue {
-    enum Kind { String, Number, Null } kind = Null;
+    enum Kind { String, Number, Boolean, Null } kind = Null;
     std::string text;  // the string, or the number's literal
 };
 
