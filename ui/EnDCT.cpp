@@ -56,6 +56,6 @@ MethodSettings TFEnDCT::Settings() const {
     return settings;
 }
 
-QString TFEnDCT::proposedFileName() const { return OutputBaseName + QStringLiteral(".bmp"); }
+QString TFEnDCT::proposedFileName() const { return OutputBaseName + OutputExtension; }
 
 }  // namespace lumora

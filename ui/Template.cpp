@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-#include "core/bmp.h"
+#include "core/image_file.h"
 #include "core/errors.h"
 #include "payload/payload_kind.h"
 #include "payload/payload_reader.h"
@@ -40,21 +40,18 @@ platform::BevelPanel* MakePreviewPanel(QWidget* parent, int x, int y) {
 
 QList<platform::FileFilter> PictureFilters() {
     return {
-        {"All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)", "*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf"},
-        {"JPEG Image File (*.jpg)", "*.jpg"},
-        {"JPEG Image File (*.jpeg)", "*.jpeg"},
-        {"Bitmaps (*.bmp)", "*.bmp"},
-        {"Icons (*.ico)", "*.ico"},
-        {"Enhanced Metafiles (*.emf)", "*.emf"},
-        {"Metafiles (*.wmf)", "*.wmf"},
+        {"Citra (*.bmp *.png *.jpg *.jpeg)", "*.bmp;*.png;*.jpg;*.jpeg"},
+        {"Bitmap (*.bmp)", "*.bmp"},
+        {"PNG (*.png)", "*.png"},
+        {"JPEG (*.jpg *.jpeg)", "*.jpg;*.jpeg"},
     };
 }
 
 TFTemplate::TFTemplate(QWidget* parent)
     : QWidget(parent, Qt::Window),
-      OpenPictureDialog1(PictureFilters(), kBitmapFilterIndex),
+      OpenPictureDialog1(PictureFilters(), kImageFilterIndex),
       OpenDialog1(QList<platform::FileFilter>{
-          {"Teks, citra, audio (*.txt;*.bmp;*.wav;*.mp3)", "*.txt;*.bmp;*.wav;*.mp3"}}) {
+          {"Teks, citra, audio (*.txt;*.bmp;*.png;*.wav;*.mp3)", "*.txt;*.bmp;*.png;*.wav;*.mp3"}}) {
     setWindowTitle(QStringLiteral("Template"));
     setFont(platform::WindowFont(QStringLiteral("Verdana"), 8));
     platform::SetOuterGeometry(this, 238, 160, 586, 509);
@@ -152,7 +149,7 @@ void TFTemplate::SpeedButton1Click() {
     // A failed load leaves the empty raster: the image counts as chosen but
     // holds no pixels.
     HostBitmap = std::make_unique<Raster>();
-    *HostBitmap = LoadBitmap(LocalPath(Edit1->text()));
+    *HostBitmap = LoadImage(LocalPath(Edit1->text()));
     // Another format keeps the box as it is: only the resets withdraw it.
     if (HostBitmap->pixelFormat() == PixelFormat::Bit24) channelOffered_ = true;
     updateChannelBox();

@@ -94,6 +94,6 @@ private:
 
 // The filter of the image dialogs (the fourth entry, bitmaps, preselected).
 QList<platform::FileFilter> PictureFilters();
-inline constexpr int kBitmapFilterIndex = 4;
+inline constexpr int kImageFilterIndex = 1;
 
 }  // namespace lumora

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/bmp.h"
+#include "core/image_file.h"
 #include "core/errors.h"
 #include "metrics/clock.h"
 #include "payload/payload_reader.h"
@@ -64,7 +64,7 @@ void ShowPayloadViews(TFLapDekode& report, bool pictures) {
 }  // namespace
 
 DecodingWindow::DecodingWindow(QWidget* parent)
-    : TFTemplate(parent), OpenPictureDialog2(PictureFilters(), kBitmapFilterIndex) {}
+    : TFTemplate(parent), OpenPictureDialog2(PictureFilters(), kImageFilterIndex) {}
 
 void DecodingWindow::chooseSourceImage() {
     if (OpenPictureDialog2.execute()) Edit3->setText(OpenPictureDialog2.fileName());
@@ -103,7 +103,7 @@ bool DecodingWindow::decode(MethodSettings settings) {
     // The processing time runs from here to the written payload file.
     const double start = ClockNow();
     const Raster source =
-        LoadBitmap(LocalPath(RequireFileName(OpenPictureDialog2.fileName(), "Citra asal belum dipilih")));
+        LoadImage(LocalPath(RequireFileName(OpenPictureDialog2.fileName(), "Citra asal belum dipilih")));
     // Without a payload file the memo is the source watermark, whatever an
     // earlier action left in WatermarkBits; with one, the memo stands in only
     // for a file that gave no bits (an audio file).
@@ -121,7 +121,7 @@ bool DecodingWindow::decode(MethodSettings settings) {
         return false;
     }
 
-    const bool picture = info.Ext == "bmp";
+    const bool picture = IsPictureKind(info);
     const bool text = info.Ext == "txt";
     const QString sourceWatermark = Edit2->text();
     if (picture) {

@@ -3,7 +3,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "core/bmp.h"
+#include "core/errors.h"
+#include "core/image_file.h"
 #include "metrics/clock.h"
 #include "metrics/metrics.h"
 #include "payload/file_naming.h"
@@ -31,10 +32,23 @@ std::int32_t ElapsedMsSince(double start) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(elapsed));
 }
 
+// The output keeps the host's format (a JPEG host proposes PNG); a host file
+// that can no longer be read proposes by its name.
+std::string OutputExtensionFor(const std::string& hostPath) {
+    try {
+        return ImageExtensionFor(ImageFileFormat(hostPath));
+    } catch (const LoadError&) {
+        return ImageExtensionFor(ImageFormatForName(hostPath).value_or(ImageFormat::Png));
+    }
+}
+
 }  // namespace
 
 EncodingWindow::EncodingWindow(QWidget* parent)
-    : TFTemplate(parent), SaveDialog1(QList<platform::FileFilter>{{QStringLiteral(".bmp"), QStringLiteral("*.bmp")}}) {}
+    : TFTemplate(parent),
+      SaveDialog1(QList<platform::FileFilter>{{QStringLiteral("Citra (*.bmp *.png)"), QStringLiteral("*.bmp;*.png")},
+                                              {QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("*.bmp")},
+                                              {QStringLiteral("PNG (*.png)"), QStringLiteral("*.png")}}) {}
 
 void EncodingWindow::SpeedButton4Click() {
     // Every check runs and shows its own warning.
@@ -50,6 +64,7 @@ void EncodingWindow::SpeedButton4Click() {
     ElapsedMs = ElapsedMsSince(start);
 
     OutputBaseName = platform::FromLocalPath(WatermarkedBaseName(LocalPath(OpenPictureDialog1.fileName())));
+    OutputExtension = QString::fromStdString(OutputExtensionFor(LocalPath(OpenPictureDialog1.fileName())));
     if (!save()) return;
     EncodePsnr = psnr(*HostBitmap, WatermarkedBitmap);
 
@@ -105,9 +120,9 @@ void EncodingWindow::forgetOversizedPayload() {
 
 bool EncodingWindow::save() {
     SaveDialog1.setFileName(proposedFileName());
-    SaveDialog1.setDefaultExt(QStringLiteral("bmp"));
+    SaveDialog1.setDefaultExt(OutputExtension.mid(1));
     if (!SaveDialog1.execute()) return false;
-    SaveBitmap(WatermarkedBitmap, LocalPath(SaveDialog1.fileName()));
+    SaveImage(WatermarkedBitmap, LocalPath(SaveDialog1.fileName()));
     return true;
 }
 
