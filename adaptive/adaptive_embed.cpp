@@ -56,11 +56,11 @@ void RewriteSelectedBlocks(Raster& image, const BlockGrid& grid, const larik& fl
         const BlockPos pos{static_cast<std::int32_t>(positions[k] - bandStart) * block, band * block};
         batch[queued++] = {samples.origin(pos, layout.stride) - layout.offset, bits[k] == '1'};
         if (queued == kBatch) {
-            adaptive_detail::RewriteBlocks({batch.data(), queued}, layout, block, rowBytes);
+            adaptive_detail::RewriteBlocks({batch.data(), queued}, layout, block, rowBytes, KeyedGenerator);
             queued = 0;
         }
     }
-    adaptive_detail::RewriteBlocks({batch.data(), queued}, layout, block, rowBytes);
+    adaptive_detail::RewriteBlocks({batch.data(), queued}, layout, block, rowBytes, KeyedGenerator);
 }
 
 void EmbedAdaptive(Raster& image, std::string_view blockPassword, std::string_view bits, ChannelLayout layout) {

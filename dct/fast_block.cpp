@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/cpu_features.h"
 #include "core/errors.h"
 #include "dct/block_dct.h"
 #include "dct/block_embedding.h"
@@ -352,26 +353,30 @@ struct Kernel {
 };
 
 template <int B>
-void EmbedPortable(BlockJob<B>& job) {
+void EmbedTwoLanes(BlockJob<B>& job) {
     Kernel<B, 2>::Embed(job);
 }
 
+#ifdef LUMORA_X86_SIMD
 template <int B>
 [[gnu::target("avx2")]] void EmbedAvx2(BlockJob<B>& job) {
     Kernel<B, 4>::Embed(job);
 }
+#endif
 
-// AVX2 where the processor has it. The results do not depend on the choice:
-// every lane computes the same operations in the same order, and no
-// multiply-add is fused (-ffp-contract=off).
+// Four lanes where the processor has AVX2 (and SIMD is not switched off),
+// else two: plain vector code the compiler lowers to whatever the build's
+// baseline has. The results do not depend on the choice: every lane computes
+// the same operations in the same order, and no multiply-add is fused
+// (-ffp-contract=off).
 template <int B>
-void Embed(BlockJob<B>& job, bool portable) {
-    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    if (avx2 && !portable) {
-        EmbedAvx2(job);
-    } else {
-        EmbedPortable(job);
-    }
+void Embed(BlockJob<B>& job, bool twoLanes) {
+#ifdef LUMORA_X86_SIMD
+    if (!twoLanes && HasAvx2()) return EmbedAvx2(job);
+#else
+    (void)twoLanes;
+#endif
+    EmbedTwoLanes(job);
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ public:
     // Choices only the tests make: skipping the literal recomputation of
     // values near a rounding boundary (to show that it is needed), and the
     // portable two-lane vectors where the processor has wider ones (to check
-    // both code paths on one machine).
+    // both code paths on one machine). The two-lane path is what every build
+    // has and what LUMORA_SIMD=off selects (core/cpu_features.h).
     struct Options {
         bool settleNearTies = true;
         bool portableVectors = false;

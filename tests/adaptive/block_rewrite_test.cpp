@@ -156,12 +156,25 @@ TEST(AdaptiveBlockRewrite, NoiseRangeAndNoiseValue) {
     for (const auto& [draw, value] : values) EXPECT_EQ(NoiseValue(draw), value) << "draw " << draw;
 }
 
-// Where the processor has AVX2, blocks of 4, 8 and 16 are measured and
-// rewritten by code built for it and take their noises side by side; the
-// portable path draws them one after the other. Both must give the same
-// statistics, bytes and state for flat, two-valued and random blocks of any
-// spread (no, a few and all samples taking a noise; every noise range).
-TEST(AdaptiveBlockRewrite, ProcessorPathMatchesThePortableOne) {
+using adaptive_detail::RewritePath;
+
+// The vector paths this processor can run, each held to the plain C++ path.
+std::vector<std::pair<RewritePath, const char*>> VectorPaths() {
+    std::vector<std::pair<RewritePath, const char*>> paths;
+    for (const auto& [path, name] : {std::pair{RewritePath::Avx2, "AVX2"}, std::pair{RewritePath::Ssse3, "SSSE3"}}) {
+        if (adaptive_detail::PathAvailable(path)) paths.emplace_back(path, name);
+    }
+    return paths;
+}
+
+// Blocks of 4, 8 and 16 are measured and rewritten by the vector kernel, which
+// takes the noises side by side; the plain path draws them one after the
+// other. Both must give the same statistics, bytes and state for flat,
+// two-valued and random blocks of any spread (no, a few and all samples taking
+// a noise; every noise range).
+TEST(AdaptiveBlockRewrite, VectorPathsMatchThePlainOne) {
+    const auto paths = VectorPaths();
+    if (paths.empty()) GTEST_SKIP() << "no vector path on this build or processor";
     std::mt19937 random(7);
     for (const int block : {4, 8, 16}) {
         const int area = block * block;
@@ -174,38 +187,39 @@ TEST(AdaptiveBlockRewrite, ProcessorPathMatchesThePortableOne) {
                 const int offset = width == 0 ? 0 : static_cast<int>(random() % (width + 1));
                 v = static_cast<std::uint8_t>(kind == 1 ? low + (offset ? 100 : 0) : low + offset);
             }
-            const BlockStatistics stats = MeasureBlock(samples.data(), area);
-            const BlockStatistics portableStats = adaptive_detail::MeasureBlockPortable(samples.data(), area);
-            ASSERT_EQ(std::tie(stats.min, stats.max, stats.meanCeil, stats.aboveUpper, stats.atLeastUpper,
-                               stats.belowLower, stats.roundedMean, stats.noiseRange),
-                      std::tie(portableStats.min, portableStats.max, portableStats.meanCeil,
-                               portableStats.aboveUpper, portableStats.atLeastUpper, portableStats.belowLower,
-                               portableStats.roundedMean, portableStats.noiseRange));
-            for (const bool one : {false, true}) {
-                SCOPED_TRACE("B=" + std::to_string(block) + " trial " + std::to_string(trial) + " bit " +
-                             std::to_string(one));
-                const std::uint32_t start = static_cast<std::uint32_t>(random());
-                std::vector<std::uint8_t> fast(samples.size()), portable(samples.size());
-                KeyedGenerator = start;
-                RewriteBlock(samples.data(), area, stats, one, fast.data());
-                const std::uint32_t fastState = KeyedGenerator;
-                KeyedGenerator = start;
-                adaptive_detail::RewriteBlockPortable(samples.data(), area, stats, one, portable.data());
-                ASSERT_EQ(fast, portable);
-                ASSERT_EQ(fastState, KeyedGenerator);
+            const BlockStatistics plainStats = adaptive_detail::MeasureBlockOn(RewritePath::Plain, samples.data(), area);
+            const std::uint32_t start = static_cast<std::uint32_t>(random());
+            for (const auto& [path, name] : paths) {
+                const BlockStatistics stats = adaptive_detail::MeasureBlockOn(path, samples.data(), area);
+                ASSERT_EQ(std::tie(stats.min, stats.max, stats.meanCeil, stats.aboveUpper, stats.atLeastUpper,
+                                   stats.belowLower, stats.roundedMean, stats.noiseRange),
+                          std::tie(plainStats.min, plainStats.max, plainStats.meanCeil, plainStats.aboveUpper,
+                                   plainStats.atLeastUpper, plainStats.belowLower, plainStats.roundedMean,
+                                   plainStats.noiseRange))
+                    << name;
+                for (const bool one : {false, true}) {
+                    SCOPED_TRACE(std::string(name) + " B=" + std::to_string(block) + " trial " +
+                                 std::to_string(trial) + " bit " + std::to_string(one));
+                    std::vector<std::uint8_t> fast(samples.size()), plain(samples.size());
+                    std::uint32_t fastState = start, plainState = start;
+                    adaptive_detail::RewriteBlockOn(path, samples.data(), area, stats, one, fastState, fast.data());
+                    adaptive_detail::RewriteBlockOn(RewritePath::Plain, samples.data(), area, stats, one, plainState,
+                                                    plain.data());
+                    ASSERT_EQ(fast, plain);
+                    ASSERT_EQ(fastState, plainState);
+                }
             }
         }
     }
 }
 
-// RewriteBlocks moves whole blocks in and out of the image: on AVX2 processors
-// in one loop with 24-bit rows gathered and scattered by byte shuffles, on
-// other processors block by block with the same shuffles, on the portable
-// path by plain copies and the single-block routines. All must leave the same
-// bytes (the other channels untouched) and the same state, also where a
-// block's run ends its row (and the last row ends the pixels) and where a
-// block is rewritten twice in a row or again later.
-TEST(AdaptiveBlockRewrite, BatchPathMatchesThePortableOne) {
+// RewriteBlocks moves whole blocks in and out of the image: on the vector
+// paths in one loop with 24-bit rows gathered and scattered by byte shuffles,
+// on the plain path by plain copies. All must leave the same bytes (the other
+// channels untouched) and the same state, also where a block's run ends its
+// row (and the last row ends the pixels) and where a block is rewritten twice
+// in a row or again later. B = 5 takes the plain path everywhere.
+TEST(AdaptiveBlockRewrite, BatchPathsMatchThePlainOne) {
     struct Case {
         std::int32_t width, height, block;
         char channel;  // '\0' for 8-bit
@@ -240,29 +254,30 @@ TEST(AdaptiveBlockRewrite, BatchPathMatchesThePortableOne) {
         }
 
         const std::uint32_t start = static_cast<std::uint32_t>(random());
-        const auto rewrite = [&](adaptive_detail::RewritePath path, std::uint32_t& state) {
+        const auto rewrite = [&](RewritePath path, std::uint32_t& state) {
             Raster image = host;
             std::vector<adaptive_detail::BlockJob> jobs;
             for (const auto& [at, one] : blocks) jobs.push_back({image.pixels().data() + at, one});
-            KeyedGenerator = start;
-            adaptive_detail::RewriteBlocks(jobs, layout, c.block, image.rowBytes(), path);
-            state = KeyedGenerator;
+            state = start;
+            adaptive_detail::RewriteBlocks(jobs, layout, c.block, image.rowBytes(), state, path);
             return image;
         };
-        std::uint32_t portableState = 0;
-        const Raster portable = rewrite(adaptive_detail::RewritePath::Portable, portableState);
-        EXPECT_FALSE(portable.sameContent(host));
+        std::uint32_t plainState = 0;
+        const Raster plain = rewrite(RewritePath::Plain, plainState);
+        EXPECT_FALSE(plain.sameContent(host));
         if (c.channel) {
             for (const char other : {'r', 'g', 'b'}) {
                 if (other == c.channel) continue;
-                EXPECT_TRUE(testing::ChannelPlane(portable, other).sameContent(testing::ChannelPlane(host, other)));
+                EXPECT_TRUE(testing::ChannelPlane(plain, other).sameContent(testing::ChannelPlane(host, other)));
             }
         }
-        for (const auto path : {adaptive_detail::RewritePath::Fastest, adaptive_detail::RewritePath::WithoutAvx2}) {
-            SCOPED_TRACE(path == adaptive_detail::RewritePath::Fastest ? "fastest" : "without AVX2");
+        auto paths = VectorPaths();
+        paths.emplace_back(RewritePath::Fastest, "fastest");
+        for (const auto& [path, name] : paths) {
+            SCOPED_TRACE(name);
             std::uint32_t state = 0;
-            EXPECT_TRUE(rewrite(path, state).sameContent(portable));
-            EXPECT_EQ(state, portableState);
+            EXPECT_TRUE(rewrite(path, state).sameContent(plain));
+            EXPECT_EQ(state, plainState);
         }
     }
 }
