@@ -30,7 +30,7 @@ void RequireFormat(const Raster& image, PixelFormat format) {
 // Hands the handled blocks of the row-first walk to RewriteBlocks a batch at
 // a time, in walk order.
 void RewriteSelectedBlocks(Raster& image, const BlockGrid& grid, const larik& flags, ChannelLayout layout,
-                           std::string_view bits) {
+                           std::string_view bits, StoreMode store) {
     const int block = grid.block;
     // A block wider or higher than the image is never inside it: nothing to do.
     if (block > image.width() || block > image.height()) return;
@@ -56,33 +56,35 @@ void RewriteSelectedBlocks(Raster& image, const BlockGrid& grid, const larik& fl
         const BlockPos pos{static_cast<std::int32_t>(positions[k] - bandStart) * block, band * block};
         batch[queued++] = {samples.origin(pos, layout.stride) - layout.offset, bits[k] == '1'};
         if (queued == kBatch) {
-            adaptive_detail::RewriteBlocks({batch.data(), queued}, layout, block, rowBytes, KeyedGenerator);
+            adaptive_detail::RewriteBlocks({batch.data(), queued}, layout, block, rowBytes, KeyedGenerator, store);
             queued = 0;
         }
     }
-    adaptive_detail::RewriteBlocks({batch.data(), queued}, layout, block, rowBytes, KeyedGenerator);
+    adaptive_detail::RewriteBlocks({batch.data(), queued}, layout, block, rowBytes, KeyedGenerator, store);
 }
 
-void EmbedAdaptive(Raster& image, std::string_view blockPassword, std::string_view bits, ChannelLayout layout) {
+void EmbedAdaptive(Raster& image, std::string_view blockPassword, std::string_view bits, ChannelLayout layout,
+                   StoreMode store) {
     const BlockGrid grid = BlockGrid::For(image.width(), image.height(), BlockSize);
     if (bits.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         throw RangeError("Watermark terlalu panjang: " + std::to_string(bits.size()) + " bit");
     }
     const auto count = static_cast<std::int32_t>(bits.size());
     const larik flags = SelectBlocks(blockPassword, grid.capacity, count);
-    RewriteSelectedBlocks(image, grid, flags, layout, bits);
+    RewriteSelectedBlocks(image, grid, flags, layout, bits, store);
 }
 
 }  // namespace
 
-void EmbedAdaptive8(Raster& image, std::string_view blockPassword, std::string_view bits) {
+void EmbedAdaptive8(Raster& image, std::string_view blockPassword, std::string_view bits, StoreMode store) {
     RequireFormat(image, PixelFormat::Bit8);
-    EmbedAdaptive(image, blockPassword, bits, LayoutFor(image, 'b' /* ignored for 8-bit */));
+    EmbedAdaptive(image, blockPassword, bits, LayoutFor(image, 'b' /* ignored for 8-bit */), store);
 }
 
-void EmbedAdaptive24(Raster& image, std::string_view blockPassword, std::string_view bits, char channel) {
+void EmbedAdaptive24(Raster& image, std::string_view blockPassword, std::string_view bits, char channel,
+                     StoreMode store) {
     RequireFormat(image, PixelFormat::Bit24);
-    EmbedAdaptive(image, blockPassword, bits, LayoutFor(image, channel));
+    EmbedAdaptive(image, blockPassword, bits, LayoutFor(image, channel), store);
 }
 
 }  // namespace lumora

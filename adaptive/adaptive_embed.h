@@ -8,7 +8,9 @@
 // block_rewrite.h), and its noise continues the keyed generator sequence that
 // the selection left. Blocks reaching past the image are never touched; the
 // walk's repeated visits of the bottom-right block rewrite it again with the
-// next bit. Reads BlockSize. The same input always gives the same bytes.
+// next bit. New sample values outside 0..255 are stored in the given mode
+// (core/store_mode.h; saturated by default). Reads BlockSize. The same input
+// always gives the same bytes.
 //
 // Throws RangeError when the raster has the wrong pixel format, the channel
 // letter is not 'r', 'g' or 'b', or the bit string is longer than n; the
@@ -18,13 +20,16 @@
 #include <string_view>
 
 #include "core/raster.h"
+#include "core/store_mode.h"
 
 namespace lumora {
 
 // 8-bit raster: the sample is the palette index.
-void EmbedAdaptive8(Raster& image, std::string_view blockPassword, std::string_view bits);
+void EmbedAdaptive8(Raster& image, std::string_view blockPassword, std::string_view bits,
+                    StoreMode store = StoreMode::Saturate);
 
 // 24-bit raster: only the byte of `channel` ('r', 'g' or 'b') is read and written.
-void EmbedAdaptive24(Raster& image, std::string_view blockPassword, std::string_view bits, char channel);
+void EmbedAdaptive24(Raster& image, std::string_view blockPassword, std::string_view bits, char channel,
+                     StoreMode store = StoreMode::Saturate);
 
 }  // namespace lumora

@@ -15,6 +15,7 @@
 #include <span>
 
 #include "core/block_grid.h"
+#include "core/store_mode.h"
 
 namespace lumora {
 
@@ -45,9 +46,10 @@ int NoiseValue(std::uint32_t draw);
 // min, samples below m and samples at or above U get a noise subtracted, the
 // rest become Round(m). Each noise is a fresh Draw(R) of the keyed generator,
 // made when its sample is stored; the other cases draw nothing. Values that
-// leave 0..255 wrap modulo 256. `samples` and `out` may be the same array.
+// leave 0..255 (only noise cases can) are stored in the given mode: clamped
+// to 0..255, or wrapped modulo 256. `samples` and `out` may be the same array.
 void RewriteBlock(const std::uint8_t* samples, int count, const BlockStatistics& stats, bool one,
-                  std::uint8_t* out);
+                  std::uint8_t* out, StoreMode store = StoreMode::Saturate);
 
 namespace adaptive_detail {
 
@@ -65,7 +67,7 @@ bool PathAvailable(RewritePath path);
 // accepts), drawing from `generator`.
 BlockStatistics MeasureBlockOn(RewritePath path, const std::uint8_t* samples, int count);
 void RewriteBlockOn(RewritePath path, const std::uint8_t* samples, int count, const BlockStatistics& stats, bool one,
-                    std::uint32_t& generator, std::uint8_t* out);
+                    std::uint32_t& generator, std::uint8_t* out, StoreMode store);
 
 // One block to rewrite: the first byte of its top-left pixel (the sample of
 // channel offset 0) and its bit.
@@ -79,11 +81,12 @@ struct BlockJob {
 // rewritten as MeasureBlock and RewriteBlock do and stored back in place,
 // the other channels' bytes left as they are. The noises are drawn from
 // `generator` (not the process-wide state), which is left after the last
-// draw. A job may repeat an earlier block; it then reads what the earlier one
-// stored. Every block must lie wholly inside its image and block * block must
-// fit an int.
+// draw. New values are stored in the given mode. A job may repeat an earlier
+// block; it then reads what the earlier one stored. Every block must lie
+// wholly inside its image and block * block must fit an int.
 void RewriteBlocks(std::span<const BlockJob> jobs, ChannelLayout layout, int block, std::size_t rowBytes,
-                   std::uint32_t& generator, RewritePath path = RewritePath::Fastest);
+                   std::uint32_t& generator, StoreMode store = StoreMode::Saturate,
+                   RewritePath path = RewritePath::Fastest);
 
 }  // namespace adaptive_detail
 

@@ -24,6 +24,7 @@
 #include "adaptive/block_samples.h"
 #include "adaptive/rewrite_common.h"
 #include "adaptive/vector_bytes.h"
+#include "core/store_mode.h"
 
 #if !defined(LUMORA_KERNEL_TARGET) || !defined(LUMORA_KERNEL_NAMESPACE)
 #error "define LUMORA_KERNEL_TARGET and LUMORA_KERNEL_NAMESPACE before including block_rewrite_kernel.h"
@@ -161,10 +162,11 @@ LUMORA_KERNEL void NoiseInRankOrder(std::uint32_t state, std::uint32_t range, in
     }
 }
 
-// Adds (1 bit) or subtracts (0 bit) noise[k] at the k-th flagged sample. Each
-// run of 16 samples finds its flagged samples' ranks by a prefix sum of the
-// flags and fetches their noises with one byte shuffle.
-template <class V, int Area, bool One>
+// Adds (1 bit) or subtracts (0 bit) noise[k] at the k-th flagged sample,
+// saturating at 0 and 255 or keeping the low 8 bits. Each run of 16 samples
+// finds its flagged samples' ranks by a prefix sum of the flags and fetches
+// their noises with one byte shuffle.
+template <class V, int Area, bool One, bool Saturate>
 LUMORA_KERNEL void ExpandNoise(const std::uint8_t* kept, const std::uint8_t* takesNoise, const std::uint8_t* noise,
                                std::uint8_t* out) {
     using Reg = typename V::Reg;
@@ -175,7 +177,12 @@ LUMORA_KERNEL void ExpandNoise(const std::uint8_t* kept, const std::uint8_t* tak
         const Reg before = V::Sub8(through, flags);
         const Reg values = V::Shuffle8(V::TakeRuns(noise, rank, through), before);
         const Reg samples = V::Load(kept + i);
-        const Reg moved = One ? V::Add8(samples, values) : V::Sub8(samples, values);
+        Reg moved;
+        if constexpr (Saturate) {
+            moved = One ? V::AddSaturated8(samples, values) : V::SubSaturated8(samples, values);
+        } else {
+            moved = One ? V::Add8(samples, values) : V::Sub8(samples, values);
+        }
         const Reg taken = V::Sub8(V::Zero(), flags);  // 0xFF where flagged
         V::Store(out + i, V::Select(taken, moved, V::Load(out + i)));
     }
@@ -183,7 +190,7 @@ LUMORA_KERNEL void ExpandNoise(const std::uint8_t* kept, const std::uint8_t* tak
 
 // The rewrite of one block from generator state `state`; returns the state
 // after its draws. `kept` must not overlap `out`.
-template <class V, int Area, bool One>
+template <class V, int Area, bool Saturate, bool One>
 LUMORA_KERNEL std::uint32_t RewriteKept(const std::uint8_t* kept, const BlockStatistics& s, std::uint32_t state,
                                         std::uint8_t* out) {
     using W = VectorFor<V, Area>;
@@ -193,14 +200,15 @@ LUMORA_KERNEL std::uint32_t RewriteKept(const std::uint8_t* kept, const BlockSta
     // Zeroed, so the shuffles' loads past the last noise read defined bytes.
     std::array<std::uint8_t, Area + 16> noise{};
     NoiseInRankOrder<V>(state, s.noiseRange, noises, noise.data());
-    ExpandNoise<W, Area, One>(kept, takesNoise.data(), noise.data(), out);
+    ExpandNoise<W, Area, One, Saturate>(kept, takesNoise.data(), noise.data(), out);
     return kJump.mul[static_cast<std::size_t>(noises)] * state + kJump.add[static_cast<std::size_t>(noises)];
 }
 
-template <class V, int Area>
+template <class V, int Area, bool Saturate>
 LUMORA_KERNEL std::uint32_t RewriteKept(const std::uint8_t* kept, const BlockStatistics& s, bool one,
                                         std::uint32_t state, std::uint8_t* out) {
-    return one ? RewriteKept<V, Area, true>(kept, s, state, out) : RewriteKept<V, Area, false>(kept, s, state, out);
+    return one ? RewriteKept<V, Area, Saturate, true>(kept, s, state, out)
+               : RewriteKept<V, Area, Saturate, false>(kept, s, state, out);
 }
 
 template <class V>
@@ -214,19 +222,20 @@ LUMORA_KERNEL BlockStatistics MeasureAny(const std::uint8_t* samples, int count)
 
 template <class V, int Area>
 LUMORA_KERNEL void RewriteCopy(const std::uint8_t* samples, const BlockStatistics& s, bool one,
-                               std::uint32_t& generator, std::uint8_t* out) {
+                               std::uint32_t& generator, std::uint8_t* out, StoreMode store) {
     std::array<std::uint8_t, Area> kept;
     std::memcpy(kept.data(), samples, Area);
-    generator = RewriteKept<V, Area>(kept.data(), s, one, generator, out);
+    generator = store == StoreMode::Saturate ? RewriteKept<V, Area, true>(kept.data(), s, one, generator, out)
+                                             : RewriteKept<V, Area, false>(kept.data(), s, one, generator, out);
 }
 
 template <class V>
 LUMORA_KERNEL void RewriteAny(const std::uint8_t* samples, int count, const BlockStatistics& s, bool one,
-                              std::uint32_t& generator, std::uint8_t* out) {
+                              std::uint32_t& generator, std::uint8_t* out, StoreMode store) {
     switch (count) {
-        case 16: return RewriteCopy<V, 16>(samples, s, one, generator, out);
-        case 64: return RewriteCopy<V, 64>(samples, s, one, generator, out);
-        default: return RewriteCopy<V, 256>(samples, s, one, generator, out);
+        case 16: return RewriteCopy<V, 16>(samples, s, one, generator, out, store);
+        case 64: return RewriteCopy<V, 64>(samples, s, one, generator, out, store);
+        default: return RewriteCopy<V, 256>(samples, s, one, generator, out, store);
     }
 }
 
@@ -249,7 +258,7 @@ LUMORA_KERNEL void GatherPacked(const std::uint8_t* run, std::size_t rowBytes, i
 // Every block gathered, measured, rewritten and scattered in one loop: the
 // samples stay in a local array the stores to the image cannot reach, and the
 // generator state in a register from block to block.
-template <class V, int Stride, int B>
+template <class V, int Stride, int B, bool Saturate>
 [[gnu::target(LUMORA_KERNEL_TARGET)]] void RewriteBatch(std::span<const BlockJob> jobs, int offset,
                                                        std::size_t rowBytes, std::uint32_t& generator) {
     constexpr int Area = B * B;
@@ -259,7 +268,7 @@ template <class V, int Stride, int B>
     for (const BlockJob& job : jobs) {
         GatherPacked<V, Stride, B>(job.run, rowBytes, offset, samples.data());
         const BlockStatistics stats = Measure<VectorFor<V, Area>, Area>(samples.data());
-        state = RewriteKept<V, Area>(samples.data(), stats, job.one, state, out.data());
+        state = RewriteKept<V, Area, Saturate>(samples.data(), stats, job.one, state, out.data());
         if constexpr (Stride == 3) {
             ScatterRuns<B>(out.data(), offset, job.run, rowBytes);
         } else {
@@ -269,20 +278,27 @@ template <class V, int Stride, int B>
     generator = state;
 }
 
+template <class V, int Stride, int B>
+LUMORA_KERNEL void RewriteBatchIn(std::span<const BlockJob> jobs, int offset, std::size_t rowBytes,
+                                  std::uint32_t& generator, StoreMode store) {
+    if (store == StoreMode::Saturate) return RewriteBatch<V, Stride, B, true>(jobs, offset, rowBytes, generator);
+    RewriteBatch<V, Stride, B, false>(jobs, offset, rowBytes, generator);
+}
+
 template <class V>
 LUMORA_KERNEL void RewriteBatchAny(std::span<const BlockJob> jobs, ChannelLayout layout, int block,
-                                   std::size_t rowBytes, std::uint32_t& generator) {
+                                   std::size_t rowBytes, std::uint32_t& generator, StoreMode store) {
     const bool eightBit = layout.stride == 1;
     switch (block) {
         case 4:
-            return eightBit ? RewriteBatch<V, 1, 4>(jobs, layout.offset, rowBytes, generator)
-                            : RewriteBatch<V, 3, 4>(jobs, layout.offset, rowBytes, generator);
+            return eightBit ? RewriteBatchIn<V, 1, 4>(jobs, layout.offset, rowBytes, generator, store)
+                            : RewriteBatchIn<V, 3, 4>(jobs, layout.offset, rowBytes, generator, store);
         case 8:
-            return eightBit ? RewriteBatch<V, 1, 8>(jobs, layout.offset, rowBytes, generator)
-                            : RewriteBatch<V, 3, 8>(jobs, layout.offset, rowBytes, generator);
+            return eightBit ? RewriteBatchIn<V, 1, 8>(jobs, layout.offset, rowBytes, generator, store)
+                            : RewriteBatchIn<V, 3, 8>(jobs, layout.offset, rowBytes, generator, store);
         default:
-            return eightBit ? RewriteBatch<V, 1, 16>(jobs, layout.offset, rowBytes, generator)
-                            : RewriteBatch<V, 3, 16>(jobs, layout.offset, rowBytes, generator);
+            return eightBit ? RewriteBatchIn<V, 1, 16>(jobs, layout.offset, rowBytes, generator, store)
+                            : RewriteBatchIn<V, 3, 16>(jobs, layout.offset, rowBytes, generator, store);
     }
 }
 

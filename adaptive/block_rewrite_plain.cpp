@@ -13,6 +13,7 @@
 #include "adaptive/rewrite_paths.h"
 #include "core/block_shape.h"
 #include "core/keyed_generator.h"
+#include "core/store_mode.h"
 
 namespace lumora::adaptive_detail {
 
@@ -103,15 +104,16 @@ constexpr std::uint32_t kTwoStepsAdd = kJump.add[2];
 constexpr std::uint32_t kTwoStepsMul = kJump.mul[2];
 
 // Adds (1 bit) or subtracts (0 bit) a fresh noise value at every flagged
-// sample, in sample order. Each noise is Round(Draw(R) / 10); the generator
-// state is held in a local and stored back once, which gives the same draws
-// as calling Draw for each sample in turn.
+// sample, in sample order, and stores the result in the given mode. Each
+// noise is Round(Draw(R) / 10); the generator state is held in a local and
+// stored back once, which gives the same draws as calling Draw for each sample
+// in turn.
 template <bool One>
 void AddNoise(const std::uint8_t* kept, int area, const std::uint8_t* takesNoise, std::uint32_t range,
-              std::uint32_t& generator, std::uint8_t* out) {
+              std::uint32_t& generator, std::uint8_t* out, StoreMode mode) {
     const auto store = [&](int at, std::uint32_t state) {
-        const std::uint8_t value = kNoiseValue[DrawFromState(state, range)];
-        out[at] = static_cast<std::uint8_t>(One ? kept[at] + value : kept[at] - value);
+        const int value = kNoiseValue[DrawFromState(state, range)];
+        out[at] = StoreSample(One ? kept[at] + value : kept[at] - value, mode);
     };
     std::uint32_t state = generator;
     for (int base = 0; base < area; base += 64) {
@@ -140,7 +142,7 @@ void AddNoise(const std::uint8_t* kept, int area, const std::uint8_t* takesNoise
 
 template <int Area>
 void Rewrite(const std::uint8_t* samples, const BlockStatistics& s, bool one, std::uint32_t& generator,
-             std::uint8_t* out) {
+             std::uint8_t* out, StoreMode store) {
     // A local copy that the compiler knows no store to `out` can change, so
     // the classification vectorises without run-time overlap checks.
     std::array<std::uint8_t, Area> kept;
@@ -148,17 +150,17 @@ void Rewrite(const std::uint8_t* samples, const BlockStatistics& s, bool one, st
     std::array<std::uint8_t, Area> takesNoise;
     if (one) {
         ClassifySamples<Area, true>(kept.data(), s, out, takesNoise.data());
-        AddNoise<true>(kept.data(), Area, takesNoise.data(), s.noiseRange, generator, out);
+        AddNoise<true>(kept.data(), Area, takesNoise.data(), s.noiseRange, generator, out, store);
     } else {
         ClassifySamples<Area, false>(kept.data(), s, out, takesNoise.data());
-        AddNoise<false>(kept.data(), Area, takesNoise.data(), s.noiseRange, generator, out);
+        AddNoise<false>(kept.data(), Area, takesNoise.data(), s.noiseRange, generator, out, store);
     }
 }
 
 // Any other block size: one sample after the other, which needs no scratch
 // and may work in place (each sample is read before it is stored).
 void RewriteInOrder(const std::uint8_t* samples, int count, const BlockStatistics& s, bool one,
-                    std::uint32_t& generator, std::uint8_t* out) {
+                    std::uint32_t& generator, std::uint8_t* out, StoreMode store) {
     std::uint32_t state = generator;
     const auto noise = [&] {
         state = NextKeyedState(state);
@@ -176,7 +178,7 @@ void RewriteInOrder(const std::uint8_t* samples, int count, const BlockStatistic
             else if (v < s.meanCeil || v >= s.atLeastUpper) value = v - noise();
             else value = s.roundedMean;
         }
-        out[i] = static_cast<std::uint8_t>(value);
+        out[i] = StoreSample(value, store);
     }
     generator = state;
 }
@@ -193,17 +195,17 @@ BlockStatistics MeasurePlain(const std::uint8_t* samples, int count) {
 }
 
 void RewritePlain(const std::uint8_t* samples, int count, const BlockStatistics& stats, bool one,
-                  std::uint32_t& generator, std::uint8_t* out) {
+                  std::uint32_t& generator, std::uint8_t* out, StoreMode store) {
     switch (count) {
-        case 16: return Rewrite<16>(samples, stats, one, generator, out);
-        case 64: return Rewrite<64>(samples, stats, one, generator, out);
-        case 256: return Rewrite<256>(samples, stats, one, generator, out);
-        default: return RewriteInOrder(samples, count, stats, one, generator, out);
+        case 16: return Rewrite<16>(samples, stats, one, generator, out, store);
+        case 64: return Rewrite<64>(samples, stats, one, generator, out, store);
+        case 256: return Rewrite<256>(samples, stats, one, generator, out, store);
+        default: return RewriteInOrder(samples, count, stats, one, generator, out, store);
     }
 }
 
 void RewriteBlocksPlain(std::span<const BlockJob> jobs, ChannelLayout layout, int block, std::size_t rowBytes,
-                        std::uint32_t& generator) {
+                        std::uint32_t& generator, StoreMode store) {
     WithBlockShape(layout.stride, block, [&](auto stride, auto fixedBlock) {
         constexpr int Stride = decltype(stride)::value;
         constexpr int FixedB = decltype(fixedBlock)::value;
@@ -213,7 +215,7 @@ void RewriteBlocksPlain(std::span<const BlockJob> jobs, ChannelLayout layout, in
             std::uint8_t* origin = job.run + layout.offset;
             GatherBlock<Stride, FixedB>(origin, rowBytes, block, work.data());
             const BlockStatistics stats = MeasurePlain(work.data(), area);
-            RewritePlain(work.data(), area, stats, job.one, generator, work.data());
+            RewritePlain(work.data(), area, stats, job.one, generator, work.data(), store);
             ScatterBlock<Stride, FixedB>(work.data(), block, origin, rowBytes);
         }
     });

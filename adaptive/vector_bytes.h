@@ -33,6 +33,8 @@ struct Bytes16 {
     LUMORA_BYTES_OP("ssse3") Reg Equal8(Reg a, Reg b) { return _mm_cmpeq_epi8(a, b); }
     LUMORA_BYTES_OP("ssse3") Reg Add8(Reg a, Reg b) { return _mm_add_epi8(a, b); }
     LUMORA_BYTES_OP("ssse3") Reg Sub8(Reg a, Reg b) { return _mm_sub_epi8(a, b); }
+    LUMORA_BYTES_OP("ssse3") Reg AddSaturated8(Reg a, Reg b) { return _mm_adds_epu8(a, b); }  // at most 255
+    LUMORA_BYTES_OP("ssse3") Reg SubSaturated8(Reg a, Reg b) { return _mm_subs_epu8(a, b); }  // at least 0
     LUMORA_BYTES_OP("ssse3") Reg Min8(Reg a, Reg b) { return _mm_min_epu8(a, b); }
     LUMORA_BYTES_OP("ssse3") Reg Max8(Reg a, Reg b) { return _mm_max_epu8(a, b); }
     LUMORA_BYTES_OP("ssse3") Reg Add32(Reg a, Reg b) { return _mm_add_epi32(a, b); }
@@ -146,6 +148,8 @@ struct Bytes32 {
     LUMORA_BYTES_OP("avx2") Reg Equal8(Reg a, Reg b) { return _mm256_cmpeq_epi8(a, b); }
     LUMORA_BYTES_OP("avx2") Reg Add8(Reg a, Reg b) { return _mm256_add_epi8(a, b); }
     LUMORA_BYTES_OP("avx2") Reg Sub8(Reg a, Reg b) { return _mm256_sub_epi8(a, b); }
+    LUMORA_BYTES_OP("avx2") Reg AddSaturated8(Reg a, Reg b) { return _mm256_adds_epu8(a, b); }
+    LUMORA_BYTES_OP("avx2") Reg SubSaturated8(Reg a, Reg b) { return _mm256_subs_epu8(a, b); }
     LUMORA_BYTES_OP("avx2") Reg Min8(Reg a, Reg b) { return _mm256_min_epu8(a, b); }
     LUMORA_BYTES_OP("avx2") Reg Max8(Reg a, Reg b) { return _mm256_max_epu8(a, b); }
     LUMORA_BYTES_OP("avx2") Reg Add32(Reg a, Reg b) { return _mm256_add_epi32(a, b); }

@@ -23,7 +23,7 @@ const char* const kUsage =
     "                   (--watermark BERKAS | --text TEKS)\n"
     "                   dct:      --strength S [--password PW]\n"
     "                   adaptive: --watermark-password PW --block-password PW\n"
-    "                   [--block 4|8|16] [--channel red|green|blue] [--json]\n"
+    "                   [--block 4|8|16] [--channel red|green|blue] [--store saturate|wrap] [--json]\n"
     "  lumora-cli extract --method dct|adaptive --marked BERWATERMARK.bmp --source ASAL.bmp\n"
     "                   (--watermark BERKAS | --text TEKS)\n"
     "                   dct:      [--password PW]\n"
@@ -80,7 +80,7 @@ int RunCapacity(const std::vector<std::string>& args, std::ostream& out) {
 int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
     const Options options(args,
                           {"method", "host", "out", "watermark", "text", "strength", "password",
-                           "watermark-password", "block-password", "block", "channel"},
+                           "watermark-password", "block-password", "block", "channel", "store"},
                           {"json"});
     if (!options.positional().empty()) throw UsageError("Argumen tidak dikenal: " + options.positional()[0]);
     const std::string hostPath = options.require("host");
@@ -114,6 +114,7 @@ int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
                    .add("bits_per_pixel", host.bitsPerPixel())
                    .add("block", settings.block)
                    .add("channel", ChannelName(settings.channel))
+                   .add("store", StoreModeName(settings.store))
                    .add("capacity", capacity)
                    .add("payload_bits", static_cast<long long>(payload.bits.size()))
                    .addReal("psnr", quality)

@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "core/keyed_generator.h"
+#include "core/store_mode.h"
 #include "dct/block_dct.h"
 #include "dct/block_embedding.h"
 #include "dct/dct_embed_detail.h"
@@ -66,7 +67,7 @@ void EmbedBands(Raster& image, const BlockGrid& grid, const std::vector<Carried>
 }  // namespace
 
 FastBlockCounters EmbedDct(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
-                           std::int32_t count, ChannelLayout layout, DctArithmetic arithmetic) {
+                           std::int32_t count, ChannelLayout layout, DctArithmetic arithmetic, StoreMode store) {
     const int b = CheckedBlockSize();
     if (count > 0 && bits.size() < static_cast<std::size_t>(count)) {
         throw RangeError("Bit watermark (" + std::to_string(bits.size()) + ") lebih sedikit dari jumlah blok (" +
@@ -83,6 +84,7 @@ FastBlockCounters EmbedDct(Raster& image, std::int32_t strength, std::string_vie
             const char bit = bits[k++];
             ReadBlock(image, pos, b, layout, pixels.data());
             EmbedBlockLiteral(b, pixels.data(), strength, bit, values.data());
+            for (std::int64_t& value : values) value = StoreSample(value, store);
             WriteBlock(image, pos, b, layout, values.data());
         });
         return {};
@@ -94,7 +96,7 @@ FastBlockCounters EmbedDct(Raster& image, std::int32_t strength, std::string_vie
     std::size_t k = 0;
     ForEachHandledBlock(grid, Walk::ColumnFirst, flags,
                         [&](BlockPos pos) { carried[index(pos)] = bits[k++] == '0' ? kZero : kOne; });
-    FastBlockEmbedder embedder(b, strength);
+    FastBlockEmbedder embedder(b, strength, {.store = store});
     if (layout.stride == 1) {
         EmbedBands<1>(image, grid, carried, layout.offset, embedder);
     } else {
@@ -117,16 +119,17 @@ void RequireFormat(const Raster& image, PixelFormat format, const char* routine)
 }  // namespace
 
 void EmbedDct8(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
-               std::int32_t count) {
+               std::int32_t count, StoreMode store) {
     RequireFormat(image, PixelFormat::Bit8, "EmbedDct8");
-    detail::EmbedDct(image, strength, bits, password, count, LayoutFor(image, 'b'), detail::DctArithmetic::Fast);
+    detail::EmbedDct(image, strength, bits, password, count, LayoutFor(image, 'b'), detail::DctArithmetic::Fast,
+                     store);
 }
 
 void EmbedDct24(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
-                std::int32_t count, char channel) {
+                std::int32_t count, char channel, StoreMode store) {
     RequireFormat(image, PixelFormat::Bit24, "EmbedDct24");
     detail::EmbedDct(image, strength, bits, password, count, LayoutFor(image, channel),
-                     detail::DctArithmetic::Fast);
+                     detail::DctArithmetic::Fast, store);
 }
 
 }  // namespace lumora

@@ -6,9 +6,11 @@
 // reaching past the right or bottom edge is never handled and consumes no bit.
 // Each handled block goes through Dct2D, its DC coefficient is lowered by the
 // strength for a "0" and raised by it for any other character, and Idct2D
-// brings it back; every pixel of the block is then stored as the low 8 bits of
-// its value (256 becomes 0, -1 becomes 255). EmbedDct24 works on one channel,
-// 'r', 'g' or 'b', and leaves the other two bytes of each pixel untouched.
+// brings it back; every pixel of the block is then stored as a byte in the
+// given store mode (core/store_mode.h: by default a value below 0 stores 0 and
+// one above 255 stores 255; StoreMode::Wrap keeps the low 8 bits, 256 becoming
+// 0 and -1 becoming 255). EmbedDct24 works on one channel, 'r', 'g' or 'b', and
+// leaves the other two bytes of each pixel untouched.
 //
 // The computation runs in double precision and gives byte for byte the image
 // the literal extended-precision transform gives (fast_block.h).
@@ -22,13 +24,14 @@
 #include <string_view>
 
 #include "core/raster.h"
+#include "core/store_mode.h"
 
 namespace lumora {
 
 void EmbedDct8(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
-               std::int32_t count);
+               std::int32_t count, StoreMode store = StoreMode::Saturate);
 
 void EmbedDct24(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
-                std::int32_t count, char channel);
+                std::int32_t count, char channel, StoreMode store = StoreMode::Saturate);
 
 }  // namespace lumora

@@ -7,6 +7,7 @@
 
 #include "core/block_grid.h"
 #include "core/raster.h"
+#include "core/store_mode.h"
 #include "dct/fast_block.h"
 
 namespace lumora::detail {
@@ -19,6 +20,7 @@ enum class DctArithmetic {
 // The embedding on the bytes `layout` picks out of each row (LayoutFor).
 // Returns what the fast arithmetic did (all zero for Literal).
 FastBlockCounters EmbedDct(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
-                           std::int32_t count, ChannelLayout layout, DctArithmetic arithmetic);
+                           std::int32_t count, ChannelLayout layout, DctArithmetic arithmetic,
+                           StoreMode store = StoreMode::Saturate);
 
 }  // namespace lumora::detail

@@ -121,6 +121,7 @@ struct BlockJob {
     char bit;
     double firstMargin;  // negative: near ties are not recomputed
     double secondMargin;
+    bool saturate;  // clamp to 0..255 (else keep the low 8 bits)
     std::uint8_t* out;
     FastBlockTrace* trace;
     FastBlockCounters* counters;
@@ -247,11 +248,18 @@ struct Kernel {
         if (job.secondMargin >= 0 && !AllSafe(safe)) SettleSecondPass(job, first, second);
 
         const Row magic = Row{} + kRoundingMagic;
+        const Row lowest = Row{};
+        const Row highest = Row{} + kLargestPixel;
         for (int s = 0; s < kStrips; ++s) {
             _Pragma("GCC unroll 16")
             for (int r = 0; r < B; ++r) {
+                Row value = second.rounded[s][r];
+                if (job.saturate) {
+                    value = value < lowest ? lowest : value;
+                    value = value > highest ? highest : value;
+                }
                 // The low bits of (value + magic) are the integer itself.
-                const Bytes bytes = __builtin_convertvector((Bits)(second.rounded[s][r] + magic), Bytes);
+                const Bytes bytes = __builtin_convertvector((Bits)(value + magic), Bytes);
                 std::memcpy(job.out + r * B + s * W, &bytes, sizeof bytes);
             }
         }
@@ -405,6 +413,7 @@ FastBlockEmbedder::FastBlockEmbedder(int block, std::int32_t strength, Options o
     : block_(block),
       strength_(strength),
       portable_(options.portableVectors),
+      saturate_(options.store == StoreMode::Saturate),
       firstMargin_(options.settleNearTies ? 2 * FirstPassBound(block, strength) : -1),
       secondMargin_(options.settleNearTies ? 2 * SecondPassBound(block, strength) : -1) {
     if (!Supports(block)) throw RangeError("Ukuran blok " + std::to_string(block) + " tidak punya jalur cepat");
@@ -413,17 +422,17 @@ FastBlockEmbedder::FastBlockEmbedder(int block, std::int32_t strength, Options o
 void FastBlockEmbedder::embed(const std::uint8_t* pixels, char bit, std::uint8_t* out, FastBlockTrace* trace) {
     switch (block_) {
         case 4: {
-            BlockJob<4> job{pixels, strength_, bit, firstMargin_, secondMargin_, out, trace, &counters_};
+            BlockJob<4> job{pixels, strength_, bit, firstMargin_, secondMargin_, saturate_, out, trace, &counters_};
             Embed(job, portable_);
             break;
         }
         case 8: {
-            BlockJob<8> job{pixels, strength_, bit, firstMargin_, secondMargin_, out, trace, &counters_};
+            BlockJob<8> job{pixels, strength_, bit, firstMargin_, secondMargin_, saturate_, out, trace, &counters_};
             Embed(job, portable_);
             break;
         }
         default: {
-            BlockJob<16> job{pixels, strength_, bit, firstMargin_, secondMargin_, out, trace, &counters_};
+            BlockJob<16> job{pixels, strength_, bit, firstMargin_, secondMargin_, saturate_, out, trace, &counters_};
             Embed(job, portable_);
             break;
         }

@@ -33,16 +33,17 @@ Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSe
         std::string padded(bits);
         padded.resize(static_cast<std::size_t>(grid.capacity), '1');
         if (format == PixelFormat::Bit8) {
-            EmbedDct8(marked, settings.strength, padded, settings.password, count);
+            EmbedDct8(marked, settings.strength, padded, settings.password, count, settings.store);
         } else {
-            EmbedDct24(marked, settings.strength, padded, settings.password, count, settings.channel);
+            EmbedDct24(marked, settings.strength, padded, settings.password, count, settings.channel,
+                       settings.store);
         }
     } else {
         const std::string scrambled = ScrambleBits(bits, settings.watermarkPassword);
         if (format == PixelFormat::Bit8) {
-            EmbedAdaptive8(marked, settings.blockPassword, scrambled);
+            EmbedAdaptive8(marked, settings.blockPassword, scrambled, settings.store);
         } else {
-            EmbedAdaptive24(marked, settings.blockPassword, scrambled, settings.channel);
+            EmbedAdaptive24(marked, settings.blockPassword, scrambled, settings.channel, settings.store);
         }
     }
     return marked;

@@ -21,6 +21,7 @@
 #include "ui/platform/image_view.h"
 #include "ui/platform/local_path.h"
 #include "ui/platform/numbers.h"
+#include "ui/platform/store_setting.h"
 #include "ui/platform/text_files.h"
 #include "ui/platform/window_layout.h"
 
@@ -106,8 +107,10 @@ void ReadTypedPayload(const TFTemplate& window) {
 }
 
 std::optional<Raster> EmbedWatermark(TFTemplate& window, const MethodSettings& settings) {
+    MethodSettings stored = settings;
+    stored.store = platform::ConfiguredStoreMode();
     try {
-        return EncodeWatermark(*HostBitmap, WatermarkBits, settings);
+        return EncodeWatermark(*HostBitmap, WatermarkBits, stored);
     } catch (const Refusal& refusal) {
         const QString text = QString::fromUtf8(refusal.what());
         switch (refusal.kind) {

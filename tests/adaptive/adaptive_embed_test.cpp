@@ -45,19 +45,22 @@ TEST(EmbedAdaptive, MatchesTheLiteralComputation) {
                 const std::string bits = testing::RandomBits(static_cast<std::size_t>(count), seed);
                 const std::string password = "blok" + std::to_string(seed);
 
-                Raster expected = host;
-                testing::LiteralEmbed(expected, password, bits, LayoutFor(expected, channel ? channel : 'b'));
-                const std::uint32_t expectedState = KeyedGenerator;
+                for (const StoreMode store : {StoreMode::Saturate, StoreMode::Wrap}) {
+                    Raster expected = host;
+                    testing::LiteralEmbed(expected, password, bits, LayoutFor(expected, channel ? channel : 'b'),
+                                          store);
+                    const std::uint32_t expectedState = KeyedGenerator;
 
-                Raster actual = host;
-                KeyedGenerator = 12345;  // whatever came before must not matter
-                if (channel) {
-                    EmbedAdaptive24(actual, password, bits, channel);
-                } else {
-                    EmbedAdaptive8(actual, password, bits);
+                    Raster actual = host;
+                    KeyedGenerator = 12345;  // whatever came before must not matter
+                    if (channel) {
+                        EmbedAdaptive24(actual, password, bits, channel, store);
+                    } else {
+                        EmbedAdaptive8(actual, password, bits, store);
+                    }
+                    EXPECT_TRUE(actual.sameContent(expected)) << "store " << StoreModeName(store);
+                    EXPECT_EQ(KeyedGenerator, expectedState);
                 }
-                EXPECT_TRUE(actual.sameContent(expected));
-                EXPECT_EQ(KeyedGenerator, expectedState);
             }
         }
     }

@@ -17,6 +17,7 @@
 #include "adaptive/block_rewrite.h"
 #include "adaptive_fixtures.h"
 #include "core/keyed_generator.h"
+#include "core/store_mode.h"
 
 namespace lumora {
 namespace {
@@ -47,14 +48,15 @@ const BlockCase kCases[] = {
     {"flat 77, bit 0", 8, {{77, 64}}, '0', {{77, Min}}, 77, 10},
     {"flat 255, bit 1", 16, {{255, 256}}, '1', {{255, Max}}, 255, 10},
     {"flat 255, bit 0", 16, {{255, 256}}, '0', {{255, Min}}, 255, 10},
-    // A block of zeros draws for every sample; a 0 bit wraps to 255.
+    // A block of zeros draws for every sample; a 0 bit stays 0 (saturating)
+    // or wraps to 255.
     {"zeros, bit 1", 4, {{0, 16}}, '1', {{0, Up}}, 0, 10},
     {"zeros, bit 0, B 8", 8, {{0, 64}}, '0', {{0, Down}}, 0, 10},
     {"zeros, bit 1, B 16", 16, {{0, 256}}, '1', {{0, Up}}, 0, 10},
     // m = 150, U = 200, L = 100: a sample equal to U is not set to max, one equal to L not to min.
     {"100/200, bit 1", 4, {{100, 8}, {200, 8}}, '1', {{100, Mean}, {200, Up}}, 150, 100},
     {"100/200, bit 0", 4, {{100, 8}, {200, 8}}, '0', {{100, Down}, {200, Down}}, 150, 100},
-    // m = 125, noise up to 25: 250 + noise and 0 - noise wrap.
+    // m = 125, noise up to 25: 250 + noise and 0 - noise leave 0..255.
     {"0/250, bit 1", 4, {{0, 8}, {250, 8}}, '1', {{0, Mean}, {250, Up}}, 125, 250},
     {"0/250, bit 0", 4, {{0, 8}, {250, 8}}, '0', {{0, Down}, {250, Down}}, 125, 250},
     // m = 100.5 stores 100 and m = 101.5 stores 102 (ties to even).
@@ -80,9 +82,16 @@ const BlockCase kCases[] = {
     {"'x' is a 0 bit", 4, {{100, 8}, {200, 8}}, 'x', {{100, Down}, {200, Down}}, 150, 100},
 };
 
+// Both store modes: the noise cases that leave 0..255 wrap or saturate.
 TEST(AdaptiveBlockRewrite, EachSampleTakesItsCase) {
-    for (const BlockCase& c : kCases) {
-        SCOPED_TRACE(c.name);
+    for (const auto& [c, store] : [] {
+             std::vector<std::pair<BlockCase, StoreMode>> all;
+             for (const StoreMode store : {StoreMode::Saturate, StoreMode::Wrap}) {
+                 for (const BlockCase& c : kCases) all.emplace_back(c, store);
+             }
+             return all;
+         }()) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::string(StoreModeName(store)));
         ScopedBlockSize size(c.block);
         std::vector<int> samples;
         for (const auto& [value, many] : c.groups) samples.insert(samples.end(), many, value);
@@ -114,12 +123,12 @@ TEST(AdaptiveBlockRewrite, EachSampleTakesItsCase) {
                 case Outcome::Max: expected.push_back(*high); break;
                 case Outcome::Min: expected.push_back(*low); break;
                 case Outcome::RoundedMean: expected.push_back(c.roundedMean); break;
-                case Outcome::NoiseUp: expected.push_back((v + noise()) & 0xFF); break;
-                case Outcome::NoiseDown: expected.push_back((v - noise()) & 0xFF); break;
+                case Outcome::NoiseUp: expected.push_back(StoreSample(v + noise(), store)); break;
+                case Outcome::NoiseDown: expected.push_back(StoreSample(v - noise(), store)); break;
             }
         }
 
-        EmbedAdaptive8(image, "kunci", std::string(1, c.bit));
+        EmbedAdaptive8(image, "kunci", std::string(1, c.bit), store);
         std::vector<int> actual;
         for (int y = 0; y < c.block; ++y) {
             for (const std::uint8_t v : image.row(y)) actual.push_back(v);
@@ -129,24 +138,41 @@ TEST(AdaptiveBlockRewrite, EachSampleTakesItsCase) {
     }
 }
 
-TEST(AdaptiveBlockRewrite, WrappedStoresOccur) {
-    // 0/250 with these passwords gives noises that wrap both ways: the stores
-    // are the low 8 bits, not clamped values.
+TEST(AdaptiveBlockRewrite, StoresWrapOrSaturate) {
+    // 0/250 with these passwords gives noises that leave 0..255 both ways:
+    // wrapping stores their low 8 bits (250 + 10 becomes 4, 0 - 10 becomes
+    // 246), saturating stores 255 and 0.
     ScopedBlockSize size(4);
     const auto image = testing::Gray(4, 4, [](int, int y) { return y < 2 ? 0 : 250; });
-    Raster up = image;
-    EmbedAdaptive8(up, "kunci", "1");
-    Raster down = image;
-    EmbedAdaptive8(down, "kunci", "0");
-    int wrappedUp = 0, wrappedDown = 0;
-    for (int y = 2; y < 4; ++y) {
-        for (const std::uint8_t v : up.row(y)) wrappedUp += v < 20;
+    for (const StoreMode store : {StoreMode::Wrap, StoreMode::Saturate}) {
+        SCOPED_TRACE(StoreModeName(store));
+        Raster up = image;
+        EmbedAdaptive8(up, "kunci", "1", store);
+        Raster down = image;
+        EmbedAdaptive8(down, "kunci", "0", store);
+        int wrappedUp = 0, wrappedDown = 0, topped = 0, floored = 0;
+        for (int y = 2; y < 4; ++y) {
+            for (const std::uint8_t v : up.row(y)) {
+                wrappedUp += v < 20;
+                topped += v == 255;
+            }
+        }
+        for (int y = 0; y < 2; ++y) {
+            for (const std::uint8_t v : down.row(y)) {
+                wrappedDown += v > 230;
+                floored += v == 0;
+            }
+        }
+        if (store == StoreMode::Wrap) {
+            EXPECT_GT(wrappedUp, 0);
+            EXPECT_GT(wrappedDown, 0);
+        } else {
+            EXPECT_EQ(wrappedUp, 0);
+            EXPECT_EQ(wrappedDown, 0);
+            EXPECT_GT(topped, 0);
+            EXPECT_EQ(floored, 8);  // every sample of the zero rows takes a noise, and 0 - noise stays 0
+        }
     }
-    for (int y = 0; y < 2; ++y) {
-        for (const std::uint8_t v : down.row(y)) wrappedDown += v > 230;
-    }
-    EXPECT_GT(wrappedUp, 0);
-    EXPECT_GT(wrappedDown, 0);
 }
 
 TEST(AdaptiveBlockRewrite, NoiseRangeAndNoiseValue) {
@@ -198,15 +224,19 @@ TEST(AdaptiveBlockRewrite, VectorPathsMatchThePlainOne) {
                                    plainStats.noiseRange))
                     << name;
                 for (const bool one : {false, true}) {
-                    SCOPED_TRACE(std::string(name) + " B=" + std::to_string(block) + " trial " +
-                                 std::to_string(trial) + " bit " + std::to_string(one));
-                    std::vector<std::uint8_t> fast(samples.size()), plain(samples.size());
-                    std::uint32_t fastState = start, plainState = start;
-                    adaptive_detail::RewriteBlockOn(path, samples.data(), area, stats, one, fastState, fast.data());
-                    adaptive_detail::RewriteBlockOn(RewritePath::Plain, samples.data(), area, stats, one, plainState,
-                                                    plain.data());
-                    ASSERT_EQ(fast, plain);
-                    ASSERT_EQ(fastState, plainState);
+                    for (const StoreMode store : {StoreMode::Saturate, StoreMode::Wrap}) {
+                        SCOPED_TRACE(std::string(name) + " B=" + std::to_string(block) + " trial " +
+                                     std::to_string(trial) + " bit " + std::to_string(one) + " " +
+                                     std::string(StoreModeName(store)));
+                        std::vector<std::uint8_t> fast(samples.size()), plain(samples.size());
+                        std::uint32_t fastState = start, plainState = start;
+                        adaptive_detail::RewriteBlockOn(path, samples.data(), area, stats, one, fastState,
+                                                        fast.data(), store);
+                        adaptive_detail::RewriteBlockOn(RewritePath::Plain, samples.data(), area, stats, one,
+                                                        plainState, plain.data(), store);
+                        ASSERT_EQ(fast, plain);
+                        ASSERT_EQ(fastState, plainState);
+                    }
                 }
             }
         }
@@ -254,30 +284,33 @@ TEST(AdaptiveBlockRewrite, BatchPathsMatchThePlainOne) {
         }
 
         const std::uint32_t start = static_cast<std::uint32_t>(random());
-        const auto rewrite = [&](RewritePath path, std::uint32_t& state) {
-            Raster image = host;
-            std::vector<adaptive_detail::BlockJob> jobs;
-            for (const auto& [at, one] : blocks) jobs.push_back({image.pixels().data() + at, one});
-            state = start;
-            adaptive_detail::RewriteBlocks(jobs, layout, c.block, image.rowBytes(), state, path);
-            return image;
-        };
-        std::uint32_t plainState = 0;
-        const Raster plain = rewrite(RewritePath::Plain, plainState);
-        EXPECT_FALSE(plain.sameContent(host));
-        if (c.channel) {
-            for (const char other : {'r', 'g', 'b'}) {
-                if (other == c.channel) continue;
-                EXPECT_TRUE(testing::ChannelPlane(plain, other).sameContent(testing::ChannelPlane(host, other)));
+        for (const StoreMode store : {StoreMode::Saturate, StoreMode::Wrap}) {
+            SCOPED_TRACE(StoreModeName(store));
+            const auto rewrite = [&](RewritePath path, std::uint32_t& state) {
+                Raster image = host;
+                std::vector<adaptive_detail::BlockJob> jobs;
+                for (const auto& [at, one] : blocks) jobs.push_back({image.pixels().data() + at, one});
+                state = start;
+                adaptive_detail::RewriteBlocks(jobs, layout, c.block, image.rowBytes(), state, store, path);
+                return image;
+            };
+            std::uint32_t plainState = 0;
+            const Raster plain = rewrite(RewritePath::Plain, plainState);
+            EXPECT_FALSE(plain.sameContent(host));
+            if (c.channel) {
+                for (const char other : {'r', 'g', 'b'}) {
+                    if (other == c.channel) continue;
+                    EXPECT_TRUE(testing::ChannelPlane(plain, other).sameContent(testing::ChannelPlane(host, other)));
+                }
             }
-        }
-        auto paths = VectorPaths();
-        paths.emplace_back(RewritePath::Fastest, "fastest");
-        for (const auto& [path, name] : paths) {
-            SCOPED_TRACE(name);
-            std::uint32_t state = 0;
-            EXPECT_TRUE(rewrite(path, state).sameContent(plain));
-            EXPECT_EQ(state, plainState);
+            auto paths = VectorPaths();
+            paths.emplace_back(RewritePath::Fastest, "fastest");
+            for (const auto& [path, name] : paths) {
+                SCOPED_TRACE(name);
+                std::uint32_t state = 0;
+                EXPECT_TRUE(rewrite(path, state).sameContent(plain));
+                EXPECT_EQ(state, plainState);
+            }
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/store_mode.h"
 #include "dct/dct_embed_detail.h"
 #include "dct_test_support.h"
 
@@ -24,6 +25,7 @@ struct UniformCase {
     std::uint8_t value;
     char bit;
     std::uint8_t expected;
+    StoreMode store = StoreMode::Saturate;
 };
 
 // Every block of a uniform image carries the same bit; each comes back uniform.
@@ -36,9 +38,13 @@ TEST(EmbedDct, UniformBlocks) {
         {"99.5 rounds to even", 16, 8, 100, '0', 100},
         {"B=16 strength 12 up", 16, 12, 100, '1', 101},
         {"B=16 strength 12 down", 16, 12, 100, '0', 99},
-        {"256 is stored as 0", 8, 5, 255, '1', 0},
-        {"-1 is stored as 255", 8, 5, 0, '0', 255},
+        {"256 saturates to 255", 8, 5, 255, '1', 255},
+        {"-1 saturates to 0", 8, 5, 0, '0', 0},
         {"254 becomes 255", 8, 5, 254, '1', 255},
+        {"wrapping: 256 is stored as 0", 8, 5, 255, '1', 0, StoreMode::Wrap},
+        {"wrapping: -1 is stored as 255", 8, 5, 0, '0', 255, StoreMode::Wrap},
+        {"wrapping: 254 becomes 255", 8, 5, 254, '1', 255, StoreMode::Wrap},
+        {"wrapping: inside 0..255 as saturating", 16, 12, 100, '0', 99, StoreMode::Wrap},
         {"negative strength", 8, -5, 100, '1', 99},
     };
     for (const auto& c : cases) {
@@ -46,7 +52,7 @@ TEST(EmbedDct, UniformBlocks) {
         BlockSizeScope scope(c.block);
         Raster image = Uniform(32, 32, PixelFormat::Bit8, c.value);
         const std::int32_t count = Capacity(32, 32, c.block);
-        EmbedDct8(image, c.strength, std::string(count, c.bit), "kunci", count);
+        EmbedDct8(image, c.strength, std::string(count, c.bit), "kunci", count, c.store);
         for (const auto byte : image.pixels()) ASSERT_EQ(byte, c.expected);
     }
 }
@@ -165,13 +171,16 @@ TEST(EmbedDct, FastEqualsLiteralOnWholeImages) {
             for (auto& bit : bits) bit = "01x"[random() % 3];
             const std::string password = "kata" + std::to_string(random() % 100);
             const std::int32_t count = strength == 12 ? capacity / 2 : capacity;
-            Raster fast = host;
-            Raster literal = host;
             const ChannelLayout layout = LayoutFor(host, c.channel);
-            detail::EmbedDct(fast, strength, bits, password, count, layout, detail::DctArithmetic::Fast);
-            detail::EmbedDct(literal, strength, bits, password, count, layout, detail::DctArithmetic::Literal);
-            ASSERT_TRUE(fast.sameContent(literal));
-            EXPECT_FALSE(fast.sameContent(host));
+            for (const StoreMode store : {StoreMode::Saturate, StoreMode::Wrap}) {
+                Raster fast = host;
+                Raster literal = host;
+                detail::EmbedDct(fast, strength, bits, password, count, layout, detail::DctArithmetic::Fast, store);
+                detail::EmbedDct(literal, strength, bits, password, count, layout, detail::DctArithmetic::Literal,
+                                 store);
+                ASSERT_TRUE(fast.sameContent(literal)) << "store " << StoreModeName(store);
+                EXPECT_FALSE(fast.sameContent(host));
+            }
         }
     }
 }

@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "core/bmp.h"
 #include "core/password_bytes.h"
+#include "core/store_mode.h"
 #include "dct/dct_embed.h"
 #include "encoding_fixture.h"
 #include "fixture_files.h"
@@ -367,6 +369,33 @@ TEST_F(EncodingTest, AShortDctPayloadReachesTheEmbeddingPaddedToTheCapacity) {
     EmbedDct8(expected, 7, padded, PasswordToBytes(kDctPassword), 10);
     EXPECT_TRUE(LoadBitmap(platform::LocalPath(file("hasil.bmp"))).sameContent(expected));
     EXPECT_TRUE(FEnDCT->WatermarkedBitmap.sameContent(expected));
+}
+
+// "StoreMode=wrap" in the settings file (no window shows it) makes the
+// windows store values past 0..255 as their low 8 bits, as the command line's
+// --store wrap does; without it they saturate.
+TEST_F(EncodingTest, TheStoreModeSettingSelectsWrapping) {
+    WriteBitmap8(file("host512.bmp"), 512, 512);  // every grey level, 255 beside 0
+    writeLogo("sepuluh.bmp", 10, 1);
+    const Raster host = LoadBitmap(platform::LocalPath(file("host512.bmp")));
+    const auto expected = [&](StoreMode store) {
+        Raster image = host;
+        BlockSize = 8;
+        EmbedDct8(image, 7, WatermarkBits + std::string(4086, '1'), PasswordToBytes(kDctPassword), 10, store);
+        return image;
+    };
+    QSettings(QStringLiteral("Lumora"), QStringLiteral("Lumora")).setValue(QStringLiteral("StoreMode"), "wrap");
+    TFTemplate* window = open(Window::Dct);
+    chooseImage(window, "host512.bmp");
+    choosePayload(window, "sepuluh.bmp");
+    typeSettings(window);
+    pressOk(window, file("hasil.bmp"));
+    QSettings(QStringLiteral("Lumora"), QStringLiteral("Lumora")).remove(QStringLiteral("StoreMode"));
+
+    ASSERT_EQ(WatermarkBits.size(), 10u);
+    const Raster wrapped = expected(StoreMode::Wrap);
+    ASSERT_FALSE(wrapped.sameContent(expected(StoreMode::Saturate)));  // the host has values that leave 0..255
+    EXPECT_TRUE(LoadBitmap(platform::LocalPath(file("hasil.bmp"))).sameContent(wrapped));
 }
 
 }  // namespace
