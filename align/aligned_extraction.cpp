@@ -73,7 +73,9 @@ AlignedExtraction ExtractCovered(Raster image, std::vector<std::uint8_t> covered
     AlignedExtraction result;
     result.image = std::move(image);
     result.covered = std::move(covered);
-    std::string read = ExtractWatermark(result.image, source, static_cast<std::int32_t>(sourceBits.size()), settings);
+    std::uint32_t generator = 0;  // a local generator: safe on worker threads
+    std::string read =
+        ExtractWatermark(result.image, source, static_cast<std::int32_t>(sourceBits.size()), settings, generator);
     result.readout = Compare(result.image, result.covered, sourceBits, std::move(read), settings);
     result.extracted = true;
     return result;

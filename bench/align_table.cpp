@@ -127,8 +127,8 @@ MethodSettings DctSettings() {
     s.method = Method::Dct;
     s.block = 8;
     s.channel = 'g';
-    s.strength = 12;
-    s.password = "lumora";
+    s.dct.strength = 12;
+    s.dct.password = "lumora";
     return s;
 }
 
@@ -137,8 +137,8 @@ MethodSettings AdaptiveSettings() {
     s.method = Method::Adaptive;
     s.block = 16;
     s.channel = 'g';
-    s.watermarkPassword = "acak";
-    s.blockPassword = "blok";
+    s.adaptive.watermarkPassword = "acak";
+    s.adaptive.blockPassword = "blok";
     return s;
 }
 

@@ -4,7 +4,7 @@
 // permutation are those of ExtractWatermark with the same settings and count,
 // so a caller can tell which region of the image each bit depends on.
 //
-// Sets BlockSize from the settings, as ExtractWatermark does. Throws
+// Reads and writes no process-wide state (safe on worker threads). Throws
 // RangeError when count exceeds the image's capacity.
 #pragma once
 

@@ -26,8 +26,8 @@ MethodSettings Dct() {
     s.method = Method::Dct;
     s.block = 8;
     s.channel = 'g';
-    s.strength = 12;
-    s.password = "kunci";
+    s.dct.strength = 12;
+    s.dct.password = "kunci";
     return s;
 }
 
@@ -36,8 +36,8 @@ MethodSettings Adaptive() {
     s.method = Method::Adaptive;
     s.block = 8;
     s.channel = 'g';
-    s.watermarkPassword = "acak";
-    s.blockPassword = "blok";
+    s.adaptive.watermarkPassword = "acak";
+    s.adaptive.blockPassword = "blok";
     return s;
 }
 
