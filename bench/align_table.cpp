@@ -122,7 +122,7 @@ std::string Percent(const std::optional<double>& value) {
     return buf;
 }
 
-MethodSettings DctSettings() {
+MethodSettings DctAt8() {
     MethodSettings s;
     s.method = Method::Dct;
     s.block = 8;
@@ -132,7 +132,7 @@ MethodSettings DctSettings() {
     return s;
 }
 
-MethodSettings AdaptiveSettings() {
+MethodSettings AdaptiveAt16() {
     MethodSettings s;
     s.method = Method::Adaptive;
     s.block = 16;
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
         picture = picture(cv::Rect(0, 0, picture.cols / 16 * 16, picture.rows / 16 * 16)).clone();
         Raster source = grey ? align::MapToPalette(picture, GreyPalette()) : align::RasterFromBgr(picture);
         const std::string name = path.substr(path.find_last_of('/') + 1) + (grey ? " (8 bit)" : "");
-        for (const MethodSettings& settings : {DctSettings(), AdaptiveSettings()}) {
+        for (const MethodSettings& settings : {DctAt8(), AdaptiveAt16()}) {
             const std::string bits = Bits(400);
             const Raster marked = EncodeWatermark(source, bits, settings);
             const cv::Mat markedPicture = grey ? align::ToGrey(marked) : align::ToBgr(marked);
