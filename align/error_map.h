@@ -13,7 +13,9 @@
 // A caption strip under the panels says what the colours mean.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
@@ -24,8 +26,9 @@ namespace lumora::align {
 // `extraction` must be extracted (ExtractAligned's `extracted`).
 cv::Mat DrawErrorMap(const AlignedExtraction& extraction);
 
-// Writes the map as a PNG file; never over an existing file. Throws IoError
-// naming the file.
+// The map as PNG bytes (libspng), and written to a PNG file, never over an
+// existing file. Throw IoError naming the file.
+std::vector<std::uint8_t> EncodePng(const cv::Mat& map);
 void SaveErrorMapPng(const cv::Mat& map, const std::string& path);
 
 }  // namespace lumora::align
