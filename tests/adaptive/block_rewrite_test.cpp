@@ -22,7 +22,6 @@
 namespace lumora {
 namespace {
 
-using testing::ScopedBlockSize;
 
 enum class Outcome { Max, Min, RoundedMean, NoiseUp, NoiseDown };
 
