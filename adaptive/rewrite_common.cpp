@@ -18,7 +18,8 @@ const std::array<std::uint32_t, 256> kNoiseRange = [] {
 const std::array<std::uint8_t, 256> kNoiseValue = [] {
     std::array<std::uint8_t, 256> t{};
     for (int draw = 0; draw < 256; ++draw) {
-        t[static_cast<std::size_t>(draw)] = static_cast<std::uint8_t>(std::nearbyint(static_cast<long double>(draw) / 10.0L));
+        t[static_cast<std::size_t>(draw)] =
+            static_cast<std::uint8_t>(std::nearbyint(static_cast<long double>(draw) / 10.0L));
     }
     return t;
 }();
