@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-dev
   # the windowed program: Qt 6 Widgets, image plugins (JPEG previews), fonts
   qt6-base-dev qt6-image-formats-plugins libqt6svg6 fonts-dejavu-core
+  # lrelease, which compiles the Indonesian catalogue of Qt's own texts
+  qt6-l10n-tools
   # running and looking at the program without a physical display
   xvfb xauth x11-utils xdotool imagemagick
 )

@@ -10,6 +10,8 @@ std::unique_ptr<Raster> HostBitmap;
 std::string WatermarkBits;
 InfoWM WatermarkInfo;
 std::string DecodedFileName;
+std::string HostBitmapFile;
+std::string WatermarkBitsFile;
 
 namespace {
 
@@ -29,7 +31,10 @@ void RemoveQuietly(const std::filesystem::path& path) {
 
 bool HostBitmapLoaded() { return HostBitmap != nullptr; }
 
-void ReleaseHostBitmap() { HostBitmap.reset(); }
+void ReleaseHostBitmap() {
+    HostBitmap.reset();
+    HostBitmapFile.clear();
+}
 
 void NoteDecodedFile(const std::string& path) {
     std::error_code error;
@@ -54,7 +59,9 @@ void DeleteDecodedFiles() {
 
 void ResetMethodState() {
     HostBitmap.reset();
+    HostBitmapFile.clear();
     WatermarkBits.clear();
+    WatermarkBitsFile.clear();
     WatermarkInfo = InfoWM{};
     DecodedFileName.clear();
     DecodedFiles().clear();

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -174,39 +175,48 @@ TEST_P(EncodingResult, AFailedSaveShowsTheErrorAndKeepsTheWindow) {
     EXPECT_TRUE(FLapEnkode->Edit1->text().isEmpty());
 }
 
-// The display window: unscaled up to 999 x 599 pixels, else a stretched
-// 750 x 500 view; the buttons sit at the bottom of whatever size it gets.
+// The display window: unscaled up to 999 x 599 pixels, else scaled down in
+// proportion to fit a 750 x 500 view; never narrower than its two buttons side
+// by side, a narrow picture centred; the buttons sit at the bottom of whatever
+// size it gets, and the whole window stays on the screen.
 TEST_F(EncodingTest, TheDisplayWindowIsSizedForTheHostImage) {
     WriteBytes(file("pesan.txt"), "Hi");
     const struct {
         int width, height;
         QSize outer, view;
+        QPoint viewAt;
         bool stretched;
         QPoint back, report;
     } cases[] = {
-        {300, 200, {310, 270}, {300, 200}, false, {150, 208}, {10, 208}},
-        {999, 599, {1009, 669}, {999, 599}, false, {849, 607}, {10, 607}},
-        {1000, 500, {760, 570}, {750, 500}, true, {600, 508}, {10, 508}},
+        {300, 200, {310, 270}, {300, 200}, {0, 0}, false, {150, 208}, {10, 208}},
+        {999, 599, {1009, 669}, {999, 599}, {0, 0}, false, {849, 607}, {10, 607}},
+        {1000, 500, {760, 445}, {750, 375}, {0, 0}, true, {600, 383}, {10, 383}},
+        {2000, 1500, {676, 570}, {666, 500}, {0, 0}, true, {516, 508}, {10, 508}},
+        {16, 16, {283, 86}, {16, 16}, {128, 0}, false, {123, 24}, {10, 24}},
+        {100, 40, {283, 110}, {100, 40}, {86, 0}, false, {123, 48}, {10, 48}},
     };
     TFTemplate* window = open(Window::Dct);
-    choosePayload(window, "pesan.txt");
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
         const QString host = QStringLiteral("host_%1x%2.bmp").arg(c.width).arg(c.height);
         WriteBitmap8(file(host), c.width, c.height);
         open(Window::Dct);
         chooseImage(window, host);
+        choosePayload(window, "pesan.txt");
         typeSettings(window);
         pressOk(window, file("hasil_" + host));
 
         EXPECT_EQ(OuterSize(FDisplay), c.outer);
-        EXPECT_EQ(FDisplay->Image1->pos(), QPoint(0, 0));
+        EXPECT_EQ(FDisplay->Image1->pos(), c.viewAt);
         EXPECT_EQ(FDisplay->Image1->size(), c.view);
         EXPECT_EQ(FDisplay->Image1->stretch(), c.stretched);
         EXPECT_EQ(FDisplay->Image1->picture().size(), QSize(c.width, c.height));
         EXPECT_EQ(FDisplay->SpeedButton1->pos(), c.back);
         EXPECT_EQ(FDisplay->SpeedButton2->pos(), c.report);
         EXPECT_TRUE(FDisplay->isVisible());
+        const QRect screen = FDisplay->screen()->availableGeometry();
+        if (c.outer.width() <= screen.width() && c.outer.height() <= screen.height())
+            EXPECT_TRUE(screen.contains(QRect(FDisplay->pos(), c.outer))) << FDisplay->pos().x();
         FDisplay->SpeedButton1->click();
     }
     EXPECT_TRUE(dialogs.scriptErrors().isEmpty());
