@@ -173,13 +173,14 @@ TEST_P(EncodingWindows, EveryFailingCheckShowsItsOwnWarningAndNothingRuns) {
 // gone by then ends the action with its load error.
 TEST_P(EncodingWindows, TheImageTheRowNamesIsReloadedWhenTheSharedOneIsAnother) {
     WriteBitmap8(file("lain.bmp"), 48, 48);
+    const Raster own = LoadBitmap(platform::LocalPath(file("host8.bmp")));
     chooseImage(window, "host8.bmp");
     choosePayload(window, "pesan.txt");
     typeSettings(window);
     ReleaseHostBitmap();  // as a decoding does
     pressOk(window, file("hasil.bmp"));
     EXPECT_EQ(dialogs.log().last(), "Information: Citra berwatermark telah disimpan dengan nama : " + file("hasil.bmp"));
-    EXPECT_EQ(LoadBitmap(platform::LocalPath(file("hasil.bmp"))).width(), 32);
+    EXPECT_EQ(LoadBitmap(platform::LocalPath(file("hasil.bmp"))).width(), own.width());
 
     window = open(GetParam());
     chooseImage(window, "host8.bmp");
@@ -191,8 +192,8 @@ TEST_P(EncodingWindows, TheImageTheRowNamesIsReloadedWhenTheSharedOneIsAnother) 
     other->SpeedButton1->click();
     ASSERT_EQ(HostBitmap->width(), 48);
     pressOk(window, file("hasil2.bmp"));
-    EXPECT_EQ(LoadBitmap(platform::LocalPath(file("hasil2.bmp"))).width(), 32);
-    EXPECT_EQ(platform::OuterSize(FDisplay).height(), 32 + 70);
+    EXPECT_EQ(LoadBitmap(platform::LocalPath(file("hasil2.bmp"))).width(), own.width());
+    EXPECT_EQ(platform::OuterSize(FDisplay).height(), own.height() + 70);
 
     window = open(GetParam());
     chooseImage(window, "host8.bmp");
@@ -223,6 +224,7 @@ TEST_P(EncodingWindows, TypedTextWithoutAPayloadFileIsEmbeddedWithoutAScratchFil
 
     // The next text typed is the next payload, whatever the last one was.
     open(GetParam());
+    chooseImage(window, "host8.bmp");  // the encoding emptied the image row
     QTest::keyClicks(window->Memo1, "xy");
     typeSettings(window);
     pressOk(window, file("hasil2.bmp"));
@@ -283,12 +285,13 @@ TEST_P(EncodingWindows, OneBitBeyondTheCapacityClearsThePayloadRowAndKeepsTheIma
     EXPECT_FALSE(edit3(window)->text().isEmpty());
     EXPECT_TRUE(window->isVisible());
 
-    // A text payload's preview is cleared instead; the memo stays disabled.
+    // A text payload's preview is cleared instead, and with the payload row
+    // empty the memo takes typing again.
     choosePayload(window, "pesan.txt");
     ASSERT_FALSE(window->Memo1->isEnabled());
     pressOk(window);
     EXPECT_TRUE(window->Memo1->toPlainText().isEmpty());
-    EXPECT_FALSE(window->Memo1->isEnabled());
+    EXPECT_TRUE(window->Memo1->isEnabled());
     EXPECT_FALSE(window->OpenDialog1.hasFileName());
     EXPECT_EQ(folderFiles(), (QStringList{"host24.bmp", "host8.bmp", "kecil.bmp", "lagu.wav", "lima.bmp", "pesan.txt"}));
 }
