@@ -221,8 +221,9 @@ TEST_F(EncodingTest, TheDisplayWindowIsSizedForTheHostImage) {
         EXPECT_EQ(FDisplay->SpeedButton2->pos(), c.report);
         EXPECT_TRUE(FDisplay->isVisible());
         const QRect screen = FDisplay->screen()->availableGeometry();
-        if (c.outer.width() <= screen.width() && c.outer.height() <= screen.height())
+        if (c.outer.width() <= screen.width() && c.outer.height() <= screen.height()) {
             EXPECT_TRUE(screen.contains(QRect(FDisplay->pos(), c.outer))) << FDisplay->pos().x();
+        }
         FDisplay->SpeedButton1->click();
     }
     EXPECT_TRUE(dialogs.scriptErrors().isEmpty());
