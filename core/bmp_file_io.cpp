@@ -27,9 +27,12 @@ std::size_t Read(const posix::FileHandle& file, std::uint8_t* into, std::size_t 
 
 }  // namespace
 
-FileBytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::size_t headBytes,
-                        const HeadCheck& check) {
-    const posix::ReadableFile file = posix::OpenForReading(path);
+namespace {
+
+// Opens the file and refuses anything but a regular, non-empty file of at
+// most maxBytes.
+posix::ReadableFile OpenBitmapFile(const std::string& path, std::uint64_t maxBytes) {
+    posix::ReadableFile file = posix::OpenForReading(path);
     if (!file.opened()) {
         if (file.error == ENOENT) ThrowLoad(path, "tidak ditemukan");
         if (file.error == EACCES || file.error == EPERM) {
@@ -41,13 +44,32 @@ FileBytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::si
     if (!file.regular()) ThrowLoad(path, "bukan berkas biasa, tidak dapat dibaca sebagai bitmap");
     if (file.size == 0) ThrowLoad(path, "kosong");
     if (file.size > maxBytes) ThrowLoad(path, "terlalu besar untuk sebuah bitmap");
-    if (check) {
-        std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(file.size, headBytes)));
-        const std::size_t got = Read(file.handle, head.data(), head.size(), 0, path);
-        // A file that shrank meanwhile is checked as the bytes it still has.
-        check({head.data(), got}, got < head.size() ? got : file.size);
-    }
+    return file;
+}
 
+FileHead ReadHead(const posix::ReadableFile& file, std::size_t headBytes, const std::string& path) {
+    FileHead head;
+    head.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file.size, headBytes)));
+    const std::size_t got = Read(file.handle, head.bytes.data(), head.bytes.size(), 0, path);
+    // A file that shrank meanwhile is seen as the bytes it still has.
+    head.fileBytes = got < head.bytes.size() ? got : file.size;
+    head.bytes.resize(got);
+    return head;
+}
+
+}  // namespace
+
+FileHead ReadFileHead(const std::string& path, std::uint64_t maxBytes, std::size_t headBytes) {
+    return ReadHead(OpenBitmapFile(path, maxBytes), headBytes, path);
+}
+
+FileBytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::size_t headBytes,
+                        const HeadCheck& check) {
+    const posix::ReadableFile file = OpenBitmapFile(path, maxBytes);
+    if (check) {
+        const FileHead head = ReadHead(file, headBytes, path);
+        check(head.bytes, head.fileBytes);
+    }
     FileBytes bytes{PixelBuffer(static_cast<std::size_t>(file.size)), 0};
     // A file that shrank while being read is seen by the decoder as cut short.
     bytes.size = Read(file.handle, bytes.buffer.data(), bytes.buffer.size(), 0, path);

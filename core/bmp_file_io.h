@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/pixel_buffer.h"
 
@@ -17,6 +18,15 @@ struct FileBytes {
     std::size_t size = 0;
     std::span<const std::uint8_t> bytes() const { return {buffer.data(), size}; }
 };
+
+// The first bytes of a file and the file's size.
+struct FileHead {
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t fileBytes = 0;
+};
+
+// Refuses the file as ReadWholeFile does and reads only its first headBytes.
+FileHead ReadFileHead(const std::string& path, std::uint64_t maxBytes, std::size_t headBytes);
 
 // Sees the first bytes of a file (up to the headBytes asked for) and its size
 // before the whole file is read; throws to refuse it.

@@ -40,15 +40,23 @@ Raster DecodeBmp(std::span<const std::uint8_t> bytes, const std::string& name) {
     return raster;
 }
 
-Raster LoadBitmap(const std::string& path) {
+Raster LoadBitmap(const std::string& path) { return LoadBitmap(path, SizeCheck()); }
+
+Raster LoadBitmap(const std::string& path, const SizeCheck& check) {
     // The headers are checked before the whole file is read, so that a file
     // claiming an absurd size costs no large buffer.
     const bmp::FileBytes file = bmp::ReadWholeFile(
-        path, kMaxFileBytes, bmp::kLayoutBytes,
-        [&path](std::span<const std::uint8_t> head, std::uint64_t fileBytes) {
-            bmp::ReadBmpLayout(head, fileBytes, path);
+        path, kMaxFileBytes, bmp::kLayoutBytes, [&](std::span<const std::uint8_t> head, std::uint64_t fileBytes) {
+            const bmp::BmpLayout layout = bmp::ReadBmpLayout(head, fileBytes, path);
+            if (check) check(layout.width, layout.height);
         });
     return DecodeBmp(file.bytes(), path);
+}
+
+BitmapSize ReadBitmapSize(const std::string& path) {
+    const bmp::FileHead head = bmp::ReadFileHead(path, kMaxFileBytes, bmp::kLayoutBytes);
+    const bmp::BmpLayout layout = bmp::ReadBmpLayout(head.bytes, head.fileBytes, path);
+    return {layout.width, layout.height};
 }
 
 }  // namespace lumora

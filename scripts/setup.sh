@@ -9,6 +9,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # strict JSON parsing in the tests of the command-line tool
+  nlohmann-json3-dev
   # fuzzing (libFuzzer and sanitizer runtimes come with clang)
   clang libclang-rt-dev
   # the windowed program: Qt 6 Widgets, image plugins (JPEG previews), fonts
