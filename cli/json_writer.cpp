@@ -101,7 +101,15 @@ JsonObject& JsonObject::add(std::string_view name, long long number) {
     return *this;
 }
 
-JsonObject& JsonObject::add(std::string_view name, bool value) {
+JsonObject& JsonObject::addReal(std::string_view name, std::optional<double> number) {
+    key(name);
+    if (!number) body_ += "null";
+    else if (std::isinf(*number) || std::isnan(*number)) body_ += JsonQuote(FormatReal(*number));
+    else body_ += FormatReal(*number);
+    return *this;
+}
+
+JsonObject& JsonObject::addBool(std::string_view name, bool value) {
     key(name);
     body_ += value ? "true" : "false";
     return *this;
@@ -113,11 +121,17 @@ JsonObject& JsonObject::addNull(std::string_view name) {
     return *this;
 }
 
-JsonObject& JsonObject::addReal(std::string_view name, std::optional<double> number) {
+JsonObject& JsonObject::addObject(std::string_view name, const JsonObject& object) {
     key(name);
-    if (!number) body_ += "null";
-    else if (std::isinf(*number) || std::isnan(*number)) body_ += JsonQuote(FormatReal(*number));
-    else body_ += FormatReal(*number);
+    body_ += object.str();
+    return *this;
+}
+
+JsonObject& JsonObject::addRealArray(std::string_view name, const double* numbers, std::size_t count) {
+    key(name);
+    body_ += "[";
+    for (std::size_t i = 0; i < count; ++i) body_ += (i > 0 ? ", " : "") + FormatReal(numbers[i]);
+    body_ += "]";
     return *this;
 }
 

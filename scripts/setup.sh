@@ -18,6 +18,8 @@ packages=(
   # alignment of suspect images to their source (OpenCV modules, no GUI parts)
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-features2d-dev
   libopencv-calib3d-dev libopencv-video-dev
+  # the error map's PNG files
+  libspng-dev
   # running and looking at the program without a physical display
   xvfb xauth x11-utils xdotool imagemagick
 )
