@@ -8,7 +8,10 @@ watermarking), in an order that rotates from round to round. A cell shows the
 median over the rounds of the per-round ratio command / floor, and the
 command's peak resident memory as a multiple of the image file's size.
 
-    bench/whole_command.py [--build build] [--cli PATH] [--rounds 11] [--side 4096]
+With --baseline, a second lumora-cli (another build) runs beside the first in
+every round, and each cell shows baseline -> measured.
+
+    bench/whole_command.py [--build build] [--cli PATH] [--baseline PATH] [--rounds 11] [--side 4096]
                            [--only dct-embed,adaptive-extract,...] [--bits 24,8] [--blocks 4,8,16]
 """
 import argparse
@@ -49,6 +52,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default="build")
     parser.add_argument("--cli", help="the lumora-cli to measure (default: the one in --build)")
+    parser.add_argument("--baseline", help="another lumora-cli to measure in the same rounds")
     parser.add_argument("--rounds", type=int, default=11)
     parser.add_argument("--side", type=int, default=4096)
     parser.add_argument("--only", default="dct-embed,adaptive-embed,dct-extract,adaptive-extract")
@@ -59,7 +63,8 @@ def main():
     cli = args.cli or os.path.join(args.build, "cli", "lumora-cli")
     floor = os.path.join(args.build, "bench", "io_floor")
     maker = os.path.join(args.build, "bench", "make_photo")
-    for program in (cli, floor, maker):
+    programs = {"baseline": args.baseline, "measured": cli} if args.baseline else {"measured": cli}
+    for program in list(programs.values()) + [floor, maker]:
         if not os.access(program, os.X_OK):
             sys.exit(f"{program} not found: build the targets lumora-cli, io_floor and make_photo first")
 
@@ -91,26 +96,30 @@ def main():
                                        check=True, stdout=subprocess.DEVNULL)
                     out = os.path.join(work, "out.bmp" if direction == "embed" else "decoded.txt")
                     if direction == "embed":
-                        command = [cli, "embed", "--host", host, "--out", out] + common_embed
+                        arguments = ["embed", "--host", host, "--out", out] + common_embed
                         floor_command = [floor, "embed", host, out]
                     else:
-                        command = [cli, "extract", "--marked", marked, "--source", host, "--out", out] + common
+                        arguments = ["extract", "--marked", marked, "--source", host, "--out", out] + common
                         floor_command = [floor, "extract", marked, host]
-                    cells.append({"operation": operation, "depth": depth, "block": block, "command": command,
+                    cells.append({"operation": operation, "depth": depth, "block": block,
+                                  "commands": {name: [program] + arguments for name, program in programs.items()},
                                   "floor": floor_command, "out": out, "file": os.path.getsize(host),
-                                  "ratios": [], "peaks": [], "floors": []})
+                                  "ratios": {name: [] for name in programs}, "peaks": {name: [] for name in programs},
+                                  "floors": []})
 
         for r in range(args.rounds):
             shift = r % len(cells)
             for cell in cells[shift:] + cells[:shift]:
                 remove(cell["out"])
                 floor_seconds, _ = run(cell["floor"])
-                remove(cell["out"])
-                seconds, peak = run(cell["command"])
-                remove(cell["out"])
-                cell["ratios"].append(seconds / floor_seconds)
                 cell["floors"].append(floor_seconds)
-                cell["peaks"].append(peak * 1024)
+                names = list(programs) if r % 2 == 0 else list(reversed(programs))
+                for name in names:
+                    remove(cell["out"])
+                    seconds, peak = run(cell["commands"][name])
+                    cell["ratios"][name].append(seconds / floor_seconds)
+                    cell["peaks"][name].append(peak * 1024)
+                remove(cell["out"])
             print(f"round {r + 1}/{args.rounds} done", file=sys.stderr)
 
         print(f"Median of per-round ratios to the I/O floor over {args.rounds} rounds "
@@ -119,15 +128,16 @@ def main():
             print(f"\n{depth}-bit (floor embed / extract: " + " / ".join(
                 f"{statistics.median(c['floors']) * 1000:.0f} ms" for c in cells
                 if c["depth"] == depth and c["block"] == blocks[0] and c["operation"].startswith("dct")) + ")")
-            print(f"{'operation':<18}" + "".join(f"{'B = ' + str(b):>18}" for b in blocks))
+            width = 30 if args.baseline else 18
+            print(f"{'operation':<18}" + "".join(f"{'B = ' + str(b):>{width}}" for b in blocks))
             for operation in operations:
                 row = f"{operation:<18}"
                 for block in blocks:
                     cell = next(c for c in cells
                                 if c["operation"] == operation and c["depth"] == depth and c["block"] == block)
-                    ratio = statistics.median(cell["ratios"])
-                    peak = max(cell["peaks"]) / cell["file"]
-                    row += f"{ratio:>10.2f} ({peak:.1f}x)"
+                    shown = [f"{statistics.median(cell['ratios'][n]):.2f} ({max(cell['peaks'][n]) / cell['file']:.1f}x)"
+                             for n in programs]
+                    row += f"{' -> '.join(shown):>{width}}"
                 print(row)
     finally:
         shutil.rmtree(work, ignore_errors=True)

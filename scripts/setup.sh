@@ -9,6 +9,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # strict JSON parsing in the tests of the command-line tool
+  nlohmann-json3-dev
   # fuzzing (libFuzzer and sanitizer runtimes come with clang)
   clang libclang-rt-dev
   # the windowed program: Qt 6 Widgets, image plugins (JPEG previews), fonts
@@ -18,6 +20,8 @@ packages=(
   # alignment of suspect images to their source (OpenCV modules, no GUI parts)
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-features2d-dev
   libopencv-calib3d-dev libopencv-video-dev
+  # the error map's PNG files
+  libspng-dev
   # running and looking at the program without a physical display
   xvfb xauth x11-utils xdotool imagemagick
 )
