@@ -13,6 +13,8 @@ std::unique_ptr<Raster> HostBitmap;
 std::string WatermarkBits;
 InfoWM WatermarkInfo;
 std::string DecodedFileName;
+std::string HostBitmapFile;
+std::string WatermarkBitsFile;
 
 namespace {
 
@@ -32,7 +34,10 @@ void RemoveIfStillWritten(const std::string& path) {
 
 bool HostBitmapLoaded() { return HostBitmap != nullptr; }
 
-void ReleaseHostBitmap() { HostBitmap.reset(); }
+void ReleaseHostBitmap() {
+    HostBitmap.reset();
+    HostBitmapFile.clear();
+}
 
 void NoteDecodedFile(const std::string& path) {
     std::error_code error;
@@ -57,7 +62,9 @@ void DeleteDecodedFiles() {
 
 void ResetMethodState() {
     HostBitmap.reset();
+    HostBitmapFile.clear();
     WatermarkBits.clear();
+    WatermarkBitsFile.clear();
     WatermarkInfo = InfoWM{};
     DecodedFileName.clear();
     DecodedFiles().clear();

@@ -19,6 +19,12 @@ extern std::unique_ptr<Raster> HostBitmap;
 extern std::string WatermarkBits;
 extern InfoWM WatermarkInfo;
 
+// The files HostBitmap and WatermarkBits were read from (local paths; empty
+// for typed text or nothing read), so a window can tell whether they hold
+// the files its own boxes show.
+extern std::string HostBitmapFile;
+extern std::string WatermarkBitsFile;
+
 // True when HostBitmap holds an image (possibly the empty raster of a failed load).
 bool HostBitmapLoaded();
 void ReleaseHostBitmap();
