@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-dev
   # the windowed program: Qt 6 Widgets, image plugins (JPEG previews), fonts
   qt6-base-dev qt6-image-formats-plugins libqt6svg6 fonts-dejavu-core
+  # image attacks of the robustness lab, and its charts in the window
+  libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev qt6-charts-dev
   # running and looking at the program without a physical display
   xvfb xauth x11-utils xdotool imagemagick
 )
