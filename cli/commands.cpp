@@ -30,6 +30,12 @@ const char* const kUsage =
     "                   adaptive: --watermark-password PW --block-password PW\n"
     "                   [--block 4|8|16] [--channel red|green|blue] [--out BERKAS] [--json]\n"
     "  lumora-cli psnr A.bmp B.bmp [--json]\n"
+    "  lumora-cli robustness --method dct|adaptive --host PENAMPUNG.bmp (--watermark BERKAS | --text TEKS)\n"
+    "                   <opsi metode seperti embed> [--preset standar|lengkap] [--attack NAMA=K1,K2 ...]\n"
+    "                   [--threshold P | --strict] [--threads N] [--seed N] [--out-dir FOLDER]\n"
+    "                   [--csv BERKAS.csv] [--plot BERKAS.svg|.png] [--json]\n"
+    "                   serangan: jpeg noise saltpepper blur median sharpen scale scale-bicubic rotate crop\n"
+    "                   brightness contrast gamma quantize rowcol rotate-raw scale-raw crop-raw\n"
     "  lumora-cli demo [--dir FOLDER]\n"
     "  lumora-cli --help | --version\n";
 

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
         if (command == "extract") return RunExtract(args, std::cout);
         if (command == "psnr") return RunPsnr(args, std::cout);
         if (command == "demo") return RunDemo(args, std::cout);
+        if (command == "robustness") return RunRobustnessCommand(args, std::cout);
         throw UsageError("Perintah tidak dikenal: " + command);
     } catch (const UsageError& e) {
         std::cerr << "lumora-cli: " << e.what() << "\n\n" << kUsage;

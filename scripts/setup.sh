@@ -15,6 +15,8 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins libqt6svg6 fonts-dejavu-core
   # image attacks of the robustness lab, and its charts in the window
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev qt6-charts-dev
+  # JSON output of the robustness report
+  nlohmann-json3-dev
   # running and looking at the program without a physical display
   xvfb xauth x11-utils xdotool imagemagick
 )
