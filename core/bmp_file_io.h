@@ -1,12 +1,12 @@
-// File-system side of the BMP codec: reading a whole file safely and writing
-// one atomically.
+// Reading a BMP file from disk: one read of the whole file into pixel
+// storage, after its headers have been seen, with every refusal worded as a
+// bitmap load error.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "core/pixel_buffer.h"
 
@@ -29,12 +29,5 @@ using HeadCheck = std::function<void(std::span<const std::uint8_t> head, std::ui
 // headers are refused never gets a buffer of its full size.
 FileBytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::size_t headBytes = 0,
                         const HeadCheck& check = {});
-
-// Writes the concatenated parts to a uniquely named temporary file in the
-// target's folder, flushes it to disk and renames it over the target. On any
-// failure the temporary file is removed, the target is untouched and an
-// IoError names the file and the reason.
-void WriteFileAtomically(const std::string& path,
-                         const std::vector<std::span<const std::uint8_t>>& parts);
 
 }  // namespace lumora::bmp

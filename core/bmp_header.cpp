@@ -65,11 +65,167 @@ PixelFormat FormatFor(unsigned bitsPerPixel, const ChannelMasks& m) {
     }
 }
 
+bool IsRunLength(std::uint32_t compression) { return compression == kRle8 || compression == kRle4; }
+
 std::string CompressionName(std::uint32_t compression) {
     switch (compression) {
         case kRle8: return "RLE8";
         case kRle4: return "RLE4";
         default: return std::to_string(compression);
+    }
+}
+
+// The header fields as the file holds them, before any of them is trusted.
+struct RawHeader {
+    std::uint32_t headerBytes = 0;
+    bool core = false;  // the 12-byte OS/2 1.x header
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    unsigned planes = 0;
+    unsigned bits = 0;
+    std::uint32_t compression = kRgb;
+    std::uint32_t coloursUsed = 0;
+    std::uint64_t pixelOffset = 0;
+};
+
+// The signature, the header size and the fields of the headers, which lie
+// within the file.
+RawHeader ReadHeaders(const std::uint8_t* start, std::uint64_t fileBytes, const std::string& name) {
+    if (fileBytes < 2 || start[file_header::kSignature] != 'B' || start[file_header::kSignature + 1] != 'M') {
+        throw LoadError("Berkas " + name + " bukan berkas bitmap (tanda BM tidak ada)");
+    }
+    if (fileBytes < kFileHeaderBytes + 4) Refuse(name, "header berkas terpotong");
+    RawHeader header;
+    const std::uint8_t* const info = start + kFileHeaderBytes;
+    header.headerBytes = GetU32(info + info_header::kHeaderSize);
+    if (!IsKnownHeaderSize(header.headerBytes)) {
+        Refuse(name, "ukuran header " + std::to_string(header.headerBytes) + " bita tidak dikenal");
+    }
+    if (kFileHeaderBytes + header.headerBytes > fileBytes) Refuse(name, "header citra terpotong");
+
+    header.core = header.headerBytes == kCoreHeader;
+    if (header.core) {
+        header.width = GetU16(info + core_header::kWidth);
+        header.height = GetU16(info + core_header::kHeight);
+        header.planes = GetU16(info + core_header::kPlanes);
+        header.bits = GetU16(info + core_header::kBitCount);
+    } else {
+        header.width = GetI32(info + info_header::kWidth);
+        header.height = GetI32(info + info_header::kHeight);
+        header.planes = GetU16(info + info_header::kPlanes);
+        header.bits = GetU16(info + info_header::kBitCount);
+        if (header.headerBytes >= kInfoHeader) {
+            header.compression = GetU32(info + info_header::kCompression);
+            header.coloursUsed = GetU32(info + info_header::kColoursUsed);
+        }
+    }
+    header.pixelOffset = GetU32(start + file_header::kPixelOffset);
+    return header;
+}
+
+// Planes, sizes, compression and bit depth: the kinds of file the decoder
+// handles.
+void CheckFormat(const RawHeader& h, const std::string& name) {
+    if (h.planes != 1) Refuse(name, "jumlah bidang warna harus 1, tertulis " + std::to_string(h.planes));
+    if (h.width <= 0) Refuse(name, "ukuran citra tidak sah (lebar " + std::to_string(h.width) + ")");
+    if (h.height == 0 || h.height == std::numeric_limits<std::int32_t>::min()) {
+        Refuse(name, "ukuran citra tidak sah (tinggi " + std::to_string(h.height) + ")");
+    }
+
+    const bool os2 = h.headerBytes == kOs2Header;
+    if (os2 && h.compression == kOs2Huffman1D) Refuse(name, "pemampatan Huffman 1D tidak didukung");
+    if (os2 && h.compression == kOs2Rle24) Refuse(name, "pemampatan RLE24 tidak didukung");
+    if (h.compression == kJpeg) Refuse(name, "citra JPEG di dalam berkas BMP tidak didukung");
+    if (h.compression == kPng) Refuse(name, "citra PNG di dalam berkas BMP tidak didukung");
+    if (h.compression > kBitfields) {
+        Refuse(name, "jenis pemampatan " + std::to_string(h.compression) + " tidak didukung");
+    }
+    const unsigned bits = h.bits;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+        Refuse(name, "kedalaman warna " + std::to_string(bits) + " bit tidak didukung");
+    }
+    if ((h.compression == kRle8 && bits != 8) || (h.compression == kRle4 && bits != 4) ||
+        (h.compression == kBitfields && bits != 16 && bits != 32)) {
+        Refuse(name, "pemampatan " + CompressionName(h.compression) + " tidak cocok dengan kedalaman warna " +
+                         std::to_string(bits) + " bit");
+    }
+    if (IsRunLength(h.compression) && h.height < 0) {
+        Refuse(name, "data RLE tidak boleh tersimpan dari baris atas ke bawah (tinggi negatif)");
+    }
+}
+
+// The colour masks of 16- and 32-bit pixels: read from the file for
+// BITFIELDS, the defaults otherwise. Moves `paletteStart` past masks that
+// follow a 40-byte header.
+ChannelMasks ReadMasks(const std::uint8_t* start, std::uint64_t fileBytes, const RawHeader& h,
+                       std::uint64_t& paletteStart, const std::string& name) {
+    if (h.compression == kBitfields) {
+        const std::uint8_t* const info = start + kFileHeaderBytes;
+        if (h.headerBytes == kInfoHeader) {
+            paletteStart += kInfoHeaderMaskBytes;
+            if (paletteStart > fileBytes) Refuse(name, "mask warna terpotong");
+        }
+        const ChannelMasks masks{GetU32(info + info_header::kRedMask), GetU32(info + info_header::kGreenMask),
+                                 GetU32(info + info_header::kBlueMask),
+                                 h.headerBytes >= kV3Header ? GetU32(info + info_header::kAlphaMask) : 0};
+        CheckMasks(masks, h.bits, name);
+        return masks;
+    }
+    if (h.bits == 16) return {kRed555, kGreen555, kBlue555, 0};
+    if (h.bits == 32) return {kRed888, kGreen888, kBlue888, 0};
+    return {};
+}
+
+// The pixel data starts inside the file and after the headers and masks.
+void CheckPixelOffset(const RawHeader& h, std::uint64_t fileBytes, std::uint64_t paletteStart,
+                      const std::string& name) {
+    if (h.pixelOffset >= fileBytes) Refuse(name, "posisi data piksel di luar berkas");
+    if (h.pixelOffset < paletteStart) Refuse(name, "posisi data piksel menimpa header");
+}
+
+// The palette of 1-, 4- and 8-bit files: the entries the file claims, at most
+// 2^bits, as far as they fit before the pixel data (which lies inside the file).
+std::vector<PaletteEntry> ReadPalette(const std::uint8_t* start, const RawHeader& h, std::uint64_t paletteStart,
+                                      const std::string& name) {
+    if (h.bits > 8) return {};
+    const std::uint32_t most = 1u << h.bits;
+    if (h.coloursUsed > most) {
+        Refuse(name, "jumlah warna palet tidak sah (" + std::to_string(h.coloursUsed) + " untuk " +
+                         std::to_string(h.bits) + " bit)");
+    }
+    const unsigned entryBytes = h.core ? kCorePaletteEntryBytes : kPaletteEntryBytes;
+    const std::uint64_t room = (h.pixelOffset - paletteStart) / entryBytes;
+    const std::uint64_t count = std::min<std::uint64_t>(h.coloursUsed ? h.coloursUsed : most, room);
+    if (count == 0) Refuse(name, "palet warna tidak ada");
+    std::vector<PaletteEntry> palette(count);
+    const std::uint8_t* entry = start + paletteStart;
+    for (PaletteEntry& colour : palette) {
+        colour = {entry[0], entry[1], entry[2], 0};
+        entry += entryBytes;
+    }
+    return palette;
+}
+
+// Row sizes, the cap on decoded pixels, and enough data in the file for them.
+void SetAndCheckSizes(BmpLayout& layout, std::uint64_t fileBytes, const std::string& name) {
+    layout.rowBytes = (static_cast<std::uint64_t>(layout.width) * layout.bitsPerPixel + 7) / 8;
+    layout.storedRowBytes = StoredRowBytes(static_cast<std::uint64_t>(layout.width), layout.bitsPerPixel);
+    const std::uint64_t decodedBytes = layout.rowBytes * static_cast<std::uint64_t>(layout.height);
+    if (decodedBytes > kMaxPixelBytes) {
+        Refuse(name, "ukuran citra terlalu besar (" + std::to_string(layout.width) + " x " +
+                         std::to_string(layout.height) + " piksel melebihi batas " +
+                         std::to_string(kMaxPixelBytes >> 20) + " MiB)");
+    }
+    const std::uint64_t dataBytes = fileBytes - layout.pixelOffset;
+    if (IsRunLength(layout.compression)) {
+        if (decodedBytes > std::max(kRleAlwaysAllowed, dataBytes * kMaxRleExpansion)) {
+            Refuse(name, "data RLE terlalu pendek untuk ukuran citra");
+        }
+    } else {
+        // The last row may lack its padding.
+        const std::uint64_t needed =
+            layout.storedRowBytes * static_cast<std::uint64_t>(layout.height - 1) + layout.rowBytes;
+        if (needed > dataBytes) Refuse(name, "data piksel terpotong");
     }
 }
 
@@ -83,131 +239,23 @@ BmpLayout ReadBmpLayout(std::span<const std::uint8_t> file, std::uint64_t fileBy
     if (file.size() < std::min<std::uint64_t>(fileBytes, kLayoutBytes)) {
         throw RangeError("Pemeriksaan header " + name + " membutuhkan awal berkas yang lebih panjang");
     }
-    if (fileBytes < 2 || file[0] != 'B' || file[1] != 'M') {
-        throw LoadError("Berkas " + name + " bukan berkas bitmap (tanda BM tidak ada)");
-    }
-    if (fileBytes < kFileHeaderBytes + 4) Refuse(name, "header berkas terpotong");
     const std::uint8_t* const start = file.data();
-    const std::uint32_t headerBytes = GetU32(start + kFileHeaderBytes);
-    if (!IsKnownHeaderSize(headerBytes)) {
-        Refuse(name, "ukuran header " + std::to_string(headerBytes) + " bita tidak dikenal");
-    }
-    if (kFileHeaderBytes + headerBytes > fileBytes) Refuse(name, "header citra terpotong");
-
-    const std::uint8_t* const info = start + kFileHeaderBytes;
-    const bool core = headerBytes == kCoreHeader;
-    std::int64_t width, height;
-    unsigned planes, bits;
-    std::uint32_t compression = kRgb, coloursUsed = 0;
-    if (core) {
-        width = GetU16(info + 4);
-        height = GetU16(info + 6);
-        planes = GetU16(info + 8);
-        bits = GetU16(info + 10);
-    } else {
-        width = GetI32(info + 4);
-        height = GetI32(info + 8);
-        planes = GetU16(info + 12);
-        bits = GetU16(info + 14);
-        if (headerBytes >= kInfoHeader) {
-            compression = GetU32(info + 16);
-            coloursUsed = GetU32(info + 32);
-        }
-    }
-
-    if (planes != 1) Refuse(name, "jumlah bidang warna harus 1, tertulis " + std::to_string(planes));
-    if (width <= 0) Refuse(name, "ukuran citra tidak sah (lebar " + std::to_string(width) + ")");
-    if (height == 0 || height == std::numeric_limits<std::int32_t>::min()) {
-        Refuse(name, "ukuran citra tidak sah (tinggi " + std::to_string(height) + ")");
-    }
-
-    if (headerBytes == kOs2Header && compression == 3) Refuse(name, "pemampatan Huffman 1D tidak didukung");
-    if (headerBytes == kOs2Header && compression == 4) Refuse(name, "pemampatan RLE24 tidak didukung");
-    if (compression == kJpeg) Refuse(name, "citra JPEG di dalam berkas BMP tidak didukung");
-    if (compression == kPng) Refuse(name, "citra PNG di dalam berkas BMP tidak didukung");
-    if (compression > kBitfields) {
-        Refuse(name, "jenis pemampatan " + std::to_string(compression) + " tidak didukung");
-    }
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
-        Refuse(name, "kedalaman warna " + std::to_string(bits) + " bit tidak didukung");
-    }
-    if ((compression == kRle8 && bits != 8) || (compression == kRle4 && bits != 4) ||
-        (compression == kBitfields && bits != 16 && bits != 32)) {
-        Refuse(name, "pemampatan " + CompressionName(compression) + " tidak cocok dengan kedalaman warna " +
-                         std::to_string(bits) + " bit");
-    }
+    const RawHeader header = ReadHeaders(start, fileBytes, name);
+    CheckFormat(header, name);
 
     BmpLayout layout;
-    layout.width = static_cast<std::int32_t>(width);
-    layout.topDown = height < 0;
-    layout.height = static_cast<std::int32_t>(height < 0 ? -height : height);
-    layout.bitsPerPixel = bits;
-    layout.compression = compression;
-    const bool runLength = compression == kRle8 || compression == kRle4;
-    if (runLength && layout.topDown) {
-        Refuse(name, "data RLE tidak boleh tersimpan dari baris atas ke bawah (tinggi negatif)");
-    }
-
-    // Masks follow a 40-byte header, or belong to the larger ones.
-    std::uint64_t paletteStart = kFileHeaderBytes + headerBytes;
-    if (compression == kBitfields) {
-        const std::uint8_t* masks = info + kInfoHeader;
-        if (headerBytes == kInfoHeader) {
-            paletteStart += 12;
-            if (paletteStart > fileBytes) Refuse(name, "mask warna terpotong");
-        }
-        layout.masks = {GetU32(masks), GetU32(masks + 4), GetU32(masks + 8),
-                        headerBytes >= kV3Header ? GetU32(masks + 12) : 0};
-        CheckMasks(layout.masks, bits, name);
-    } else if (bits == 16) {
-        layout.masks = {kRed555, kGreen555, kBlue555, 0};
-    } else if (bits == 32) {
-        layout.masks = {kRed888, kGreen888, kBlue888, 0};
-    }
-    layout.format = FormatFor(bits, layout.masks);
-
-    layout.pixelOffset = GetU32(start + 10);
-    if (layout.pixelOffset >= fileBytes) Refuse(name, "posisi data piksel di luar berkas");
-    if (layout.pixelOffset < paletteStart) Refuse(name, "posisi data piksel menimpa header");
-
-    // The palette ends where the pixel data starts, which lies inside the file.
-    if (bits <= 8) {
-        const std::uint32_t most = 1u << bits;
-        if (coloursUsed > most) {
-            Refuse(name, "jumlah warna palet tidak sah (" + std::to_string(coloursUsed) + " untuk " +
-                             std::to_string(bits) + " bit)");
-        }
-        const unsigned entryBytes = core ? 3 : 4;
-        const std::uint64_t room = (layout.pixelOffset - paletteStart) / entryBytes;
-        const std::uint64_t count = std::min<std::uint64_t>(coloursUsed ? coloursUsed : most, room);
-        if (count == 0) Refuse(name, "palet warna tidak ada");
-        layout.palette.resize(count);
-        const std::uint8_t* entry = start + paletteStart;
-        for (PaletteEntry& colour : layout.palette) {
-            colour = {entry[0], entry[1], entry[2], 0};
-            entry += entryBytes;
-        }
-    }
-
-    layout.rowBytes = (static_cast<std::uint64_t>(layout.width) * bits + 7) / 8;
-    layout.storedRowBytes = StoredRowBytes(static_cast<std::uint64_t>(layout.width), bits);
-    const std::uint64_t decodedBytes = layout.rowBytes * static_cast<std::uint64_t>(layout.height);
-    if (decodedBytes > kMaxPixelBytes) {
-        Refuse(name, "ukuran citra terlalu besar (" + std::to_string(layout.width) + " x " +
-                         std::to_string(layout.height) + " piksel melebihi batas " +
-                         std::to_string(kMaxPixelBytes >> 20) + " MiB)");
-    }
-    const std::uint64_t dataBytes = fileBytes - layout.pixelOffset;
-    if (runLength) {
-        if (decodedBytes > std::max(kRleAlwaysAllowed, dataBytes * kMaxRleExpansion)) {
-            Refuse(name, "data RLE terlalu pendek untuk ukuran citra");
-        }
-    } else {
-        // The last row may lack its padding.
-        const std::uint64_t needed =
-            layout.storedRowBytes * static_cast<std::uint64_t>(layout.height - 1) + layout.rowBytes;
-        if (needed > dataBytes) Refuse(name, "data piksel terpotong");
-    }
+    layout.width = static_cast<std::int32_t>(header.width);
+    layout.topDown = header.height < 0;
+    layout.height = static_cast<std::int32_t>(header.height < 0 ? -header.height : header.height);
+    layout.bitsPerPixel = header.bits;
+    layout.compression = header.compression;
+    std::uint64_t paletteStart = kFileHeaderBytes + header.headerBytes;
+    layout.masks = ReadMasks(start, fileBytes, header, paletteStart, name);
+    layout.format = FormatFor(header.bits, layout.masks);
+    CheckPixelOffset(header, fileBytes, paletteStart, name);
+    layout.pixelOffset = header.pixelOffset;
+    layout.palette = ReadPalette(start, header, paletteStart, name);
+    SetAndCheckSizes(layout, fileBytes, name);
     return layout;
 }
 

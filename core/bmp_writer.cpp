@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/bmp.h"
-#include "core/bmp_file_io.h"
+#include "core/posix_file.h"
 #include "core/bmp_format.h"
 #include "core/errors.h"
 
@@ -15,7 +15,7 @@ namespace {
 using namespace bmp;
 
 // Everything of the file before the pixel rows, and the shape of the rows.
-struct EncodedLayout {
+struct FilePlan {
     std::vector<std::uint8_t> head;  // file header, DIB header, masks, palette
     std::size_t rowBytes = 0;
     std::size_t storedRowBytes = 0;
@@ -47,7 +47,7 @@ std::vector<PaletteEntry> PaletteToWrite(const Raster& raster) {
 }
 
 // Throws IoError when the raster cannot be written as a BMP file.
-EncodedLayout LayoutFor(const Raster& raster) {
+FilePlan PlanFile(const Raster& raster) {
     const int bits = raster.bitsPerPixel();
     if (bits == 0) throw IoError("Format piksel citra ini tidak dapat disimpan sebagai BMP");
     if (raster.empty()) throw IoError("Citra kosong tidak dapat disimpan sebagai BMP");
@@ -61,49 +61,50 @@ EncodedLayout LayoutFor(const Raster& raster) {
         if (raster.masks().alpha != 0) {
             headerBytes = kV4Header;
         } else {
-            maskBytes = 12;
+            maskBytes = kInfoHeaderMaskBytes;
         }
     }
     const std::vector<PaletteEntry> palette = PaletteToWrite(raster);
 
-    EncodedLayout layout;
-    layout.rowBytes = raster.rowBytes();
-    layout.storedRowBytes = StoredRowBytes(static_cast<std::uint64_t>(raster.width()), bits);
-    const std::size_t headBytes = kFileHeaderBytes + headerBytes + maskBytes + 4 * palette.size();
+    FilePlan plan;
+    plan.rowBytes = raster.rowBytes();
+    plan.storedRowBytes = StoredRowBytes(static_cast<std::uint64_t>(raster.width()), bits);
+    const std::size_t headBytes = kFileHeaderBytes + headerBytes + maskBytes + kPaletteEntryBytes * palette.size();
     const std::uint64_t pixelBytes =
-        std::uint64_t{layout.storedRowBytes} * static_cast<std::uint64_t>(raster.height());
-    layout.fileBytes = headBytes + pixelBytes;
-    if (layout.fileBytes > std::numeric_limits<std::uint32_t>::max()) {
+        std::uint64_t{plan.storedRowBytes} * static_cast<std::uint64_t>(raster.height());
+    plan.fileBytes = headBytes + pixelBytes;
+    if (plan.fileBytes > std::numeric_limits<std::uint32_t>::max()) {
         throw IoError("Citra terlalu besar untuk sebuah berkas BMP");
     }
 
-    std::vector<std::uint8_t>& h = layout.head;
+    std::vector<std::uint8_t>& h = plan.head;
     h.assign(headBytes, 0);
-    h[0] = 'B';
-    h[1] = 'M';
-    PutU32(&h[2], static_cast<std::uint32_t>(layout.fileBytes));
-    PutU32(&h[10], static_cast<std::uint32_t>(headBytes));
+    h[file_header::kSignature] = 'B';
+    h[file_header::kSignature + 1] = 'M';
+    PutU32(&h[file_header::kFileSize], static_cast<std::uint32_t>(plan.fileBytes));
+    PutU32(&h[file_header::kPixelOffset], static_cast<std::uint32_t>(headBytes));
     std::uint8_t* info = &h[kFileHeaderBytes];
-    PutU32(info + 0, headerBytes);
-    PutU32(info + 4, static_cast<std::uint32_t>(raster.width()));
-    PutU32(info + 8, static_cast<std::uint32_t>(raster.height()));  // positive: bottom-up
-    PutU16(info + 12, 1);
-    PutU16(info + 14, static_cast<std::uint32_t>(bits));
-    PutU32(info + 16, compression);
-    PutU32(info + 20, static_cast<std::uint32_t>(pixelBytes));
-    PutU32(info + 24, 2835);  // 72 dots per inch
-    PutU32(info + 28, 2835);
-    PutU32(info + 32, static_cast<std::uint32_t>(palette.size()));
+    PutU32(info + info_header::kHeaderSize, headerBytes);
+    PutU32(info + info_header::kWidth, static_cast<std::uint32_t>(raster.width()));
+    PutU32(info + info_header::kHeight, static_cast<std::uint32_t>(raster.height()));  // positive: bottom-up
+    PutU16(info + info_header::kPlanes, 1);
+    PutU16(info + info_header::kBitCount, static_cast<std::uint32_t>(bits));
+    PutU32(info + info_header::kCompression, compression);
+    PutU32(info + info_header::kImageSize, static_cast<std::uint32_t>(pixelBytes));
+    PutU32(info + info_header::kXPixelsPerMetre, kPixelsPerMetre72Dpi);
+    PutU32(info + info_header::kYPixelsPerMetre, kPixelsPerMetre72Dpi);
+    PutU32(info + info_header::kColoursUsed, static_cast<std::uint32_t>(palette.size()));
     if (compression == kBitfields) {
         // The masks sit at the same place whether they follow the small header
         // or belong to the large one.
         const ChannelMasks& m = raster.masks();
-        PutU32(info + 40, m.red);
-        PutU32(info + 44, m.green);
-        PutU32(info + 48, m.blue);
+        PutU32(info + info_header::kRedMask, m.red);
+        PutU32(info + info_header::kGreenMask, m.green);
+        PutU32(info + info_header::kBlueMask, m.blue);
         if (headerBytes == kV4Header) {
-            PutU32(info + 52, m.alpha);
-            std::memcpy(info + 56, "BGRs", 4);  // the sRGB colour space tag, stored little-endian
+            PutU32(info + info_header::kAlphaMask, m.alpha);
+            // the sRGB colour space tag, stored little-endian
+            std::memcpy(info + info_header::kColourSpace, "BGRs", 4);
         }
     }
     std::uint8_t* entry = info + headerBytes + maskBytes;
@@ -112,44 +113,44 @@ EncodedLayout LayoutFor(const Raster& raster) {
         entry[1] = colour.green;
         entry[2] = colour.red;
         entry[3] = 0;
-        entry += 4;
+        entry += kPaletteEntryBytes;
     }
-    return layout;
+    return plan;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodeBmp(const Raster& raster) {
-    EncodedLayout layout = LayoutFor(raster);
-    std::vector<std::uint8_t> file(static_cast<std::size_t>(layout.fileBytes));
-    std::memcpy(file.data(), layout.head.data(), layout.head.size());
-    std::uint8_t* out = file.data() + layout.head.size();
+    const FilePlan plan = PlanFile(raster);
+    std::vector<std::uint8_t> file(static_cast<std::size_t>(plan.fileBytes));
+    std::memcpy(file.data(), plan.head.data(), plan.head.size());
+    std::uint8_t* out = file.data() + plan.head.size();
     for (std::int32_t y = raster.height() - 1; y >= 0; --y) {
-        std::memcpy(out, raster.row(y).data(), layout.rowBytes);  // padding stays zero
-        out += layout.storedRowBytes;
+        std::memcpy(out, raster.row(y).data(), plan.rowBytes);  // padding stays zero
+        out += plan.storedRowBytes;
     }
     return file;
 }
 
 void SaveBitmap(const Raster& raster, const std::string& path) {
-    EncodedLayout layout;
+    FilePlan plan;
     try {
-        layout = LayoutFor(raster);
+        plan = PlanFile(raster);
     } catch (const IoError& e) {
         throw IoError("Berkas " + path + " tidak dapat disimpan: " + e.what());
     }
     // The rows go straight from the raster to the file, bottom row first,
     // each followed by its padding: no copy of the image is made.
     static constexpr std::array<std::uint8_t, 4> kPadding{};
-    const std::size_t padding = layout.storedRowBytes - layout.rowBytes;
+    const std::size_t padding = plan.storedRowBytes - plan.rowBytes;
     std::vector<std::span<const std::uint8_t>> parts;
     parts.reserve(1 + 2 * static_cast<std::size_t>(raster.height()));
-    parts.emplace_back(layout.head);
+    parts.emplace_back(plan.head);
     for (std::int32_t y = raster.height() - 1; y >= 0; --y) {
         parts.push_back(raster.row(y));
         if (padding) parts.emplace_back(kPadding.data(), padding);
     }
-    WriteFileAtomically(path, parts);
+    posix::WriteFileAtomically(path, parts);
 }
 
 }  // namespace lumora

@@ -8,7 +8,7 @@
 #include "core/bmp.h"
 #include "core/errors.h"
 #include "payload/payload_kind.h"
-#include "payload/posix_file.h"
+#include "core/posix_file.h"
 
 namespace lumora {
 namespace {
@@ -77,11 +77,11 @@ void WatermarkToBits(const std::string& fileName, std::string& bits) {
     if (IsCitra(fileName)) {
         bits = BitmapPayloadBits(LoadBitmap(fileName));
     } else if (IsTeks(fileName)) {
-        if (payload_detail::FileLength(fileName) > static_cast<std::int64_t>(kMaxTextPayloadBytes)) {
+        if (posix::RegularFileLength(fileName) > static_cast<std::int64_t>(kMaxTextPayloadBytes)) {
             throw LoadError("Berkas " + fileName + " terlalu besar untuk dijadikan watermark teks (batas " +
                             std::to_string(kMaxTextPayloadBytes >> 20) + " MiB)");
         }
-        const auto bytes = payload_detail::ReadWholeFile(fileName);
+        const auto bytes = posix::ReadRegularFile(fileName);
         bits = bytes ? TextPayloadBits({reinterpret_cast<const char*>(bytes->data()), bytes->size()})
                      : std::string();
     }
@@ -89,7 +89,7 @@ void WatermarkToBits(const std::string& fileName, std::string& bits) {
 
 void ReadWatermarkInfo(const std::string& fileName, InfoWM& info) {
     InfoWM updated = info;
-    const std::int64_t length = payload_detail::FileLength(fileName);
+    const std::int64_t length = posix::RegularFileLength(fileName);
     // The record holds 32 bits; nothing reads the size, so a longer file is
     // recorded as the largest value rather than wrapping to a negative one.
     updated.Size = static_cast<std::int32_t>(

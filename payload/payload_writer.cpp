@@ -6,12 +6,12 @@
 
 #include "core/bmp.h"
 #include "core/errors.h"
-#include "payload/posix_file.h"
+#include "core/posix_file.h"
 
 namespace lumora {
 namespace {
 
-using payload_detail::ExclusiveFile;
+using posix::NewFile;
 
 // Permission bits of the files the user keeps, narrowed by the umask.
 constexpr unsigned kUserFileMode = 0666;
@@ -49,7 +49,7 @@ PayloadContent MakeContent(std::string_view bits, const InfoWM& info) {
 
 // Fills a file this call has just created with the image, or else the text
 // bytes; on failure the file goes again.
-void FillCreatedFile(ExclusiveFile file, const Raster* image, std::span<const std::uint8_t> text) {
+void FillCreatedFile(NewFile file, const Raster* image, std::span<const std::uint8_t> text) {
     const std::string path = file.path();
     try {
         if (image) {
@@ -61,7 +61,7 @@ void FillCreatedFile(ExclusiveFile file, const Raster* image, std::span<const st
             file.Close();
         }
     } catch (...) {
-        payload_detail::RemoveQuietly(path);
+        posix::RemoveQuietly(path);
         throw;
     }
 }
@@ -73,7 +73,7 @@ std::filesystem::path TargetFolder(const std::string& folder) {
     if (error) {
         throw IoError("Folder " + (folder.empty() ? std::string("kerja") : folder) +
                       " tidak dapat dipakai untuk watermark hasil dekode: " +
-                      payload_detail::DescribeErrno(error.value()));
+                      posix::DescribeErrno(error.value()));
     }
     return path;
 }
@@ -105,13 +105,13 @@ std::string BitsToWatermarkFile(std::string_view bits, InfoWM info, const std::s
     if (!KnownKind(info)) {
         for (std::uint64_t n = 1;; ++n) {
             std::string name = NumberedName(n, info.Ext);
-            if (!payload_detail::NameTaken((target / name).string())) return name;
+            if (!posix::NameTaken((target / name).string())) return name;
         }
     }
     const PayloadContent content = MakeContent(bits, info);
     for (std::uint64_t n = 1;; ++n) {
         const std::string path = (target / NumberedName(n, info.Ext)).string();
-        if (auto file = ExclusiveFile::Create(path, kUserFileMode)) {
+        if (auto file = NewFile::Create(path, kUserFileMode)) {
             FillCreatedFile(std::move(*file), content.ImageOrNull(), content.text);
             return path;
         }
@@ -124,14 +124,14 @@ void WriteWatermarkFile(std::string_view bits, const InfoWM& info, const std::st
                          " tidak ditulis");
     }
     const PayloadContent content = MakeContent(bits, info);
-    auto file = ExclusiveFile::Create(path, kUserFileMode);
+    auto file = NewFile::Create(path, kUserFileMode);
     if (!file) throw IoError("Berkas " + path + " sudah ada dan tidak ditimpa");
     FillCreatedFile(std::move(*file), content.ImageOrNull(), content.text);
 }
 
 std::string SaveUnique(const Raster& raster, const std::string& name) {
     for (std::string path = name;; path = WithHash(path)) {
-        if (auto file = ExclusiveFile::Create(path, kUserFileMode)) {
+        if (auto file = NewFile::Create(path, kUserFileMode)) {
             FillCreatedFile(std::move(*file), &raster, {});
             return path;
         }

@@ -8,7 +8,7 @@
 
 #include "core/errors.h"
 #include "payload/payload_reader.h"
-#include "payload/posix_file.h"
+#include "core/posix_file.h"
 
 namespace lumora {
 namespace {
@@ -22,18 +22,18 @@ std::filesystem::path ScratchFolder() {
     std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error) {
         throw IoError("Folder sementara sistem tidak dapat dipakai untuk teks watermark: " +
-                      payload_detail::DescribeErrno(error.value()));
+                      posix::DescribeErrno(error.value()));
     }
     return folder;
 }
 
-payload_detail::ExclusiveFile CreateScratchFile() {
+posix::NewFile CreateScratchFile() {
     const std::filesystem::path folder = ScratchFolder();
     std::random_device entropy;
     std::mt19937_64 draw(std::uint64_t{entropy()} << 32 | entropy());
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string name = "lumora-teks-" + std::to_string(draw() % 1'000'000'000'000) + ".txt";
-        if (auto file = payload_detail::ExclusiveFile::Create((folder / name).string(), 0600)) {
+        if (auto file = posix::NewFile::Create((folder / name).string(), 0600)) {
             return std::move(*file);
         }
     }
@@ -45,7 +45,7 @@ payload_detail::ExclusiveFile CreateScratchFile() {
 class RemoveOnExit {
 public:
     explicit RemoveOnExit(std::string path) : path_(std::move(path)) {}
-    ~RemoveOnExit() { payload_detail::RemoveQuietly(path_); }
+    ~RemoveOnExit() { posix::RemoveQuietly(path_); }
     RemoveOnExit(const RemoveOnExit&) = delete;
     RemoveOnExit& operator=(const RemoveOnExit&) = delete;
 
@@ -62,7 +62,7 @@ void TypedTextToPayload(std::string_view textBytes, std::string& bits, InfoWM& i
         throw LoadError("Teks watermark terlalu besar (batas " + std::to_string(kMaxTextPayloadBytes >> 20) +
                         " MiB)");
     }
-    payload_detail::ExclusiveFile scratch = CreateScratchFile();
+    posix::NewFile scratch = CreateScratchFile();
     const RemoveOnExit cleanup(scratch.path());
     scratch.Write({reinterpret_cast<const std::uint8_t*>(textBytes.data()), textBytes.size()});
     scratch.Close();

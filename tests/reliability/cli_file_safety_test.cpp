@@ -99,6 +99,19 @@ TEST_F(FileSafety, ExtractionNeverWritesOverAChosenExistingFile) {
     EXPECT_EQ(read("milik-saya.txt"), "jangan ditimpa");
 }
 
+// Embedding and extraction meet the same fault in the same words.
+TEST_F(FileSafety, MissingFolderIsWordedAlikeOnEmbedAndExtract) {
+    ASSERT_EQ(runHere(Plus(DctEmbed("host8.bmp", "a.bmp"), {"--text", "pesan"})).exitCode, 0);
+    const CliResult embed = runHere(Plus(DctEmbed("host8.bmp", "tidak-ada/b.bmp"), {"--text", "pesan"}));
+    const CliResult extract =
+        runHere(Plus(DctExtract("a.bmp", "host8.bmp"), {"--text", "pesan", "--out", "tidak-ada/b.txt"}));
+    for (const CliResult& r : {embed, extract}) {
+        EXPECT_EQ(r.exitCode, 1) << Describe(r);
+        EXPECT_NE(r.err.find("tidak-ada/b."), std::string::npos) << Describe(r);
+        EXPECT_NE(r.err.find(": berkas atau folder tidak ada"), std::string::npos) << Describe(r);
+    }
+}
+
 // A disk that fills up part way, simulated with the file size limit: the
 // existing target stays as it was and no partial file is left.
 TEST_F(FileSafety, SaveCutShortKeepsTheExistingTarget) {
