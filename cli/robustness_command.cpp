@@ -2,13 +2,10 @@
 // the chosen families and strengths, extracts from each, and reports.
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -22,6 +19,7 @@
 #include "cli/robustness_output.h"
 #include "core/bmp.h"
 #include "core/errors.h"
+#include "core/posix_file.h"
 #include "payload/payload_writer.h"
 
 namespace lumora::cli {
@@ -97,23 +95,20 @@ std::vector<AttackPlan> ReadPlan(const Options& options) {
 
 // Creates `path` and writes the bytes; an existing file is never replaced.
 void WriteNewFile(const std::string& path, const void* data, std::size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wbx");
-    if (file == nullptr) {
-        if (errno == EEXIST) throw IoError("Berkas " + path + " sudah ada; pilih nama lain");
-        throw IoError("Berkas " + path + " tidak dapat dibuat: " + std::strerror(errno));
-    }
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    if (std::fclose(file) != 0 || !written) {
-        std::remove(path.c_str());
-        throw IoError("Berkas " + path + " tidak dapat ditulis");
+    auto file = posix::NewFile::Create(path, 0644);
+    if (!file) throw IoError("Berkas " + path + " sudah ada; pilih nama lain");
+    try {
+        file->Write({static_cast<const std::uint8_t*>(data), size});
+        file->Close();
+    } catch (...) {
+        posix::RemoveQuietly(path);
+        throw;
     }
 }
 
 void RefuseExisting(const std::string& path) {
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(path, ec))) throw IoError("Berkas " + path + " sudah ada; pilih nama lain");
+    if (posix::NameTaken(path)) throw IoError("Berkas " + path + " sudah ada; pilih nama lain");
 }
-
 std::string RowFileStem(const AttackOutcome& row) {
     return row.family ? std::string(row.family->id) + "_" + FormatStrength(row.strength) : "tanpa_serangan";
 }
