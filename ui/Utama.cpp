@@ -12,6 +12,7 @@
 #include "ui/EnAdt.h"
 #include "ui/EnDCT.h"
 #include "ui/Perihal.h"
+#include "ui/UjiKetahanan.h"
 #include "ui/background_picture.h"
 #include "ui/platform/application.h"
 #include "ui/platform/dialogs.h"
@@ -64,6 +65,10 @@ void TFUtama::createMenu() {
     MetodeAdaptif2 = addItem(dekode, QStringLiteral("Metode Adaptif"), QKeySequence(Qt::CTRL | Qt::Key_F7),
                              &TFUtama::MetodeAdaptif2Click);
 
+    UjiKetahanan1 = MainMenu1->addAction(QStringLiteral("&Uji Ketahanan"));
+    UjiKetahanan1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    platform::ConnectGuarded(UjiKetahanan1, &QAction::triggered, this, [this] { UjiKetahanan1Click(); });
+
     QMenu* bantuan = MainMenu1->addMenu(QStringLiteral("&Bantuan"));
     Bantuan1 = bantuan->menuAction();
     Bantuan1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
@@ -78,8 +83,8 @@ void TFUtama::createMenu() {
 }
 
 QList<QAction*> TFUtama::MenuActions() const {
-    return {Enkode1,          MetodeDCT1,     MetodeAdaptif1, DekodeWatermark1, MetodeDCT2,
-            MetodeAdaptif2,   Bantuan1,       BantuanLumora1, Perihal1,         Keluar1};
+    return {Enkode1,        MetodeDCT1,     MetodeAdaptif1, DekodeWatermark1, MetodeDCT2, MetodeAdaptif2,
+            UjiKetahanan1,  Bantuan1,       BantuanLumora1, Perihal1,         Keluar1};
 }
 
 void TFUtama::openMethodWindow(QWidget* window) {
@@ -94,6 +99,8 @@ void TFUtama::MetodeAdaptif1Click() { openMethodWindow(FEnAdt); }
 void TFUtama::MetodeDCT2Click() { openMethodWindow(FDeDCT); }
 
 void TFUtama::MetodeAdaptif2Click() { openMethodWindow(FDeAdt); }
+
+void TFUtama::UjiKetahanan1Click() { openMethodWindow(FUjiKetahanan); }
 
 void TFUtama::BantuanLumora1Click() {
     auto& application = platform::Application::instance();

@@ -10,6 +10,7 @@
 #include "ui/LapDekode.h"
 #include "ui/LapEnkode.h"
 #include "ui/Perihal.h"
+#include "ui/UjiKetahanan.h"
 #include "ui/Utama.h"
 #include "ui/method_state.h"
 #include "ui/platform/application.h"
@@ -47,10 +48,12 @@ void CreateForms() {
     Create(FDeAdt);
     Create(FDeDCT);
     Create(FPerihal);
+    Create(FUjiKetahanan);
 }
 
 void DestroyForms() {
     platform::CloseHelpWindow();
+    Destroy(FUjiKetahanan);
     Destroy(FPerihal);
     Destroy(FDeDCT);
     Destroy(FDeAdt);
