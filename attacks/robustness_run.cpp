@@ -243,7 +243,7 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
     lock.unlock();
     workers.clear();
     if (failure) std::rethrow_exception(failure);
-    report.summaries = SummariseFamilies(report.rows, options.plan, options.thresholdPercent);
+    if (!report.cancelled) report.summaries = SummariseFamilies(report.rows, options.plan, options.thresholdPercent);
     return report;
 }
 

@@ -71,7 +71,7 @@ struct RobustnessReport {
     double thresholdPercent = 5;
     // rows[0] is the untouched watermarked image, then the plan in order.
     std::vector<AttackOutcome> rows;
-    std::vector<FamilySummary> summaries;  // one per planned family, in plan order
+    std::vector<FamilySummary> summaries;  // one per planned family, in plan order; none when cancelled
     bool cancelled = false;
 };
 

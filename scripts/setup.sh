@@ -15,6 +15,7 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins libqt6svg6 fonts-dejavu-core
   # image attacks of the robustness lab, and its charts in the window
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev qt6-charts-dev
+  libqt6opengl6-dev  # Qt Charts' CMake package needs Qt's OpenGL package
   # JSON output of the robustness report
   nlohmann-json3-dev
   # running and looking at the program without a physical display

@@ -365,13 +365,13 @@ void TFUjiKetahanan::onProgress(int done, int total) {
 
 void TFUjiKetahanan::onFinished(std::shared_ptr<RobustnessReport> report, std::exception_ptr error) {
     job_.reset();
+    report_ = std::move(report);
     setRunning(false);
     if (error) {
         StatusLabel->setText(QStringLiteral("Uji gagal"));
         platform::ShowExceptionBox(error);
         return;
     }
-    report_ = std::move(report);
     FillRobustnessTable(ResultTable, *report_);
     SummaryMemo->setPlainText(RobustnessSummary(*report_));
     ChartArea->setWidget(MakeRobustnessCharts(*report_, ChartArea));

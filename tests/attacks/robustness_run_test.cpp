@@ -165,7 +165,7 @@ TEST(RobustnessRun, CancellingStopsBeforeTheRemainingAttacks) {
     int done = 0;
     for (const AttackOutcome& row : report.rows) done += row.done;
     EXPECT_LT(done, static_cast<int>(report.rows.size())) << "attacks not yet started stay undone";
-    EXPECT_TRUE(report.summaries.empty() || !report.summaries.front().allPass);
+    EXPECT_TRUE(report.summaries.empty()) << "a cancelled run claims nothing about its families";
 }
 
 TEST(RobustnessRun, ProgressCountsUpToTheTotal) {
