@@ -13,9 +13,12 @@ packages=(
   clang libclang-rt-dev
   # the windowed program: Qt 6 Widgets, image plugins (JPEG previews), fonts
   qt6-base-dev qt6-image-formats-plugins libqt6svg6 fonts-dejavu-core
-  # image attacks of the robustness lab, and its charts in the window
-  libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev qt6-charts-dev
-  libqt6opengl6-dev  # Qt Charts' CMake package needs Qt's OpenGL package
+  # OpenCV modules (no GUI parts): image attacks of the robustness lab, and
+  # alignment of suspect images to their source
+  libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-features2d-dev
+  libopencv-calib3d-dev libopencv-video-dev
+  # the robustness window's charts; Qt Charts' CMake package needs Qt's OpenGL package
+  qt6-charts-dev libqt6opengl6-dev
   # JSON output of the robustness report
   nlohmann-json3-dev
   # running and looking at the program without a physical display

@@ -7,9 +7,8 @@
 #include <QToolButton>
 
 #include "core/password_bytes.h"
-#include "ui/decoding_action.h"
-#include "ui/encoding_action.h"
 #include "ui/platform/bevel_panel.h"
+#include "ui/platform/controls.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/guard.h"
 #include "ui/platform/image_view.h"
@@ -19,7 +18,7 @@ namespace lumora {
 
 TFDeAdt* FDeAdt = nullptr;
 
-TFDeAdt::TFDeAdt(QWidget* parent) : TFTemplate(parent), OpenPictureDialog2(PictureFilters(), kBitmapFilterIndex) {
+TFDeAdt::TFDeAdt(QWidget* parent) : DecodingWindow(parent) {
     setWindowTitle(QStringLiteral("Dekode Adaptif"));
     platform::SetOuterSize(this, 603, 527);
     Panel1->resize(593, 489);
@@ -37,17 +36,17 @@ TFDeAdt::TFDeAdt(QWidget* parent) : TFTemplate(parent), OpenPictureDialog2(Pictu
     Memo1->resize(Memo1->width(), 121);
     Image1->resize(Image1->width(), 145);
 
-    Label3 = AddLabel(Panel1, QStringLiteral("Nama berkas Bitmap asal     :"), 32, 320);
-    Edit3 = AddEdit(Panel1, 232, 312, 169);
+    Label3 = platform::MakeLabel(Panel1, QStringLiteral("Nama berkas Bitmap asal     :"), 32, 320);
+    Edit3 = platform::MakeEdit(Panel1, 232, 312, 169);
     SpeedButton5 = platform::MakeSpeedButton(Panel1, QStringLiteral("Browse"), 440, 312, 81, 22);
 
-    Label5 = AddLabel(Panel1, QStringLiteral("Password acak watermark    :"), 32, 344);
-    Edit4 = AddEdit(Panel1, 232, 336, 169, /*masked=*/true);
-    Label6 = AddLabel(Panel1, QStringLiteral("Password acak blok              :"), 32, 368);
-    Edit5 = AddEdit(Panel1, 232, 360, 169, /*masked=*/true);
+    Label5 = platform::MakeLabel(Panel1, QStringLiteral("Password acak watermark    :"), 32, 344);
+    Edit4 = platform::MakeEdit(Panel1, 232, 336, 169, /*masked=*/true);
+    Label6 = platform::MakeLabel(Panel1, QStringLiteral("Password acak blok              :"), 32, 368);
+    Edit5 = platform::MakeEdit(Panel1, 232, 360, 169, /*masked=*/true);
 
-    Label4 = AddLabel(Panel1, QStringLiteral("Ukuran blok                         :"), 32, 392);
-    ComboBox1 = AddBlockSizeBox(Panel1, 232, 384, 57);
+    Label4 = platform::MakeLabel(Panel1, QStringLiteral("Ukuran blok                         :"), 32, 392);
+    ComboBox1 = platform::MakeBlockSizeBox(Panel1, 232, 384, 57);
 
     Label7->setText(QStringLiteral("Kanal                                  :"));
     platform::PlaceLabel(Label7, Label7->x(), 416);
@@ -55,13 +54,13 @@ TFDeAdt::TFDeAdt(QWidget* parent) : TFTemplate(parent), OpenPictureDialog2(Pictu
     SpeedButton4->move(424, 432);
     SpeedButton3->move(SpeedButton3->x(), 432);
 
+    setOwnBoxes({Edit3, Edit4, Edit5});
     setFocusOrder({Edit3, Edit4, Edit5, ComboBox1});
     platform::ConnectGuarded(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
 }
 
-void TFDeAdt::SpeedButton4Click() {
-    // Every check runs and shows its own warning.
-    bool passed = CheckImageAndWatermarkChosen(*this);
+bool TFDeAdt::checkMethodInput() {
+    bool passed = true;
     if (!OpenPictureDialog2.hasFileName()) {
         platform::ShowWarning(QStringLiteral("Anda belum mendefinisikan citra asal"));
         passed = false;
@@ -70,31 +69,15 @@ void TFDeAdt::SpeedButton4Click() {
         platform::ShowWarning(QStringLiteral("Anda belum mendefinisikan password"));
         passed = false;
     }
-    if (!passed) return;
+    return passed;
+}
 
+MethodSettings TFDeAdt::Settings() const {
     MethodSettings settings;
     settings.method = Method::Adaptive;
     settings.watermarkPassword = PasswordToBytes(Edit4->text().toStdString());
     settings.blockPassword = PasswordToBytes(Edit5->text().toStdString());
-    if (RunDecoding(*this, OpenPictureDialog2.fileName(), ComboBox1, std::move(settings))) {
-        Edit3->clear();
-        Edit4->clear();
-        Edit5->clear();
-    }
-}
-
-void TFDeAdt::SpeedButton5Click() {
-    if (OpenPictureDialog2.execute()) Edit3->setText(OpenPictureDialog2.fileName());
-}
-
-bool TFDeAdt::SpeedButton3Click() {
-    if (!TFTemplate::SpeedButton3Click()) return false;
-    Edit3->clear();
-    Edit4->clear();
-    Edit5->clear();
-    ComboBox2->setEnabled(false);
-    hide();
-    return true;
+    return settings;
 }
 
 }  // namespace lumora

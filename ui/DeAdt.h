@@ -5,33 +5,28 @@
 // row the source watermark.
 #pragma once
 
-#include "ui/Template.h"
+#include "ui/decoding_window.h"
 
 namespace lumora {
 
-class TFDeAdt : public TFTemplate {
+class TFDeAdt : public DecodingWindow {
 public:
     explicit TFDeAdt(QWidget* parent = nullptr);
 
-    QLabel* Label3;
-    QLineEdit* Edit3;  // full path of the chosen source image
     QToolButton* SpeedButton5;  // source-image "Browse"
     QLabel* Label5;
     QLineEdit* Edit4;  // password of the bit scrambling
     QLabel* Label6;
     QLineEdit* Edit5;  // password of the block selection
     QLabel* Label4;
-    QComboBox* ComboBox1;  // block size: 4, 8, 16
 
-    platform::OpenPictureDialog OpenPictureDialog2;  // the source image
+    // Source-image "Browse".
+    void SpeedButton5Click() { chooseSourceImage(); }
 
-    // "OK": checks the watermarked image, the source watermark, the source
-    // image and both passwords, then decodes.
-    void SpeedButton4Click() override;
-    // Source-image "Browse": only notes the chosen file; it is loaded by "OK".
-    void SpeedButton5Click();
-    // The template's cancel; once confirmed, this window's own reset and hiding.
-    bool SpeedButton3Click() override;
+protected:
+    // The source image and both passwords must be given.
+    bool checkMethodInput() override;
+    MethodSettings Settings() const override;
 };
 
 extern TFDeAdt* FDeAdt;

@@ -8,9 +8,8 @@
 #include <QToolButton>
 
 #include "core/password_bytes.h"
-#include "ui/decoding_action.h"
-#include "ui/encoding_action.h"
 #include "ui/platform/bevel_panel.h"
+#include "ui/platform/controls.h"
 #include "ui/platform/guard.h"
 #include "ui/platform/image_view.h"
 #include "ui/platform/window_layout.h"
@@ -19,7 +18,7 @@ namespace lumora {
 
 TFDeDCT* FDeDCT = nullptr;
 
-TFDeDCT::TFDeDCT(QWidget* parent) : TFTemplate(parent), OpenPictureDialog2(PictureFilters(), kBitmapFilterIndex) {
+TFDeDCT::TFDeDCT(QWidget* parent) : DecodingWindow(parent) {
     setWindowTitle(QStringLiteral("Dekode DCT"));
     platform::SetOuterSize(this, 603, 527);
     Panel1->resize(593, 489);
@@ -34,16 +33,16 @@ TFDeDCT::TFDeDCT(QWidget* parent) : TFTemplate(parent), OpenPictureDialog2(Pictu
     Image1->resize(Image1->width(), 137);
     Memo1->resize(Memo1->width(), 137);
 
-    Label3 = AddLabel(Panel1, QStringLiteral("Nama Berkas Bitmap Asal  :"), 24, 320);
-    Edit3 = AddEdit(Panel1, 192, 320, 209);
+    Label3 = platform::MakeLabel(Panel1, QStringLiteral("Nama Berkas Bitmap Asal  :"), 24, 320);
+    Edit3 = platform::MakeEdit(Panel1, 192, 320, 209);
     Button1 = new QPushButton(QStringLiteral("Browse"), Panel1);
     Button1->setGeometry(448, 320, 75, 25);
 
-    Label4 = AddLabel(Panel1, QStringLiteral("Password                          :"), 24, 360);
-    Edit4 = AddEdit(Panel1, 192, 352, 209, /*masked=*/true);
+    Label4 = platform::MakeLabel(Panel1, QStringLiteral("Password                          :"), 24, 360);
+    Edit4 = platform::MakeEdit(Panel1, 192, 352, 209, /*masked=*/true);
 
-    Label5 = AddLabel(Panel1, QStringLiteral("Ukuran blok                      :"), 24, 392);
-    ComboBox1 = AddBlockSizeBox(Panel1, 192, 384, 57);
+    Label5 = platform::MakeLabel(Panel1, QStringLiteral("Ukuran blok                      :"), 24, 392);
+    ComboBox1 = platform::MakeBlockSizeBox(Panel1, 192, 384, 57);
 
     Label7->setText(QStringLiteral("Kanal                               :"));
     platform::PlaceLabel(Label7, 24, 424);
@@ -51,33 +50,16 @@ TFDeDCT::TFDeDCT(QWidget* parent) : TFTemplate(parent), OpenPictureDialog2(Pictu
     SpeedButton4->move(432, 448);
     SpeedButton3->move(512, 448);
 
+    setOwnBoxes({Edit3, Edit4});
     setFocusOrder({Edit3, Button1, Edit4, ComboBox1});
     platform::ConnectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 
-void TFDeDCT::SpeedButton4Click() {
-    // The source image is not checked: without one the load reports it.
-    if (!CheckImageAndWatermarkChosen(*this)) return;
+MethodSettings TFDeDCT::Settings() const {
     MethodSettings settings;
     settings.method = Method::Dct;
     settings.password = PasswordToBytes(Edit4->text().toStdString());
-    if (RunDecoding(*this, OpenPictureDialog2.fileName(), ComboBox1, std::move(settings))) {
-        Edit3->clear();
-        Edit4->clear();
-    }
-}
-
-void TFDeDCT::Button1Click() {
-    if (OpenPictureDialog2.execute()) Edit3->setText(OpenPictureDialog2.fileName());
-}
-
-bool TFDeDCT::SpeedButton3Click() {
-    if (!TFTemplate::SpeedButton3Click()) return false;
-    Edit3->clear();
-    Edit4->clear();
-    ComboBox2->setEnabled(false);
-    hide();
-    return true;
+    return settings;
 }
 
 }  // namespace lumora

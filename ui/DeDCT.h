@@ -4,32 +4,27 @@
 // row chooses the watermarked image; the payload row the source watermark.
 #pragma once
 
-#include "ui/Template.h"
+#include "ui/decoding_window.h"
 
 class QPushButton;
 
 namespace lumora {
 
-class TFDeDCT : public TFTemplate {
+class TFDeDCT : public DecodingWindow {
 public:
     explicit TFDeDCT(QWidget* parent = nullptr);
 
-    QLabel* Label3;
-    QLineEdit* Edit3;  // full path of the chosen source image
     QPushButton* Button1;  // source-image "Browse"
     QLabel* Label4;
     QLineEdit* Edit4;  // password of the block selection, may stay empty
     QLabel* Label5;
-    QComboBox* ComboBox1;  // block size: 4, 8, 16
 
-    platform::OpenPictureDialog OpenPictureDialog2;  // the source image
+    // Source-image "Browse".
+    void Button1Click() { chooseSourceImage(); }
 
-    // "OK": checks the watermarked image and the source watermark, then decodes.
-    void SpeedButton4Click() override;
-    // Source-image "Browse": only notes the chosen file; it is loaded by "OK".
-    void Button1Click();
-    // The template's cancel; once confirmed, this window's own reset and hiding.
-    bool SpeedButton3Click() override;
+protected:
+    // The source image is not checked: without one the load reports it.
+    MethodSettings Settings() const override;
 };
 
 extern TFDeDCT* FDeDCT;

@@ -6,8 +6,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "ui/LapEnkode.h"
-#include "ui/Utama.h"
+#include "ui/navigation.h"
 #include "ui/platform/guard.h"
 #include "ui/platform/image_view.h"
 #include "ui/platform/window_layout.h"
@@ -15,6 +14,20 @@
 namespace lumora {
 
 TFDisplay* FDisplay = nullptr;
+
+namespace {
+
+// The window shows the image unscaled up to this size; a larger one is
+// stretched into a fixed view.
+constexpr int kUnscaledWidthLimit = 1000;
+constexpr int kUnscaledHeightLimit = 600;
+constexpr QSize kLargeOuter(760, 570);
+constexpr QSize kLargeView(750, 500);
+
+// A button's top in the window, from the window's outer size.
+int BottomButtonTop(QSize outer, const QToolButton* button) { return outer.height() - button->height() - 40; }
+
+}  // namespace
 
 TFDisplay::TFDisplay(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Citra Berwatermark"));
@@ -41,13 +54,29 @@ void TFDisplay::setVisible(bool visible) {
     QWidget::setVisible(visible);
 }
 
-void TFDisplay::SpeedButton1Click() {
-    hide();
-    platform::ShowWindow(FUtama);
+void TFDisplay::ShowSavedImage(const QString& savedFile, QSize imageSize) {
+    const int width = imageSize.width();
+    const int height = imageSize.height();
+    if (width < kUnscaledWidthLimit && height < kUnscaledHeightLimit) {
+        platform::SetOuterSize(this, width + 10, height + 70);
+        Image1->resize(width, height);
+    } else {
+        platform::SetOuterSize(this, kLargeOuter.width(), kLargeOuter.height());
+        Image1->resize(kLargeView);
+        Image1->setStretch(true);
+    }
+    Image1->loadFromFile(savedFile);
+
+    const QSize outer = platform::OuterSize(this);
+    SpeedButton1->move(outer.width() - SpeedButton1->width() - 15, BottomButtonTop(outer, SpeedButton1));
+    SpeedButton2->move(10, BottomButtonTop(outer, SpeedButton2));
+    platform::ShowWindow(this);
 }
 
+void TFDisplay::SpeedButton1Click() { navigation::MoveTo(this, navigation::Screen::MainMenu); }
+
 void TFDisplay::SpeedButton2Click() {
-    platform::ShowWindow(FLapEnkode);
+    navigation::Show(navigation::Screen::EncodingReport);
     hide();
 }
 

@@ -22,6 +22,11 @@ public:
     QToolButton* SpeedButton1;  // "Kembali ke Menu Utama"
     QToolButton* SpeedButton2;  // "Lihat Laporan"
 
+    // Sizes the window and its view for an image of `imageSize`, loads the
+    // view from `savedFile`, places the buttons and shows the window. A file
+    // that cannot be loaded throws before the window is shown.
+    void ShowSavedImage(const QString& savedFile, QSize imageSize);
+
     void SpeedButton1Click();
     void SpeedButton2Click();
 

@@ -6,10 +6,8 @@
 #include <QToolButton>
 
 #include "core/password_bytes.h"
-#include "metrics/metrics.h"
-#include "ui/encoding_action.h"
-#include "ui/method_state.h"
 #include "ui/platform/bevel_panel.h"
+#include "ui/platform/controls.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/window_layout.h"
 
@@ -17,18 +15,17 @@ namespace lumora {
 
 TFEnAdt* FEnAdt = nullptr;
 
-TFEnAdt::TFEnAdt(QWidget* parent)
-    : TFTemplate(parent), SaveDialog1(QList<platform::FileFilter>{{QStringLiteral(".bmp"), QStringLiteral("*.bmp")}}) {
+TFEnAdt::TFEnAdt(QWidget* parent) : EncodingWindow(parent) {
     setWindowTitle(QStringLiteral("Enkode Adaptif"));
     platform::SetOuterSize(this, 603, 527);
     Panel1->resize(593, 489);
 
-    Label3 = AddLabel(Panel1, QStringLiteral("Password untuk acak watermark :   "), 24, 312);
-    Edit3 = AddEdit(Panel1, 224, 312, 177, /*masked=*/true);
-    Label4 = AddLabel(Panel1, QStringLiteral("Password untuk acak blok          :   "), 24, 344);
-    Edit4 = AddEdit(Panel1, 224, 344, 177, /*masked=*/true);
-    Label5 = AddLabel(Panel1, QStringLiteral("Ukuran blok                              :"), 24, 376);
-    ComboBox1 = AddBlockSizeBox(Panel1, 224, 376, 65);
+    Label3 = platform::MakeLabel(Panel1, QStringLiteral("Password untuk acak watermark :   "), 24, 312);
+    Edit3 = platform::MakeEdit(Panel1, 224, 312, 177, /*masked=*/true);
+    Label4 = platform::MakeLabel(Panel1, QStringLiteral("Password untuk acak blok          :   "), 24, 344);
+    Edit4 = platform::MakeEdit(Panel1, 224, 344, 177, /*masked=*/true);
+    Label5 = platform::MakeLabel(Panel1, QStringLiteral("Ukuran blok                              :"), 24, 376);
+    ComboBox1 = platform::MakeBlockSizeBox(Panel1, 224, 376, 65);
 
     Label7->setText(QStringLiteral("Kanal                                       :"));
     platform::PlaceLabel(Label7, 24, 400);
@@ -36,54 +33,31 @@ TFEnAdt::TFEnAdt(QWidget* parent)
     SpeedButton4->move(424, 440);
     SpeedButton3->setGeometry(496, 440, 77, 22);
 
+    setOwnBoxes({Edit3, Edit4});
     setFocusOrder({Edit3, Edit4, ComboBox1});
 }
 
-void TFEnAdt::SpeedButton4Click() {
-    bool complete = CheckImageAndWatermarkChosen(*this);
-    // Each empty password box has its own warning.
+bool TFEnAdt::checkMethodInput() {
+    bool complete = true;
     for (const QLineEdit* password : {Edit3, Edit4}) {
         if (password->text().isEmpty()) {
             platform::ShowWarning(QStringLiteral("Proses Enkoding membutuhkan password"));
             complete = false;
         }
     }
-    if (!complete) return;
-
-    const double start = ClockNow();
-    ReadTypedPayload(*this);
-    std::optional<Raster> marked = EmbedWatermark(*this, Settings());
-    if (!marked) return;
-    WatermarkedBitmap = std::move(*marked);
-    ElapsedMs = ElapsedMsSince(start);
-
-    // The dialog's default extension completes the proposal.
-    OutputBaseName = OutputBaseNameFor(*this);
-    if (!SaveWatermarkedBitmap(SaveDialog1, OutputBaseName, WatermarkedBitmap)) return;
-    EncodePsnr = psnr(*HostBitmap, WatermarkedBitmap);
-
-    ShowWatermarkedImage(*this, SaveDialog1.fileName());
-    ResetAfterEncoding(*this, {Edit3, Edit4});
-    FillEncodingReport(EncodePsnr, ElapsedMs);
+    return complete;
 }
 
 MethodSettings TFEnAdt::Settings() const {
     MethodSettings settings;
     settings.method = Method::Adaptive;
-    settings.block = SelectedBlockSize(ComboBox1);
+    settings.block = platform::SelectedBlockSize(ComboBox1);
     settings.channel = ChannelLetter();
     settings.watermarkPassword = PasswordToBytes(Edit3->text().toStdString());
     settings.blockPassword = PasswordToBytes(Edit4->text().toStdString());
     return settings;
 }
 
-bool TFEnAdt::SpeedButton3Click() {
-    if (!TFTemplate::SpeedButton3Click()) return false;
-    Edit3->clear();
-    Edit4->clear();
-    ComboBox2->setEnabled(false);
-    hide();
-    return true;
-}
+QString TFEnAdt::proposedFileName() const { return OutputBaseName; }
 
 }  // namespace lumora

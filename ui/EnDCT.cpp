@@ -6,10 +6,8 @@
 #include <QToolButton>
 
 #include "core/password_bytes.h"
-#include "metrics/metrics.h"
-#include "ui/encoding_action.h"
-#include "ui/method_state.h"
 #include "ui/platform/bevel_panel.h"
+#include "ui/platform/controls.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/numbers.h"
 #include "ui/platform/window_layout.h"
@@ -18,18 +16,17 @@ namespace lumora {
 
 TFEnDCT* FEnDCT = nullptr;
 
-TFEnDCT::TFEnDCT(QWidget* parent)
-    : TFTemplate(parent), SaveDialog1(QList<platform::FileFilter>{{QStringLiteral(".bmp"), QStringLiteral("*.bmp")}}) {
+TFEnDCT::TFEnDCT(QWidget* parent) : EncodingWindow(parent) {
     setWindowTitle(QStringLiteral("Enkode - DCT"));
     platform::SetOuterSize(this, 611, 527);
     Panel1->resize(601, 489);
 
-    Label3 = AddLabel(Panel1, QStringLiteral("Koefisien penguat watermark         :"), 24, 313);
-    Edit3 = AddEdit(Panel1, 256, 312, 57);
-    Label4 = AddLabel(Panel1, QStringLiteral("Password                                      :"), 24, 352);
-    Edit4 = AddEdit(Panel1, 256, 352, 145, /*masked=*/true);
-    Label5 = AddLabel(Panel1, QStringLiteral("Ukuran blok                                  :"), 24, 384);
-    ComboBox1 = AddBlockSizeBox(Panel1, 256, 384, 57);
+    Label3 = platform::MakeLabel(Panel1, QStringLiteral("Koefisien penguat watermark         :"), 24, 313);
+    Edit3 = platform::MakeEdit(Panel1, 256, 312, 57);
+    Label4 = platform::MakeLabel(Panel1, QStringLiteral("Password                                      :"), 24, 352);
+    Edit4 = platform::MakeEdit(Panel1, 256, 352, 145, /*masked=*/true);
+    Label5 = platform::MakeLabel(Panel1, QStringLiteral("Ukuran blok                                  :"), 24, 384);
+    ComboBox1 = platform::MakeBlockSizeBox(Panel1, 256, 384, 57);
 
     Label1->setText(QStringLiteral("Nama Berkas Citra         :"));
     Label1->adjustSize();
@@ -39,52 +36,26 @@ TFEnDCT::TFEnDCT(QWidget* parent)
     SpeedButton4->move(448, 440);
     SpeedButton3->move(520, 440);
 
+    setOwnBoxes({Edit3, Edit4});
     setFocusOrder({Edit3, Edit4, ComboBox1});
 }
 
-void TFEnDCT::SpeedButton4Click() {
-    bool complete = CheckImageAndWatermarkChosen(*this);
-    if (Edit3->text().isEmpty()) {
-        platform::ShowWarning(QStringLiteral("Anda belum mendefinisikan koefisien penguat watermark"));
-        complete = false;
-    }
-    if (!complete) return;
-
-    const double start = ClockNow();
-    ReadTypedPayload(*this);
-    // Settings() reads the strength: text that is not a whole number ends
-    // the action here with the conversion error.
-    std::optional<Raster> marked = EmbedWatermark(*this, Settings());
-    if (!marked) return;
-    WatermarkedBitmap = std::move(*marked);
-    ElapsedMs = ElapsedMsSince(start);
-
-    OutputBaseName = OutputBaseNameFor(*this);
-    if (!SaveWatermarkedBitmap(SaveDialog1, OutputBaseName + QStringLiteral(".bmp"), WatermarkedBitmap)) return;
-    EncodePsnr = psnr(*HostBitmap, WatermarkedBitmap);
-
-    ShowWatermarkedImage(*this, SaveDialog1.fileName());
-    ResetAfterEncoding(*this, {Edit3, Edit4});
-    FillEncodingReport(EncodePsnr, ElapsedMs);
+bool TFEnDCT::checkMethodInput() {
+    if (!Edit3->text().isEmpty()) return true;
+    platform::ShowWarning(QStringLiteral("Anda belum mendefinisikan koefisien penguat watermark"));
+    return false;
 }
 
 MethodSettings TFEnDCT::Settings() const {
     MethodSettings settings;
     settings.method = Method::Dct;
-    settings.block = SelectedBlockSize(ComboBox1);
+    settings.block = platform::SelectedBlockSize(ComboBox1);
     settings.channel = ChannelLetter();
     settings.strength = platform::WholeNumber(Edit3->text());
     settings.password = PasswordToBytes(Edit4->text().toStdString());
     return settings;
 }
 
-bool TFEnDCT::SpeedButton3Click() {
-    if (!TFTemplate::SpeedButton3Click()) return false;
-    Edit3->clear();
-    Edit4->clear();
-    ComboBox2->setEnabled(false);
-    hide();
-    return true;
-}
+QString TFEnDCT::proposedFileName() const { return OutputBaseName + QStringLiteral(".bmp"); }
 
 }  // namespace lumora

@@ -5,8 +5,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "ui/Utama.h"
 #include "ui/method_state.h"
+#include "ui/navigation.h"
 #include "ui/platform/bevel_panel.h"
 #include "ui/platform/image_view.h"
 #include "ui/platform/window_layout.h"
@@ -65,7 +65,7 @@ void TFLapDekode::Button1Click() {
     Label5->clear();
     Edit1->clear();
     Edit2->clear();
-    platform::ShowWindow(FUtama);
+    navigation::Show(navigation::Screen::MainMenu);
 }
 
 }  // namespace lumora

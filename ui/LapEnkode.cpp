@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "ui/Display.h"
+#include "ui/navigation.h"
 #include "ui/platform/window_layout.h"
 
 namespace lumora {
@@ -16,8 +16,7 @@ TFLapEnkode::TFLapEnkode(QWidget* parent) : TFLaporan(parent) {
 }
 
 void TFLapEnkode::Button1Click() {
-    hide();
-    platform::ShowWindow(FDisplay);
+    navigation::MoveTo(this, navigation::Screen::Display);
 }
 
 }  // namespace lumora

@@ -9,10 +9,12 @@
 
 #include "core/bmp.h"
 #include "core/errors.h"
+#include "payload/payload_kind.h"
 #include "payload/payload_reader.h"
-#include "ui/Utama.h"
 #include "ui/method_state.h"
+#include "ui/navigation.h"
 #include "ui/platform/bevel_panel.h"
+#include "ui/platform/controls.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/guard.h"
 #include "ui/platform/image_view.h"
@@ -24,20 +26,8 @@ namespace lumora {
 namespace {
 
 using platform::LocalPath;
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    platform::PlaceLabel(label, x, y);
-    return label;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, int x, int y, int width) {
-    auto* edit = new QLineEdit(parent);
-    edit->setGeometry(x, y, width, 21);
-    return edit;
-}
+using platform::MakeEdit;
+using platform::MakeLabel;
 
 platform::BevelPanel* MakePreviewPanel(QWidget* parent, int x, int y) {
     auto* panel = new platform::BevelPanel(parent);
@@ -99,7 +89,7 @@ TFTemplate::TFTemplate(QWidget* parent)
     ComboBox2->setGeometry(224, 400, 145, 21);
     ComboBox2->addItems({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")});
     ComboBox2->setCurrentIndex(2);
-    ComboBox2->setEnabled(false);
+    updateChannelBox();
 
     SpeedButton4 = platform::MakeSpeedButton(Panel1, QStringLiteral("OK"), 416, 424, 63, 22);
     SpeedButton3 = platform::MakeSpeedButton(Panel1, QStringLiteral("Batal"), 496, 424, 57, 22);
@@ -124,6 +114,31 @@ void TFTemplate::setFocusOrder(std::initializer_list<QWidget*> boxes) {
     setTabOrder(previous, ComboBox2);
 }
 
+void TFTemplate::setOwnBoxes(std::initializer_list<QLineEdit*> boxes) { ownBoxes_.assign(boxes); }
+
+void TFTemplate::clearOwnBoxes() {
+    for (QLineEdit* box : ownBoxes_) box->clear();
+}
+
+void TFTemplate::updateChannelBox() {
+    if (Edit1->text().isEmpty()) channelOffered_ = false;
+    ComboBox2->setEnabled(channelOffered_);
+}
+
+bool TFTemplate::checkImageAndWatermarkChosen() const {
+    bool complete = true;
+    // An image another window has released counts as not chosen.
+    if (!OpenPictureDialog1.hasFileName() || !HostBitmapLoaded()) {
+        platform::ShowWarning(QStringLiteral("Anda belum mendefinisikan citra penampung"));
+        complete = false;
+    }
+    if (!OpenDialog1.hasFileName() && platform::FirstLine(Memo1).isEmpty()) {
+        platform::ShowWarning(QStringLiteral("Anda belum mendefinisikan watermark"));
+        complete = false;
+    }
+    return complete;
+}
+
 char TFTemplate::ChannelLetter() const {
     static constexpr char kLetters[] = {'r', 'g', 'b'};
     const int index = ComboBox2->currentIndex();
@@ -138,7 +153,9 @@ void TFTemplate::SpeedButton1Click() {
     // holds no pixels.
     HostBitmap = std::make_unique<Raster>();
     *HostBitmap = LoadBitmap(LocalPath(Edit1->text()));
-    if (HostBitmap->pixelFormat() == PixelFormat::Bit24) ComboBox2->setEnabled(true);
+    // Another format keeps the box as it is: only the resets withdraw it.
+    if (HostBitmap->pixelFormat() == PixelFormat::Bit24) channelOffered_ = true;
+    updateChannelBox();
 }
 
 void TFTemplate::SpeedButton2Click() {
@@ -152,11 +169,11 @@ void TFTemplate::SpeedButton2Click() {
     WatermarkBits = std::move(bits);
     ReadWatermarkInfo(localPath, WatermarkInfo);
     Edit2->setText(path);
-    if (FUtama->IsCitra(localPath)) {
+    if (IsCitra(localPath)) {
         Image1->setVisible(true);
         Image1->loadFromFile(path);
         Memo1->clear();
-    } else if (FUtama->IsTeks(localPath)) {
+    } else if (IsTeks(localPath)) {
         platform::LoadLines(Memo1, path);
         Memo1->setEnabled(false);
         Image1->hide();
@@ -169,7 +186,7 @@ bool TFTemplate::SpeedButton3Click() {
     Edit1->clear();
     OpenPictureDialog1.clearFileName();
     if (!Edit2->text().isEmpty()) {
-        if (FUtama->IsTeks(LocalPath(Edit2->text()))) {
+        if (IsTeks(LocalPath(Edit2->text()))) {
             Memo1->clear();
             Memo1->setEnabled(true);
         } else {
@@ -178,16 +195,16 @@ bool TFTemplate::SpeedButton3Click() {
     }
     Edit2->clear();
     OpenDialog1.clearFileName();
-    ComboBox2->setEnabled(false);
     Image1->hide();
     Memo1->clear();
-    platform::ShowWindow(FUtama);
+    clearOwnBoxes();
+    updateChannelBox();
+    navigation::MoveTo(this, navigation::Screen::MainMenu);
     return true;
 }
 
 void TFTemplate::closeEvent(QCloseEvent* event) {
-    // The window stays unless the cancel is confirmed; a confirmed cancel
-    // hides it through the derived window's own steps.
+    // The window stays unless the cancel is confirmed.
     event->ignore();
     platform::RunGuarded([this] { SpeedButton3Click(); });
 }

@@ -5,13 +5,14 @@
 // action (SpeedButton4Click), and may move or re-caption the controls.
 //
 // The handlers are virtual: a derived window's handler of an inherited control
-// runs the base handler first. SpeedButton3Click (cancel) returns whether the
-// user confirmed, so the derived part runs only then. Closing the window with
-// its close box acts as "Batal".
+// runs the base handler first. A derived window names its own boxes once;
+// the cancel and the resets after an action clear them with the template's.
+// Closing the window with its close box acts as "Batal".
 #pragma once
 
 #include <QWidget>
 #include <initializer_list>
+#include <vector>
 
 #include "ui/platform/file_dialogs.h"
 
@@ -58,8 +59,8 @@ public:
     // Payload "Browse": reads the chosen file into WatermarkBits and
     // WatermarkInfo and previews it.
     virtual void SpeedButton2Click();
-    // "Batal": asks, resets the template's controls and shows the main
-    // window; true when the user confirmed.
+    // "Batal": asks, resets the window's controls, hides it and shows the
+    // main window; true when the user confirmed.
     virtual bool SpeedButton3Click();
     // "OK": the method's action; the template's does nothing.
     virtual void SpeedButton4Click() {}
@@ -67,10 +68,28 @@ public:
     // The channel letter of the selected item: 'r', 'g' or 'b'.
     char ChannelLetter() const;
 
+    // Offers the channel box while the image row names an image and a 24-bit
+    // image has been loaded through it since the row was last emptied; every
+    // change of the image row ends here.
+    void updateChannelBox();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The boxes the derived window adds that its resets clear.
+    void setOwnBoxes(std::initializer_list<QLineEdit*> boxes);
+    void clearOwnBoxes();
+    // The two input checks every method window makes first, each with its
+    // own warning: an image has been chosen in this window and is still
+    // loaded ("Anda belum mendefinisikan citra penampung"), and a payload file
+    // has been chosen or text typed ("Anda belum mendefinisikan watermark").
+    // True when both pass.
+    bool checkImageAndWatermarkChosen() const;
     // Tab order: Edit1, Edit2, Memo1, the given boxes, ComboBox2.
     void setFocusOrder(std::initializer_list<QWidget*> boxes);
+
+private:
+    std::vector<QLineEdit*> ownBoxes_;
+    bool channelOffered_ = false;
 };
 
 // The filter of the image dialogs (the fourth entry, bitmaps, preselected).

@@ -27,12 +27,11 @@
 #include "core/password_bytes.h"
 #include "core/posix_file.h"
 #include "payload/payload_reader.h"
-#include "ui/Utama.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/file_dialogs.h"
 #include "ui/platform/guard.h"
 #include "ui/platform/numbers.h"
-#include "ui/platform/window_layout.h"
+#include "ui/navigation.h"
 #include "ui/robustness_job.h"
 #include "ui/robustness_results.h"
 
@@ -421,8 +420,7 @@ void TFUjiKetahanan::SaveImageClick() {
 
 void TFUjiKetahanan::BackClick() {
     CancelClick();
-    hide();
-    platform::ShowWindow(FUtama);
+    navigation::MoveTo(this, navigation::Screen::MainMenu);
 }
 
 void TFUjiKetahanan::closeEvent(QCloseEvent* event) {

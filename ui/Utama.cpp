@@ -7,13 +7,8 @@
 
 #include "metrics/image_metrics.h"
 #include "payload/payload_kind.h"
-#include "ui/DeAdt.h"
-#include "ui/DeDCT.h"
-#include "ui/EnAdt.h"
-#include "ui/EnDCT.h"
-#include "ui/Perihal.h"
-#include "ui/UjiKetahanan.h"
 #include "ui/background_picture.h"
+#include "ui/navigation.h"
 #include "ui/platform/application.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/guard.h"
@@ -87,20 +82,15 @@ QList<QAction*> TFUtama::MenuActions() const {
             UjiKetahanan1,  Bantuan1,       BantuanLumora1, Perihal1,         Keluar1};
 }
 
-void TFUtama::openMethodWindow(QWidget* window) {
-    hide();
-    platform::ShowWindow(window);
-}
+void TFUtama::MetodeDCT1Click() { navigation::MoveTo(this, navigation::Screen::EncodeDct); }
 
-void TFUtama::MetodeDCT1Click() { openMethodWindow(FEnDCT); }
+void TFUtama::MetodeAdaptif1Click() { navigation::MoveTo(this, navigation::Screen::EncodeAdaptive); }
 
-void TFUtama::MetodeAdaptif1Click() { openMethodWindow(FEnAdt); }
+void TFUtama::MetodeDCT2Click() { navigation::MoveTo(this, navigation::Screen::DecodeDct); }
 
-void TFUtama::MetodeDCT2Click() { openMethodWindow(FDeDCT); }
+void TFUtama::MetodeAdaptif2Click() { navigation::MoveTo(this, navigation::Screen::DecodeAdaptive); }
 
-void TFUtama::MetodeAdaptif2Click() { openMethodWindow(FDeAdt); }
-
-void TFUtama::UjiKetahanan1Click() { openMethodWindow(FUjiKetahanan); }
+void TFUtama::UjiKetahanan1Click() { navigation::MoveTo(this, navigation::Screen::RobustnessLab); }
 
 void TFUtama::BantuanLumora1Click() {
     auto& application = platform::Application::instance();
@@ -108,7 +98,7 @@ void TFUtama::BantuanLumora1Click() {
     application.helpJump(QStringLiteral("Overview"));
 }
 
-void TFUtama::Perihal1Click() { platform::ShowWindow(FPerihal); }
+void TFUtama::Perihal1Click() { navigation::Show(navigation::Screen::About); }
 
 void TFUtama::Keluar1Click() {
     if (platform::AskYes(QStringLiteral("Keluar dari Lumora?"), platform::BoxButtons::YesCancel))

@@ -59,7 +59,6 @@ protected:
 private:
     void createMenu();
     QAction* addItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut, void (TFUtama::*handler)());
-    void openMethodWindow(QWidget* window);
 };
 
 extern TFUtama* FUtama;

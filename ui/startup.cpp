@@ -13,20 +13,25 @@
 #include "ui/UjiKetahanan.h"
 #include "ui/Utama.h"
 #include "ui/method_state.h"
+#include "ui/navigation.h"
 #include "ui/platform/application.h"
 #include "ui/platform/help.h"
 
 namespace lumora {
 namespace {
 
+using navigation::Screen;
+
 template <class Form>
-void Create(Form*& reference) {
+void Create(Form*& reference, navigation::Screen screen) {
     reference = new Form();
     platform::Application::instance().carryShortcuts(reference);
+    navigation::Register(screen, reference);
 }
 
 template <class Form>
-void Destroy(Form*& reference) {
+void Destroy(Form*& reference, navigation::Screen screen) {
+    navigation::Register(screen, nullptr);
     delete reference;
     reference = nullptr;
 }
@@ -39,30 +44,31 @@ void CreateForms() {
     application.setMainWindow(FUtama);
     application.setApplicationActions(FUtama->MenuActions());
     application.carryShortcuts(FUtama);
+    navigation::Register(Screen::MainMenu, FUtama);
 
-    Create(FEnDCT);
-    Create(FDisplay);
-    Create(FLapEnkode);
-    Create(FLapDekode);
-    Create(FEnAdt);
-    Create(FDeAdt);
-    Create(FDeDCT);
-    Create(FPerihal);
-    Create(FUjiKetahanan);
+    Create(FEnDCT, Screen::EncodeDct);
+    Create(FDisplay, Screen::Display);
+    Create(FLapEnkode, Screen::EncodingReport);
+    Create(FLapDekode, Screen::DecodingReport);
+    Create(FEnAdt, Screen::EncodeAdaptive);
+    Create(FDeAdt, Screen::DecodeAdaptive);
+    Create(FDeDCT, Screen::DecodeDct);
+    Create(FPerihal, Screen::About);
+    Create(FUjiKetahanan, Screen::RobustnessLab);
 }
 
 void DestroyForms() {
     platform::CloseHelpWindow();
-    Destroy(FUjiKetahanan);
-    Destroy(FPerihal);
-    Destroy(FDeDCT);
-    Destroy(FDeAdt);
-    Destroy(FEnAdt);
-    Destroy(FLapDekode);
-    Destroy(FLapEnkode);
-    Destroy(FDisplay);
-    Destroy(FEnDCT);
-    Destroy(FUtama);
+    Destroy(FUjiKetahanan, Screen::RobustnessLab);
+    Destroy(FPerihal, Screen::About);
+    Destroy(FDeDCT, Screen::DecodeDct);
+    Destroy(FDeAdt, Screen::DecodeAdaptive);
+    Destroy(FEnAdt, Screen::EncodeAdaptive);
+    Destroy(FLapDekode, Screen::DecodingReport);
+    Destroy(FLapEnkode, Screen::EncodingReport);
+    Destroy(FDisplay, Screen::Display);
+    Destroy(FEnDCT, Screen::EncodeDct);
+    Destroy(FUtama, Screen::MainMenu);
     platform::Application::instance().setApplicationActions({});
 }
 

@@ -1,4 +1,4 @@
-#include "ui/decoding_action.h"
+#include "ui/decoding_window.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -13,9 +13,9 @@
 #include "payload/payload_reader.h"
 #include "pipeline/decode.h"
 #include "ui/LapDekode.h"
-#include "ui/Template.h"
-#include "ui/encoding_action.h"
 #include "ui/method_state.h"
+#include "ui/navigation.h"
+#include "ui/platform/controls.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/image_view.h"
 #include "ui/platform/local_path.h"
@@ -54,20 +54,6 @@ std::int32_t BitCount(const std::string& bits) {
         std::min<std::size_t>(bits.size(), std::numeric_limits<std::int32_t>::max()));
 }
 
-// Without a payload file the memo is the source watermark, whatever an
-// earlier action left in WatermarkBits; with one, the memo stands in only for
-// a file that gave no bits (an audio file).
-bool PayloadIsTyped(const TFTemplate& window) { return !window.OpenDialog1.hasFileName() || WatermarkBits.empty(); }
-
-// The typed text becomes WatermarkBits and WatermarkInfo; the report shows it
-// as the source watermark.
-void ReadTypedSourceWatermark(const TFTemplate& window, TFLapDekode& report) {
-    const QByteArray typed = platform::TextWithCrLf(window.Memo1);
-    TypedTextToPayload(std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())), WatermarkBits,
-                       WatermarkInfo);
-    platform::SetLines(report.Memo2, typed);
-}
-
 void ShowPayloadViews(TFLapDekode& report, bool pictures) {
     report.Image1->setVisible(pictures);
     report.Image2->setVisible(pictures);
@@ -75,35 +61,58 @@ void ShowPayloadViews(TFLapDekode& report, bool pictures) {
     report.Memo2->setVisible(!pictures);
 }
 
-// After a completed decoding the watermarked image must be chosen again; the
-// payload and source-image choices stay.
-void ResetTemplateAfterDecoding(TFTemplate& window) {
-    ReleaseHostBitmap();
-    window.OpenPictureDialog1.clearFileName();
-    window.Edit1->clear();
-    window.Edit2->clear();
-    window.Memo1->clear();
-    window.Image1->hide();
-    window.ComboBox2->setEnabled(false);
-}
-
 }  // namespace
 
-bool RunDecoding(TFTemplate& window, const QString& sourceImagePath, const QComboBox* blockBox,
-                 MethodSettings settings) {
+DecodingWindow::DecodingWindow(QWidget* parent)
+    : TFTemplate(parent), OpenPictureDialog2(PictureFilters(), kBitmapFilterIndex) {}
+
+void DecodingWindow::chooseSourceImage() {
+    if (OpenPictureDialog2.execute()) Edit3->setText(OpenPictureDialog2.fileName());
+}
+
+void DecodingWindow::SpeedButton4Click() {
+    // Every check runs and shows its own warning.
+    bool passed = checkImageAndWatermarkChosen();
+    passed = checkMethodInput() && passed;
+    if (!passed) return;
+    if (decode(Settings())) clearOwnBoxes();
+}
+
+void DecodingWindow::readTypedSourceWatermark(TFLapDekode& report) const {
+    const QByteArray typed = platform::TextWithCrLf(Memo1);
+    TypedTextToPayload(std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())), WatermarkBits,
+                       WatermarkInfo);
+    platform::SetLines(report.Memo2, typed);
+}
+
+void DecodingWindow::resetAfterDecoding() {
+    ReleaseHostBitmap();
+    OpenPictureDialog1.clearFileName();
+    Edit1->clear();
+    Edit2->clear();
+    Memo1->clear();
+    Image1->hide();
+    updateChannelBox();
+}
+
+bool DecodingWindow::decode(MethodSettings settings) {
     TFLapDekode& report = *FLapDekode;
     if (!HostBitmapLoaded()) throw LoadError("Citra ber-watermark belum dimuat");
     const Raster& marked = *HostBitmap;
 
     // The processing time runs from here to the written payload file.
     const double start = ClockNow();
-    const Raster source = LoadBitmap(LocalPath(RequireFileName(sourceImagePath, "Citra asal belum dipilih")));
-    const bool typed = PayloadIsTyped(window);
-    if (typed) ReadTypedSourceWatermark(window, report);
+    const Raster source =
+        LoadBitmap(LocalPath(RequireFileName(OpenPictureDialog2.fileName(), "Citra asal belum dipilih")));
+    // Without a payload file the memo is the source watermark, whatever an
+    // earlier action left in WatermarkBits; with one, the memo stands in only
+    // for a file that gave no bits (an audio file).
+    const bool typed = !OpenDialog1.hasFileName() || WatermarkBits.empty();
+    if (typed) readTypedSourceWatermark(report);
     const InfoWM info = WatermarkInfo;
 
-    settings.block = SelectedBlockSize(blockBox);
-    settings.channel = window.ChannelLetter();
+    settings.block = platform::SelectedBlockSize(ComboBox1);
+    settings.channel = ChannelLetter();
     std::string extracted;
     try {
         extracted = ExtractWatermark(marked, source, BitCount(WatermarkBits), settings);
@@ -114,7 +123,7 @@ bool RunDecoding(TFTemplate& window, const QString& sourceImagePath, const QComb
 
     const bool picture = info.Ext == "bmp";
     const bool text = info.Ext == "txt";
-    const QString sourceWatermark = window.Edit2->text();
+    const QString sourceWatermark = Edit2->text();
     if (picture) {
         report.Image2->loadFromFile(RequireFileName(sourceWatermark, "Berkas watermark asal belum dipilih"));
     }
@@ -134,15 +143,14 @@ bool RunDecoding(TFTemplate& window, const QString& sourceImagePath, const QComb
     } else if (text) {
         report.Edit1->setText(QStringLiteral("NA"));
         platform::LoadLines(report.Memo1, FromLocalPath(written));
-        if (!typed) platform::LoadLines(report.Memo2, window.OpenDialog1.fileName());
+        if (!typed) platform::LoadLines(report.Memo2, OpenDialog1.fileName());
         ShowPayloadViews(report, false);
     }
     report.Label5->setText(
         QStringLiteral("Persentase galat= %1%").arg(platform::GeneralNumberText(measures.bitErrorPercent)));
 
-    window.hide();
-    platform::ShowWindow(&report);
-    ResetTemplateAfterDecoding(window);
+    navigation::MoveTo(this, navigation::Screen::DecodingReport);
+    resetAfterDecoding();
     return true;
 }
 

@@ -1,0 +1,170 @@
+#include "align/align.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
+#include "align/coverage.h"
+#include "align/palette_map.h"
+#include "align/raster_mat.h"
+#include "align/tone_fit.h"
+#include "core/errors.h"
+
+namespace lumora::align {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A map that moves no corner of the source by more than this many pixels is
+// the identity: the suspect is then taken pixel for pixel, without resampling.
+constexpr double kIdentityPixels = 0.05;
+// A suspect more than this much larger than the source is first reduced, so
+// that resampling it averages its pixels instead of skipping some.
+constexpr double kReduceAbove = 1.25;
+// Scales outside 1/16..16 are not a copy of the source.
+constexpr double kSaneScale = 16.0;
+
+bool IsIdentity(const cv::Matx33d& map, cv::Size source, cv::Size suspect) {
+    if (source != suspect) return false;
+    const double w = source.width - 1, h = source.height - 1;
+    for (const cv::Point2d corner : {cv::Point2d(0, 0), cv::Point2d(w, 0), cv::Point2d(0, h), cv::Point2d(w, h)}) {
+        const cv::Vec3d q = map * cv::Vec3d(corner.x, corner.y, 1);
+        if (std::hypot(q[0] / q[2] - corner.x, q[1] / q[2] - corner.y) > kIdentityPixels) return false;
+    }
+    return true;
+}
+
+bool IsAffine(const cv::Matx33d& map) { return map(2, 0) == 0 && map(2, 1) == 0 && map(2, 2) == 1; }
+
+// The suspect's picture resampled into the source's frame.
+cv::Mat Resample(const cv::Mat& suspect, cv::Matx33d map, cv::Size source, double scale) {
+    cv::Mat from = suspect;
+    if (scale > kReduceAbove) {
+        const cv::Size size(std::max(1, static_cast<int>(std::lround(suspect.cols / scale))),
+                            std::max(1, static_cast<int>(std::lround(suspect.rows / scale))));
+        cv::resize(suspect, from, size, 0, 0, cv::INTER_AREA);
+        const double fx = static_cast<double>(size.width) / suspect.cols;
+        const double fy = static_cast<double>(size.height) / suspect.rows;
+        map = cv::Matx33d(fx, 0, 0.5 * fx - 0.5, 0, fy, 0.5 * fy - 0.5, 0, 0, 1) * map;
+    }
+    cv::Mat out;
+    const int flags = cv::INTER_LINEAR | cv::WARP_INVERSE_MAP;
+    if (IsAffine(map)) {
+        cv::warpAffine(from, out, cv::Mat(map).rowRange(0, 2), source, flags, cv::BORDER_REPLICATE);
+    } else {
+        cv::warpPerspective(from, out, cv::Mat(map), source, flags, cv::BORDER_REPLICATE);
+    }
+    return out;
+}
+
+void Judge(AlignmentReport& report, bool found) {
+    const double scale = report.similarity.scale;
+    if (!found || report.correlation < kFailedCorrelation || report.coveragePercent < kFailedCoverage ||
+        !(scale > 1 / kSaneScale && scale < kSaneScale)) {
+        report.verdict = Verdict::Failed;
+        report.message = kMsgAlignFailed;
+    } else if (report.coveragePercent < kConfidentCoverage) {
+        report.verdict = Verdict::Doubtful;
+        report.message = kMsgAlignSmallCover;
+    } else if (report.correlation < kConfidentCorrelation) {
+        report.verdict = Verdict::Doubtful;
+        report.message = kMsgAlignWeak;
+    } else {
+        report.verdict = Verdict::Confident;
+        report.message.clear();
+    }
+}
+
+// Source pixels outside the coverage are copied as they are, indices included.
+void KeepUncoveredFromSource(Raster& aligned, const Raster& source, const cv::Mat& covered) {
+    const std::size_t bytes = static_cast<std::size_t>(source.bitsPerPixel() / 8);
+    for (int y = 0; y < source.height(); ++y) {
+        const std::uint8_t* mask = covered.ptr<std::uint8_t>(y);
+        auto to = aligned.row(y);
+        const auto from = source.row(y);
+        for (int x = 0; x < source.width(); ++x) {
+            if (mask[x] != 0) continue;
+            std::copy_n(from.begin() + x * bytes, bytes, to.begin() + x * bytes);
+        }
+    }
+}
+
+}  // namespace
+
+AlignedSuspect AlignToSource(const Raster& suspect, const Raster& source, const AlignOptions& options) {
+    const auto start = Clock::now();
+    if (suspect.empty() || source.empty()) throw RangeError("Penyejajaran memerlukan citra yang tidak kosong");
+    AlignedSuspect result;
+    AlignmentReport& report = result.report;
+
+    const cv::Mat sourceGrey = ToGrey(source), suspectGrey = ToGrey(suspect);
+    const Registration reg = Register(sourceGrey, suspectGrey, options.registration);
+    report.direct = reg.direct;
+    report.homography = reg.homography;
+    report.matches = reg.matches;
+    report.inliers = reg.inliers;
+    report.residualPx = reg.residualPx;
+    report.correlation = reg.correlation;
+    report.times.featuresMs = reg.times.featuresMs;
+    report.times.estimateMs = reg.times.estimateMs;
+    report.times.refineMs = reg.times.refineMs;
+    const cv::Matx33d map = reg.sourceToSuspect * (1.0 / reg.sourceToSuspect(2, 2));
+    for (int i = 0; i < 9; ++i) report.map[i] = map.val[i];
+    report.similarity = SimilarityOf(map);
+
+    if (!reg.found) {
+        Judge(report, false);
+        report.times.totalMs = MsSince(start);
+        return result;
+    }
+
+    const auto resampleStart = Clock::now();
+    const cv::Size sourceSize(source.width(), source.height()), suspectSize(suspect.width(), suspect.height());
+    // An 8-bit source with a grey palette is aligned as a grey picture; every
+    // other source in colour.
+    const bool grey = HasGreyPalette(source);
+    const cv::Mat suspectPicture = grey ? suspectGrey : ToBgr(suspect);
+    const cv::Mat sourcePicture = grey ? sourceGrey : ToBgr(source);
+    cv::Mat aligned, covered;
+    report.identity = IsIdentity(map, sourceSize, suspectSize);
+    if (report.identity) {
+        aligned = suspectPicture.clone();
+        covered = cv::Mat::ones(sourceSize, CV_8UC1);
+    } else {
+        aligned = Resample(suspectPicture, map, sourceSize, report.similarity.scale);
+        covered = CoverageMask(map, sourceSize, suspectSize);
+    }
+    report.coveragePercent = 100.0 * cv::countNonZero(covered) / (static_cast<double>(sourceSize.area()));
+    report.times.resampleMs = MsSince(resampleStart);
+
+    Judge(report, true);
+    const auto toneStart = Clock::now();
+    if (options.toneFit && report.verdict != Verdict::Failed) {
+        const std::vector<ToneCurve> curves = FitToneCurves(aligned, sourcePicture, covered);
+        for (const ToneCurve& c : curves) {
+            report.toneChanged = report.toneChanged || !c.identity;
+            report.toneShift = std::max(report.toneShift, c.meanShift);
+        }
+        ApplyToneCurves(aligned, curves);
+    }
+    if (source.pixelFormat() == PixelFormat::Bit24) {
+        result.image = RasterFromBgr(aligned);
+    } else {
+        result.image = MapToPalette(aligned, source.palette().empty() ? GreyPalette() : source.palette());
+        result.image.palette() = source.palette();
+    }
+    KeepUncoveredFromSource(result.image, source, covered);
+    result.covered.assign(covered.datastart, covered.dataend);
+    report.times.toneMs = MsSince(toneStart);
+    report.times.totalMs = MsSince(start);
+    return result;
+}
+
+}  // namespace lumora::align

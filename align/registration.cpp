@@ -1,0 +1,277 @@
+#include "align/registration.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include <opencv2/calib3d.hpp>
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/video/tracking.hpp>
+
+namespace lumora::align {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Fewer RANSAC inliers than this and the features are not trusted.
+constexpr int kMinInliers = 12;
+// RANSAC's tolerance, in pixels of the reduced images.
+constexpr double kRansacPixels = 3.0;
+// A homography is kept only when it explains this share more matches than the similarity.
+constexpr double kHomographyGain = 1.15;
+
+// The map between pixel centres of an image and of its copy resized by (fx, fy).
+cv::Matx33d ResizeMap(double fx, double fy) {
+    return {fx, 0, 0.5 * fx - 0.5, 0, fy, 0.5 * fy - 0.5, 0, 0, 1};
+}
+
+// The image reduced so that its longer side is at most `side` (never enlarged),
+// and the map from its full-size pixel centres to the reduced ones.
+cv::Mat Reduce(const cv::Mat& image, int side, cv::Matx33d& map) {
+    const int longer = std::max(image.cols, image.rows);
+    if (longer <= side) {
+        map = cv::Matx33d::eye();
+        return image;
+    }
+    const double f = static_cast<double>(side) / longer;
+    const cv::Size size(std::max(1, static_cast<int>(std::lround(image.cols * f))),
+                        std::max(1, static_cast<int>(std::lround(image.rows * f))));
+    cv::Mat reduced;
+    cv::resize(image, reduced, size, 0, 0, cv::INTER_AREA);
+    map = ResizeMap(static_cast<double>(size.width) / image.cols, static_cast<double>(size.height) / image.rows);
+    return reduced;
+}
+
+cv::Ptr<cv::Feature2D> MakeDetector(Detector detector) {
+    switch (detector) {
+        case Detector::Orb: return cv::ORB::create(4000);
+        case Detector::Akaze: return cv::AKAZE::create();
+        case Detector::Sift: break;
+    }
+    return cv::SIFT::create(4000);
+}
+
+struct Matches {
+    std::vector<cv::Point2f> source;
+    std::vector<cv::Point2f> suspect;
+};
+
+Matches MatchFeatures(const cv::Mat& source, const cv::Mat& suspect, Detector detector) {
+    cv::Ptr<cv::Feature2D> features = MakeDetector(detector);
+    std::vector<cv::KeyPoint> sourceKeys, suspectKeys;
+    cv::Mat sourceDescriptors, suspectDescriptors;
+    features->detectAndCompute(source, cv::noArray(), sourceKeys, sourceDescriptors);
+    features->detectAndCompute(suspect, cv::noArray(), suspectKeys, suspectDescriptors);
+    Matches matches;
+    if (sourceKeys.size() < 2 || suspectKeys.size() < 2) return matches;
+    const int norm = detector == Detector::Sift ? cv::NORM_L2 : cv::NORM_HAMMING;
+    cv::BFMatcher matcher(norm);
+    std::vector<std::vector<cv::DMatch>> pairs;
+    matcher.knnMatch(sourceDescriptors, suspectDescriptors, pairs, 2);
+    // Lowe's ratio test: a match counts only when clearly better than the next best.
+    const float ratio = detector == Detector::Sift ? 0.75f : 0.8f;
+    for (const std::vector<cv::DMatch>& pair : pairs) {
+        if (pair.size() < 2 || pair[0].distance >= ratio * pair[1].distance) continue;
+        matches.source.push_back(sourceKeys[pair[0].queryIdx].pt);
+        matches.suspect.push_back(suspectKeys[pair[0].trainIdx].pt);
+    }
+    return matches;
+}
+
+int Count(const std::vector<std::uint8_t>& mask) { return static_cast<int>(std::count(mask.begin(), mask.end(), 1)); }
+
+cv::Point2d Apply(const cv::Matx33d& map, cv::Point2d p) {
+    const cv::Vec3d q = map * cv::Vec3d(p.x, p.y, 1);
+    return {q[0] / q[2], q[1] / q[2]};
+}
+
+double LinearScale(const cv::Matx33d& map) {
+    return std::sqrt(std::abs(map(0, 0) * map(1, 1) - map(0, 1) * map(1, 0)));
+}
+
+// RANSAC on the matches of the reduced images; the result maps reduced source
+// centres to reduced suspect centres.
+struct Estimate {
+    bool found = false;
+    bool homography = false;
+    cv::Matx33d map = cv::Matx33d::eye();
+    std::vector<std::uint8_t> inlierMask;
+};
+
+Estimate EstimateModel(const Matches& matches) {
+    Estimate estimate;
+    if (matches.source.size() < 4) return estimate;
+    std::vector<std::uint8_t> similarityMask, homographyMask;
+    const cv::Mat similarity = cv::estimateAffinePartial2D(matches.source, matches.suspect, similarityMask,
+                                                           cv::RANSAC, kRansacPixels, 4000, 0.999, 20);
+    const cv::Mat homography =
+        cv::findHomography(matches.source, matches.suspect, cv::RANSAC, kRansacPixels, homographyMask, 4000, 0.999);
+    const int similarityInliers = similarity.empty() ? 0 : Count(similarityMask);
+    const int homographyInliers = homography.empty() ? 0 : Count(homographyMask);
+    if (similarityInliers > 0 && similarityInliers * kHomographyGain >= homographyInliers) {
+        estimate.found = true;
+        estimate.map = cv::Matx33d(similarity.at<double>(0, 0), similarity.at<double>(0, 1), similarity.at<double>(0, 2),
+                                   similarity.at<double>(1, 0), similarity.at<double>(1, 1), similarity.at<double>(1, 2),
+                                   0, 0, 1);
+        estimate.inlierMask = similarityMask;
+    } else if (homographyInliers > 0) {
+        estimate.found = true;
+        estimate.homography = true;
+        estimate.map = cv::Matx33d(homography);
+        estimate.inlierMask = homographyMask;
+    }
+    return estimate;
+}
+
+// ECC with `motion` from `map` (source to suspect, full size) on reduced copies; returns the
+// correlation reached, or 0 when ECC fails, leaving `map` unchanged then.
+double Refine(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, int motion, int side, cv::Matx33d& map) {
+    cv::Matx33d sourceReduction, suspectReduction;
+    const cv::Mat source = Reduce(sourceGrey, side, sourceReduction);
+    // The suspect is reduced to about the source's reduced scale, which keeps
+    // ECC's sampling of it free of aliasing when it is the larger one.
+    const double suspectScale = LinearScale(map);
+    const double wanted = sourceReduction(0, 0) / std::max(suspectScale, 1e-6);
+    const int suspectSide = static_cast<int>(std::lround(std::max(suspectGrey.cols, suspectGrey.rows) * wanted));
+    const cv::Mat suspect = Reduce(suspectGrey, std::max(suspectSide, 8), suspectReduction);
+
+    const cv::Matx33d reduced = suspectReduction * map * sourceReduction.inv();
+    cv::Mat warp;
+    if (motion == cv::MOTION_HOMOGRAPHY) {
+        cv::Mat(reduced * (1.0 / reduced(2, 2))).convertTo(warp, CV_32F);
+    } else {
+        cv::Mat(reduced).rowRange(0, 2).convertTo(warp, CV_32F);
+    }
+    const cv::TermCriteria criteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 60, 1e-6);
+    double correlation = 0;
+    try {
+        correlation = cv::findTransformECC(source, suspect, warp, motion, criteria, cv::noArray(), 3);
+    } catch (const cv::Exception&) {
+        return 0;  // diverged or did not converge: not the same picture, or too far off
+    }
+    if (!std::isfinite(correlation)) return 0;
+    cv::Matx33d refined = cv::Matx33d::eye();
+    for (int r = 0; r < warp.rows; ++r) {
+        for (int c = 0; c < 3; ++c) refined(r, c) = warp.at<float>(r, c);
+    }
+    map = suspectReduction.inv() * refined * sourceReduction;
+    return correlation;
+}
+
+// Shift of `moved` against `reference` (same size), by phase correlation.
+cv::Point2d PhaseShift(const cv::Mat& reference, const cv::Mat& moved) {
+    cv::Mat a, b, window;
+    reference.convertTo(a, CV_64F);
+    moved.convertTo(b, CV_64F);
+    cv::createHanningWindow(window, a.size(), CV_64F);
+    return cv::phaseCorrelate(a, b, window);
+}
+
+// The direct method: two hypotheses refined by ECC, the better one kept.
+void RegisterDirectly(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, Registration& result) {
+    const auto start = Clock::now();
+    struct Hypothesis {
+        cv::Matx33d map;
+        double correlation = 0;
+    };
+    std::vector<Hypothesis> hypotheses;
+    const double fx = static_cast<double>(suspectGrey.cols) / sourceGrey.cols;
+    const double fy = static_cast<double>(suspectGrey.rows) / sourceGrey.rows;
+    // Resized: the suspect shrunk or grown back to the source's size.
+    {
+        cv::Mat back;
+        cv::resize(suspectGrey, back, sourceGrey.size(), 0, 0, cv::INTER_AREA);
+        const cv::Point2d shift = PhaseShift(sourceGrey, back);
+        hypotheses.push_back({ResizeMap(fx, fy) * cv::Matx33d(1, 0, shift.x, 0, 1, shift.y, 0, 0, 1)});
+    }
+    // Cropped (or padded) at the same scale: both laid on one canvas.
+    {
+        const cv::Size canvas(std::max(sourceGrey.cols, suspectGrey.cols), std::max(sourceGrey.rows, suspectGrey.rows));
+        cv::Mat a = cv::Mat::zeros(canvas, CV_8U), b = cv::Mat::zeros(canvas, CV_8U);
+        sourceGrey.copyTo(a(cv::Rect(0, 0, sourceGrey.cols, sourceGrey.rows)));
+        suspectGrey.copyTo(b(cv::Rect(0, 0, suspectGrey.cols, suspectGrey.rows)));
+        const cv::Point2d shift = PhaseShift(a, b);
+        hypotheses.push_back({cv::Matx33d(1, 0, shift.x, 0, 1, shift.y, 0, 0, 1)});
+    }
+    result.times.estimateMs = MsSince(start);
+    const auto refineStart = Clock::now();
+    // A shift first: on a small picture a free affine map from a rough start
+    // can trade shear for shift and settle off the right place.
+    for (Hypothesis& h : hypotheses) {
+        if (Refine(sourceGrey, suspectGrey, cv::MOTION_TRANSLATION, kRefineSide, h.map) > 0) {
+            h.correlation = Refine(sourceGrey, suspectGrey, cv::MOTION_AFFINE, kRefineSide, h.map);
+        }
+    }
+    result.times.refineMs = MsSince(refineStart);
+    const auto best = std::max_element(hypotheses.begin(), hypotheses.end(),
+                                       [](const Hypothesis& a, const Hypothesis& b) { return a.correlation < b.correlation; });
+    result.direct = true;
+    result.found = best->correlation > 0;
+    result.correlation = best->correlation;
+    result.sourceToSuspect = best->map;
+}
+
+}  // namespace
+
+Similarity SimilarityOf(const cv::Matx33d& map) {
+    const cv::Matx33d m = map * (1.0 / map(2, 2));
+    const double a = (m(0, 0) + m(1, 1)) / 2;
+    const double b = (m(0, 1) - m(1, 0)) / 2;
+    return {std::hypot(a, b), std::atan2(b, a) * 180.0 / CV_PI, m(0, 2), m(1, 2)};
+}
+
+Registration Register(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, const RegistrationOptions& options) {
+    CV_Assert(sourceGrey.type() == CV_8UC1 && suspectGrey.type() == CV_8UC1);
+    Registration result;
+    const auto start = Clock::now();
+    cv::Matx33d sourceReduction, suspectReduction;
+    const cv::Mat source = Reduce(sourceGrey, kFeatureSide, sourceReduction);
+    const cv::Mat suspect = Reduce(suspectGrey, kFeatureSide, suspectReduction);
+    const Matches matches = MatchFeatures(source, suspect, options.detector);
+    result.matches = static_cast<int>(matches.source.size());
+    result.times.featuresMs = MsSince(start);
+
+    const auto estimateStart = Clock::now();
+    const Estimate estimate = EstimateModel(matches);
+    result.times.estimateMs = MsSince(estimateStart);
+    const int inliers = estimate.found ? Count(estimate.inlierMask) : 0;
+    if (inliers < kMinInliers) {
+        RegisterDirectly(sourceGrey, suspectGrey, result);
+        return result;
+    }
+    result.found = true;
+    result.homography = estimate.homography;
+    result.inliers = inliers;
+    result.sourceToSuspect = suspectReduction.inv() * estimate.map * sourceReduction;
+
+    if (options.refine) {
+        const auto refineStart = Clock::now();
+        cv::Matx33d refined = result.sourceToSuspect;
+        result.correlation = Refine(sourceGrey, suspectGrey, result.homography ? cv::MOTION_HOMOGRAPHY : cv::MOTION_AFFINE, kRefineSide, refined);
+        if (result.correlation > 0) result.sourceToSuspect = refined;
+        result.times.refineMs = MsSince(refineStart);
+    }
+
+    // The residual of the inliers, measured in full-size pixels under the final map.
+    const cv::Matx33d sourceBack = sourceReduction.inv(), suspectBack = suspectReduction.inv();
+    const double scale = std::max(LinearScale(result.sourceToSuspect), 1e-6);
+    double sum = 0;
+    for (std::size_t i = 0; i < matches.source.size(); ++i) {
+        if (estimate.inlierMask[i] != 1) continue;
+        const cv::Point2d from = Apply(sourceBack, matches.source[i]);
+        const cv::Point2d to = Apply(suspectBack, matches.suspect[i]);
+        const cv::Point2d d = Apply(result.sourceToSuspect, from) - to;
+        sum += (d.x * d.x + d.y * d.y) / (scale * scale);
+    }
+    result.residualPx = std::sqrt(sum / inliers);
+    return result;
+}
+
+}  // namespace lumora::align

@@ -1,0 +1,82 @@
+// The transform a suspect was made with is found again: shifts, scales
+// 0.5..2 and turns up to 30 degrees of a textured picture, within 0.1 pixel
+// and 0.05 degree.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include <opencv2/imgproc.hpp>
+
+#include "align/registration.h"
+#include "textured_image.h"
+
+namespace lumora::align {
+namespace {
+
+struct Case {
+    std::string name;
+    double scale;
+    double degrees;
+    cv::Point2d shift;
+};
+
+class RecoversTransform : public testing::TestWithParam<Case> {};
+
+TEST_P(RecoversTransform, WithinATenthOfAPixel) {
+    const Case& c = GetParam();
+    const cv::Size size(256, 256);
+    cv::Mat source;
+    cv::cvtColor(test::TexturedBgr(size, 7), source, cv::COLOR_BGR2GRAY);
+    const cv::Matx33d truth = test::SimilarityAboutCentre(size, c.scale, c.degrees, c.shift);
+    const cv::Size movedSize(static_cast<int>(std::lround(size.width * c.scale)),
+                             static_cast<int>(std::lround(size.height * c.scale)));
+    cv::Mat suspect;
+    if (c.scale < 1 && c.degrees == 0 && c.shift == cv::Point2d()) {
+        // A shrink as image editors make it: pixels averaged, not skipped.
+        cv::resize(source, suspect, movedSize, 0, 0, cv::INTER_AREA);
+    } else {
+        suspect = test::Moved(source, truth, movedSize);
+    }
+
+    const Registration found = Register(source, suspect);
+    ASSERT_TRUE(found.found);
+    EXPECT_FALSE(found.direct);
+    EXPECT_GT(found.correlation, 0.95);
+    EXPECT_LT(test::LargestError(found.sourceToSuspect, truth, size, movedSize), 0.1);
+    const Similarity s = SimilarityOf(found.sourceToSuspect);
+    EXPECT_NEAR(s.rotationDegrees, c.degrees, 0.05);
+    EXPECT_NEAR(s.scale, c.scale, 0.001);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Synthetic, RecoversTransform,
+    testing::Values(Case{"shift_subpixel", 1.0, 0, {3.25, -1.5}}, Case{"shift_larger", 1.0, 0, {-17.6, 9.4}},
+                    Case{"shrink_half", 0.5, 0, {}}, Case{"shrink_075", 0.75, 0, {}}, Case{"grow_15", 1.5, 0, {}},
+                    Case{"grow_double", 2.0, 0, {}}, Case{"turn_5", 1.0, 5, {}}, Case{"turn_minus_12", 1.0, -12, {}},
+                    Case{"turn_30", 1.0, 30, {}}, Case{"all_at_once", 0.8, 17, {4.3, -2.7}}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(Register, SmallPictureFallsBackToTheDirectMethod) {
+    const cv::Size size(40, 32);
+    cv::Mat source;
+    cv::cvtColor(test::TexturedBgr(size, 3), source, cv::COLOR_BGR2GRAY);
+    cv::GaussianBlur(source, source, cv::Size(0, 0), 1.2);
+    const cv::Matx33d truth = test::SimilarityAboutCentre(size, 1.0, 0, {1.5, -0.75});
+    const cv::Mat suspect = test::Moved(source, truth, size);
+
+    const Registration found = Register(source, suspect);
+    ASSERT_TRUE(found.found);
+    EXPECT_TRUE(found.direct);
+    // 40 x 32 samples leave the six affine parameters a little play at the corners.
+    EXPECT_LT(test::LargestError(found.sourceToSuspect, truth, size, size), 0.15);
+}
+
+TEST(Register, FlatPicturesDoNotCrash) {
+    const cv::Mat flat(64, 64, CV_8UC1, cv::Scalar(128));
+    const Registration found = Register(flat, flat);
+    EXPECT_FALSE(found.found && found.correlation > 0.6);
+}
+
+}  // namespace
+}  // namespace lumora::align

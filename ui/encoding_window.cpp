@@ -1,0 +1,135 @@
+#include "ui/encoding_window.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "core/bmp.h"
+#include "metrics/clock.h"
+#include "metrics/metrics.h"
+#include "payload/file_naming.h"
+#include "payload/payload_kind.h"
+#include "payload/payload_reader.h"
+#include "pipeline/encode.h"
+#include "ui/Display.h"
+#include "ui/LapEnkode.h"
+#include "ui/method_state.h"
+#include "ui/navigation.h"
+#include "ui/platform/dialogs.h"
+#include "ui/platform/image_view.h"
+#include "ui/platform/local_path.h"
+#include "ui/platform/numbers.h"
+#include "ui/platform/text_files.h"
+
+namespace lumora {
+namespace {
+
+using platform::LocalPath;
+
+// Whole milliseconds since the clock reading `start`, as a 32-bit number.
+std::int32_t ElapsedMsSince(double start) {
+    const std::int64_t elapsed = ElapsedMilliseconds(start, ClockNow());
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(elapsed));
+}
+
+}  // namespace
+
+EncodingWindow::EncodingWindow(QWidget* parent)
+    : TFTemplate(parent), SaveDialog1(QList<platform::FileFilter>{{QStringLiteral(".bmp"), QStringLiteral("*.bmp")}}) {}
+
+void EncodingWindow::SpeedButton4Click() {
+    // Every check runs and shows its own warning.
+    bool complete = checkImageAndWatermarkChosen();
+    complete = checkMethodInput() && complete;
+    if (!complete) return;
+
+    const double start = ClockNow();
+    readTypedPayload();
+    std::optional<Raster> marked = embed();
+    if (!marked) return;
+    WatermarkedBitmap = std::move(*marked);
+    ElapsedMs = ElapsedMsSince(start);
+
+    OutputBaseName = platform::FromLocalPath(WatermarkedBaseName(LocalPath(OpenPictureDialog1.fileName())));
+    if (!save()) return;
+    EncodePsnr = psnr(*HostBitmap, WatermarkedBitmap);
+
+    showSavedImage();
+    resetAfterEncoding();
+    fillReport();
+}
+
+void EncodingWindow::readTypedPayload() const {
+    // Without a payload file the memo is the payload, whatever an earlier
+    // action left in WatermarkBits; with one, the memo stands in only for a
+    // file that gave no bits (an audio file).
+    if (OpenDialog1.hasFileName() && !WatermarkBits.empty()) return;
+    const QByteArray text = platform::TextWithCrLf(Memo1);
+    TypedTextToPayload(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), WatermarkBits,
+                       WatermarkInfo);
+}
+
+std::optional<Raster> EncodingWindow::embed() {
+    try {
+        return EncodeWatermark(*HostBitmap, WatermarkBits, Settings());
+    } catch (const Refusal& refusal) {
+        const QString text = QString::fromUtf8(refusal.what());
+        switch (refusal.kind) {
+            case RefusalKind::EmptyPayload:
+            case RefusalKind::UnsupportedFormat:
+                platform::ShowError(text);
+                break;
+            case RefusalKind::PayloadTooLarge:
+                platform::ShowWarning(text);
+                forgetOversizedPayload();
+                break;
+            case RefusalKind::NotPlaceable:
+                platform::ShowWarning(text);
+                break;
+            case RefusalKind::SizeMismatch:
+                throw;  // a decoding refusal; the guard shows it
+        }
+        return std::nullopt;
+    }
+}
+
+void EncodingWindow::forgetOversizedPayload() {
+    // The payload is forgotten; the image and the other boxes stay.
+    if (IsTeks(LocalPath(Edit2->text()))) {
+        Memo1->clear();
+    } else {
+        Image1->hide();
+    }
+    Edit2->clear();
+    OpenDialog1.clearFileName();
+}
+
+bool EncodingWindow::save() {
+    SaveDialog1.setFileName(proposedFileName());
+    SaveDialog1.setDefaultExt(QStringLiteral("bmp"));
+    if (!SaveDialog1.execute()) return false;
+    SaveBitmap(WatermarkedBitmap, LocalPath(SaveDialog1.fileName()));
+    return true;
+}
+
+void EncodingWindow::showSavedImage() {
+    navigation::MoveTo(this, navigation::Screen::MainMenu);
+    FDisplay->ShowSavedImage(SaveDialog1.fileName(), QSize(HostBitmap->width(), HostBitmap->height()));
+    platform::ShowInformation(QStringLiteral("Citra berwatermark telah disimpan dengan nama : ") +
+                              SaveDialog1.fileName());
+}
+
+void EncodingWindow::resetAfterEncoding() {
+    Edit1->clear();
+    Edit2->clear();
+    clearOwnBoxes();
+    Memo1->clear();
+    Image1->hide();
+    updateChannelBox();
+}
+
+void EncodingWindow::fillReport() const {
+    FLapEnkode->Edit1->setText(platform::GeneralNumberText(EncodePsnr));
+    FLapEnkode->Edit2->setText(QString::number(ElapsedMs));
+}
+
+}  // namespace lumora
