@@ -18,6 +18,7 @@ enum class Screen {
     DecodingReport,
     About,
     RobustnessLab,
+    Last = RobustnessLab,  // sizes the table of windows: keep it on the last role
 };
 
 // Makes `window` the one shown for `screen`; null forgets it.
