@@ -13,7 +13,6 @@ int RunEmbed(const std::vector<std::string>& args, std::ostream& out);
 int RunExtract(const std::vector<std::string>& args, std::ostream& out);
 int RunPsnr(const std::vector<std::string>& args, std::ostream& out);
 int RunDemo(const std::vector<std::string>& args, std::ostream& out);
-int RunRobustnessCommand(const std::vector<std::string>& args, std::ostream& out);
 
 extern const char* const kUsage;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/helper_program.h"
 #include "cli/options.h"
 
 int main(int argc, char** argv) {
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
         if (command == "extract") return RunExtract(args, std::cout);
         if (command == "psnr") return RunPsnr(args, std::cout);
         if (command == "demo") return RunDemo(args, std::cout);
-        if (command == "robustness") return RunRobustnessCommand(args, std::cout);
+        if (command == "robustness") RunHelperProgram("lumora-robustness", args);
         throw UsageError("Perintah tidak dikenal: " + command);
     } catch (const UsageError& e) {
         std::cerr << "lumora-cli: " << e.what() << "\n\n" << kUsage;

@@ -13,7 +13,7 @@
 #include "attacks/report_csv.h"
 #include "attacks/report_plot.h"
 #include "attacks/robustness_run.h"
-#include "cli/commands.h"
+#include "cli/robustness_command.h"
 #include "cli/method_options.h"
 #include "cli/payload_source.h"
 #include "cli/robustness_output.h"

@@ -129,6 +129,7 @@ QWidget* TFUjiKetahanan::makeInputs() {
     TextMemo = new QPlainTextEdit();
     TextMemo->setPlaceholderText(QStringLiteral("atau ketik teks watermark di sini"));
     TextMemo->setFixedHeight(48);
+    TextMemo->setTabChangesFocus(true);
     form->addRow(QStringLiteral("Teks watermark"), TextMemo);
 
     StrengthEdit = new QLineEdit(QStringLiteral("12"));
