@@ -12,6 +12,7 @@
 #include "core/block_sums.h"
 #include "core/errors.h"
 #include "core/keyed_generator.h"
+#include "core/raster_checks.h"
 
 namespace lumora {
 
@@ -19,18 +20,17 @@ namespace {
 
 using adaptive_detail::BlockSamples;
 
-void RequireFormat(const Raster& image, PixelFormat format) {
-    if (image.pixelFormat() != format) {
-        const std::string bits = std::to_string(BitsPerPixel(format));
-        throw RangeError("Penyisipan adaptif " + bits + " bit hanya untuk citra " + bits + " bit (citra ini " +
-                         std::to_string(image.bitsPerPixel()) + " bit)");
+std::int32_t BitCount(std::string_view bits) {
+    if (bits.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        throw RangeError("Watermark terlalu panjang: " + std::to_string(bits.size()) + " bit");
     }
+    return static_cast<std::int32_t>(bits.size());
 }
 
 // Hands the handled blocks of the row-first walk to RewriteBlocks a batch at
 // a time, in walk order.
-void RewriteSelectedBlocks(Raster& image, const BlockGrid& grid, const larik& flags, ChannelLayout layout,
-                           std::string_view bits) {
+void RewriteSelectedBlocks(Raster& image, const BlockGrid& grid, const std::vector<std::uint32_t>& positions,
+                           ChannelLayout layout, std::string_view bits, std::uint32_t& generator) {
     const int block = grid.block;
     // A block wider or higher than the image is never inside it: nothing to do.
     if (block > image.width() || block > image.height()) return;
@@ -43,7 +43,6 @@ void RewriteSelectedBlocks(Raster& image, const BlockGrid& grid, const larik& fl
     constexpr std::size_t kBatch = 256;
     std::array<adaptive_detail::BlockJob, kBatch> batch;
     std::size_t queued = 0;
-    const std::vector<std::uint32_t> positions = HandledPositions(grid, Walk::RowFirst, flags);
     // Row-first positions never decrease, so the band is found by stepping,
     // not by a division per block.
     std::int32_t band = 0;
@@ -56,33 +55,46 @@ void RewriteSelectedBlocks(Raster& image, const BlockGrid& grid, const larik& fl
         const BlockPos pos{static_cast<std::int32_t>(positions[k] - bandStart) * block, band * block};
         batch[queued++] = {samples.origin(pos, layout.stride) - layout.offset, bits[k] == '1'};
         if (queued == kBatch) {
-            adaptive_detail::RewriteBlocks({batch.data(), queued}, layout, block, rowBytes);
+            adaptive_detail::RewriteBlocks({batch.data(), queued}, layout, block, rowBytes, generator);
             queued = 0;
         }
     }
-    adaptive_detail::RewriteBlocks({batch.data(), queued}, layout, block, rowBytes);
+    adaptive_detail::RewriteBlocks({batch.data(), queued}, layout, block, rowBytes, generator);
 }
 
-void EmbedAdaptive(Raster& image, std::string_view blockPassword, std::string_view bits, ChannelLayout layout) {
+// What the two entry functions share once the format is checked: the block
+// size from BlockSize, the selection and the noise from the process-wide
+// generator.
+void EmbedAdaptiveWithSharedState(Raster& image, std::string_view blockPassword, std::string_view bits,
+                                  char channel) {
+    LayoutFor(image, channel);
     const BlockGrid grid = BlockGrid::For(image.width(), image.height(), BlockSize);
-    if (bits.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-        throw RangeError("Watermark terlalu panjang: " + std::to_string(bits.size()) + " bit");
-    }
-    const auto count = static_cast<std::int32_t>(bits.size());
-    const larik flags = SelectBlocks(blockPassword, grid.capacity, count);
-    RewriteSelectedBlocks(image, grid, flags, layout, bits);
+    const larik flags = SelectBlocks(blockPassword, grid.capacity, BitCount(bits), KeyedGenerator);
+    EmbedAdaptiveBlocks(image, grid, channel, flags, bits, KeyedGenerator);
 }
 
 }  // namespace
 
 void EmbedAdaptive8(Raster& image, std::string_view blockPassword, std::string_view bits) {
-    RequireFormat(image, PixelFormat::Bit8);
-    EmbedAdaptive(image, blockPassword, bits, LayoutFor(image, 'b' /* ignored for 8-bit */));
+    RequireFormat(image, PixelFormat::Bit8, "Penyisipan adaptif 8 bit");
+    EmbedAdaptiveWithSharedState(image, blockPassword, bits, 'b' /* ignored for 8-bit */);
 }
 
 void EmbedAdaptive24(Raster& image, std::string_view blockPassword, std::string_view bits, char channel) {
-    RequireFormat(image, PixelFormat::Bit24);
-    EmbedAdaptive(image, blockPassword, bits, LayoutFor(image, channel));
+    RequireFormat(image, PixelFormat::Bit24, "Penyisipan adaptif 24 bit");
+    EmbedAdaptiveWithSharedState(image, blockPassword, bits, channel);
+}
+
+void EmbedAdaptiveBlocks(Raster& image, const BlockGrid& grid, char channel, const larik& flags,
+                         std::string_view bits, std::uint32_t& generator) {
+    const ChannelLayout layout = LayoutFor(image, channel);
+    RequireGridOf(image, grid);
+    const std::vector<std::uint32_t> positions = HandledPositions(grid, Walk::RowFirst, flags);
+    if (bits.size() < positions.size()) {
+        throw RangeError("Bit watermark (" + std::to_string(bits.size()) + ") lebih sedikit dari blok terpilih (" +
+                         std::to_string(positions.size()) + ")");
+    }
+    RewriteSelectedBlocks(image, grid, positions, layout, bits, generator);
 }
 
 }  // namespace lumora

@@ -13,10 +13,18 @@
 // Throws RangeError when the raster has the wrong pixel format, the channel
 // letter is not 'r', 'g' or 'b', or the bit string is longer than n; the
 // raster is then unchanged.
+//
+// EmbedAdaptive8 and EmbedAdaptive24 read BlockSize and draw from the
+// process-wide keyed generator; EmbedAdaptiveBlocks takes the grid, the
+// selection and a generator state of the caller's and touches no
+// process-wide value.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
+#include "core/block_grid.h"
+#include "core/keyed_generator.h"
 #include "core/raster.h"
 
 namespace lumora {
@@ -26,5 +34,14 @@ void EmbedAdaptive8(Raster& image, std::string_view blockPassword, std::string_v
 
 // 24-bit raster: only the byte of `channel` ('r', 'g' or 'b') is read and written.
 void EmbedAdaptive24(Raster& image, std::string_view blockPassword, std::string_view bits, char channel);
+
+// Lays bits[k-1] over the k-th handled block of the row-first walk over
+// `flags` (a selection on `grid`, the image's grid), in the 8-bit image or its
+// `channel` byte. The noises continue from `generator`, which is left after
+// the last of them: pass the state the selection left. Throws RangeError when
+// the grid is not the image's, the channel is unknown or there are fewer bits
+// than handled blocks; the image is then unchanged.
+void EmbedAdaptiveBlocks(Raster& image, const BlockGrid& grid, char channel, const larik& flags,
+                         std::string_view bits, std::uint32_t& generator);
 
 }  // namespace lumora

@@ -9,12 +9,17 @@
 // Throws RangeError when the two images differ in width, height or pixel
 // format, have the wrong pixel format, the channel letter is not 'r', 'g' or
 // 'b', or count exceeds n. count <= 0 gives the empty string.
+//
+// ExtractAdaptive8 and ExtractAdaptive24 read BlockSize and draw from the
+// process-wide keyed generator; ExtractAdaptiveBits takes the grid and a
+// generator state of the caller's and touches no process-wide value.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "core/block_grid.h"
 #include "core/raster.h"
 
 namespace lumora {
@@ -24,5 +29,11 @@ std::string ExtractAdaptive8(const Raster& source, const Raster& marked, std::st
 
 std::string ExtractAdaptive24(const Raster& source, const Raster& marked, std::string_view watermarkPassword,
                               std::string_view blockPassword, std::int32_t count, char channel);
+
+// The extraction of either format on `grid` (the images' grid), drawing from
+// `generator`; 8-bit images ignore the channel. Same errors as above.
+std::string ExtractAdaptiveBits(const Raster& marked, const Raster& source, const BlockGrid& grid, char channel,
+                                std::string_view watermarkPassword, std::string_view blockPassword,
+                                std::int32_t count, std::uint32_t& generator);
 
 }  // namespace lumora

@@ -75,11 +75,13 @@ enum class RewritePath { Fastest, WithoutAvx2, Portable };
 // Rewrites the blocks of `jobs` in order, one after the other: the B x B
 // samples of the layout's channel (rows rowBytes apart) are measured and
 // rewritten as MeasureBlock and RewriteBlock do and stored back in place,
-// the other channels' bytes left as they are. A job may repeat an earlier
-// block; it then reads what the earlier one stored. Every block must lie
-// wholly inside its image and block * block must fit an int.
+// the other channels' bytes left as they are. The noises are drawn from
+// `generator` (not the process-wide state), which is left after the last
+// draw. A job may repeat an earlier block; it then reads what the earlier one
+// stored. Every block must lie wholly inside its image and block * block must
+// fit an int.
 void RewriteBlocks(std::span<const BlockJob> jobs, ChannelLayout layout, int block, std::size_t rowBytes,
-                   RewritePath path = RewritePath::Fastest);
+                   std::uint32_t& generator, RewritePath path = RewritePath::Fastest);
 
 }  // namespace adaptive_detail
 

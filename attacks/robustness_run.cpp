@@ -19,25 +19,20 @@ namespace lumora {
 namespace {
 
 // How the run stays off the method windows' shared state: the host, bits and
-// settings are copied or only read, the watermarked and attacked images are
-// rasters of the run's own, and nothing here names HostBitmap or the other
-// window globals. The encoding and extraction entry points still set the
-// process-wide BlockSize and reseed the keyed generator, so every call to
-// them goes through this one lock; workers hold it only for the extraction,
-// never for an attack.
-std::mutex& MethodStateLock() {
-    static std::mutex lock;
-    return lock;
-}
-
+// settings are the caller's and only read, the watermarked and attacked
+// images are rasters of the run's own, nothing here names HostBitmap or the
+// other window globals, and the encoding and extraction are the entry points
+// that take the block size from the settings and draw from a generator state
+// passed in: each call below has its own local state, so no process-wide
+// BlockSize or keyed generator is read or written and the workers need no lock.
 Raster Encode(const Raster& host, std::string_view bits, const MethodSettings& settings) {
-    const std::lock_guard guard(MethodStateLock());
-    return EncodeWatermark(host, bits, settings);
+    std::uint32_t generator = 0;
+    return EncodeWatermark(host, bits, settings, generator);
 }
 
 std::string Extract(const Raster& marked, const Raster& source, std::int32_t count, const MethodSettings& settings) {
-    const std::lock_guard guard(MethodStateLock());
-    return ExtractWatermark(marked, source, count, settings);
+    std::uint32_t generator = 0;
+    return ExtractWatermark(marked, source, count, settings, generator);
 }
 
 std::uint64_t Mix(std::uint64_t x) {

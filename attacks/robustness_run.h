@@ -13,8 +13,9 @@
 // `cancelled` set and only the finished rows filled in.
 //
 // The host, bits and settings are the caller's and are only read; the run
-// works on its own copies and never touches the state the method windows
-// share (see robustness_run.cpp). Refusals of the encoding (Refusal) and
+// works on its own rasters and never touches the state the method windows
+// share: no HostBitmap, no process-wide BlockSize or keyed generator (see
+// robustness_run.cpp), so windows may encode and decode while it runs. Refusals of the encoding (Refusal) and
 // invalid strengths (RangeError) are thrown before any attack runs; an error
 // inside an attack stops the run and is thrown on the calling thread.
 #pragma once

@@ -78,7 +78,7 @@ void BM_RasterCopy(benchmark::State& state) {
 
 void BM_Embed(benchmark::State& state) {
     const PixelFormat format = FormatArg(state.range(0));
-    BlockSize = static_cast<std::int32_t>(state.range(1));
+    const ScopedBlockSize block(static_cast<std::int32_t>(state.range(1)));
     const Raster& host = Host(format);
     const std::string bits = FullCapacityBits(BlockSize);
     for (auto _ : state) {
@@ -93,7 +93,7 @@ void BM_Embed(benchmark::State& state) {
 
 void BM_Extract(benchmark::State& state) {
     const PixelFormat format = FormatArg(state.range(0));
-    BlockSize = static_cast<std::int32_t>(state.range(1));
+    const ScopedBlockSize block(static_cast<std::int32_t>(state.range(1)));
     const Raster& host = Host(format);
     const std::string bits = FullCapacityBits(BlockSize);
     Raster marked = host;

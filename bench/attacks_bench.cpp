@@ -82,13 +82,13 @@ MethodSettings Settings(int method) {
     if (method == 0) {
         settings.method = Method::Dct;
         settings.block = 8;
-        settings.strength = 12;
-        settings.password = "rahasia";
+        settings.dct.strength = 12;
+        settings.dct.password = "rahasia";
     } else {
         settings.method = Method::Adaptive;
         settings.block = 16;
-        settings.watermarkPassword = "acak";
-        settings.blockPassword = "blok";
+        settings.adaptive.watermarkPassword = "acak";
+        settings.adaptive.blockPassword = "blok";
     }
     return settings;
 }

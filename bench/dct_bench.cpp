@@ -22,8 +22,11 @@
 #include "dct/dct_embed_detail.h"
 #include "dct/dct_extract.h"
 #include "dct/dct_extract_detail.h"
+#include "synthetic_photo.h"
 
 namespace {
+
+using lumora::bench::SyntheticPhoto;
 
 // Other programs share this machine: the fastest of several repetitions is
 // the steadiest figure (run with --benchmark_repetitions=5).
@@ -36,68 +39,6 @@ constexpr std::int32_t kSide = 4096;
 constexpr std::int32_t kSmallSide = 512;
 constexpr std::int32_t kStrength = 5;
 const char* const kPassword = "rahasia";
-
-// A stand-in for a photograph: fractal value noise with a roughly 1/f
-// spectrum (smooth areas, textures and soft edges at every scale), a few
-// smooth shapes (with `clipping`, one of them a highlight and one a shadow
-// that clip at 255 and 0), a sky-like gradient and fine sensor noise. Channels share the structure
-// with their own tint, as colour photographs do.
-Raster SyntheticPhoto(std::int32_t side, PixelFormat format, std::uint32_t seed, bool clipping = true) {
-    std::mt19937 random(seed);
-    std::normal_distribution<float> grain(0.0f, 1.5f);
-    std::vector<float> field(static_cast<std::size_t>(side) * side, 0.0f);
-    for (int cell = side / 4; cell >= 2; cell /= 2) {
-        const int lattice = side / cell + 2;
-        std::vector<float> knots(static_cast<std::size_t>(lattice) * lattice);
-        for (auto& k : knots) k = std::uniform_real_distribution<float>(-1, 1)(random);
-        const float amplitude = 60.0f * std::pow(static_cast<float>(cell) / side, 0.55f);
-        for (int y = 0; y < side; ++y) {
-            const int ky = y / cell;
-            float fy = static_cast<float>(y % cell) / cell;
-            fy = fy * fy * (3 - 2 * fy);
-            for (int x = 0; x < side; ++x) {
-                const int kx = x / cell;
-                float fx = static_cast<float>(x % cell) / cell;
-                fx = fx * fx * (3 - 2 * fx);
-                const float* k0 = &knots[static_cast<std::size_t>(ky) * lattice + kx];
-                const float* k1 = k0 + lattice;
-                const float top = k0[0] + (k0[1] - k0[0]) * fx;
-                const float bottom = k1[0] + (k1[1] - k1[0]) * fx;
-                field[static_cast<std::size_t>(y) * side + x] += amplitude * (top + (bottom - top) * fy);
-            }
-        }
-    }
-    struct Disc {
-        float x, y, radius, level;
-    };
-    std::vector<Disc> discs;
-    for (int i = 0; i < 6; ++i) {
-        float level = std::uniform_real_distribution<float>(-50, 50)(random);
-        if (clipping && i < 2) level = i == 0 ? 160.0f : -150.0f;
-        discs.push_back({std::uniform_real_distribution<float>(0, side)(random),
-                         std::uniform_real_distribution<float>(0, side)(random),
-                         std::uniform_real_distribution<float>(side / 16.0f, side / 5.0f)(random), level});
-    }
-    Raster image(side, side, format);
-    const int channels = format == PixelFormat::Bit24 ? 3 : 1;
-    const float tint[3] = {-12, 4, 10};
-    for (int y = 0; y < side; ++y) {
-        auto row = image.row(y);
-        for (int x = 0; x < side; ++x) {
-            float v = 110 + 50.0f * y / side + field[static_cast<std::size_t>(y) * side + x];
-            for (const auto& d : discs) {
-                const float r = std::hypot(x - d.x, y - d.y);
-                v += d.level / (1 + std::exp((r - d.radius) / (side / 400.0f)));
-            }
-            for (int c = 0; c < channels; ++c) {
-                const float sample = v + (channels == 3 ? tint[c] : 0) + grain(random);
-                row[static_cast<std::size_t>(x) * channels + c] =
-                    static_cast<std::uint8_t>(std::clamp(std::lround(sample), 0L, 255L));
-            }
-        }
-    }
-    return image;
-}
 
 const Raster& Photo(PixelFormat format) {
     static const Raster gray = SyntheticPhoto(kSide, PixelFormat::Bit8, 1);
@@ -116,10 +57,17 @@ PixelFormat FormatOf(const benchmark::State& state) {
     return state.range(0) == 8 ? PixelFormat::Bit8 : PixelFormat::Bit24;
 }
 
+// EmbedDct8 and EmbedDct24 after their format checks, so the counters come back.
+lumora::detail::FastBlockCounters Embed(Raster& image, const std::string& bits, std::int32_t count,
+                                        lumora::detail::DctArithmetic arithmetic, char channel) {
+    const auto grid = lumora::BlockGrid::For(image.width(), image.height(), lumora::BlockSize);
+    const lumora::larik flags = lumora::SelectBlocks(kPassword, grid.capacity, count);
+    return lumora::detail::EmbedDctBlocks(image, grid, lumora::LayoutFor(image, channel), flags, bits, kStrength,
+                                          arithmetic);
+}
+
 lumora::detail::FastBlockCounters Embed(Raster& image, const std::string& bits, std::int32_t count) {
-    // EmbedDct8 and EmbedDct24 after their format checks, so the counters come back.
-    return lumora::detail::EmbedDct(image, kStrength, bits, kPassword, count, lumora::LayoutFor(image, 'g'),
-                                    lumora::detail::DctArithmetic::Fast);
+    return Embed(image, bits, count, lumora::detail::DctArithmetic::Fast, 'g');
 }
 
 void BM_RasterCopy(benchmark::State& state) {
@@ -139,7 +87,7 @@ BENCHMARK(BM_RasterCopy)
 // Embedding into a fresh copy each time; the copy is not timed.
 void BM_EmbedDct(benchmark::State& state) {
     const Raster& host = Photo(FormatOf(state));
-    lumora::BlockSize = static_cast<std::int32_t>(state.range(1));
+    const lumora::ScopedBlockSize block(static_cast<std::int32_t>(state.range(1)));
     const std::int32_t count = lumora::Capacity(kSide, kSide, lumora::BlockSize);
     const std::string bits = RandomBits(count, 3);
     lumora::detail::FastBlockCounters counters;
@@ -163,7 +111,7 @@ BENCHMARK(BM_EmbedDct)
 
 void BM_ExtractDct(benchmark::State& state) {
     const Raster& host = Photo(FormatOf(state));
-    lumora::BlockSize = static_cast<std::int32_t>(state.range(1));
+    const lumora::ScopedBlockSize block(static_cast<std::int32_t>(state.range(1)));
     const std::int32_t count = lumora::Capacity(kSide, kSide, lumora::BlockSize);
     const std::string bits = RandomBits(count, 3);
     Raster marked = host;
@@ -199,7 +147,7 @@ BENCHMARK(BM_SelectAllBlocks)
 // The literal extended-precision embedding, 8-bit, on 512 x 512.
 void BM_EmbedDctLiteral512(benchmark::State& state) {
     const Raster host = SyntheticPhoto(kSmallSide, PixelFormat::Bit8, 4);
-    lumora::BlockSize = static_cast<std::int32_t>(state.range(0));
+    const lumora::ScopedBlockSize block(static_cast<std::int32_t>(state.range(0)));
     const std::int32_t count = lumora::Capacity(kSmallSide, kSmallSide, lumora::BlockSize);
     const std::string bits = RandomBits(count, 5);
     double seconds = 0;
@@ -208,8 +156,7 @@ void BM_EmbedDctLiteral512(benchmark::State& state) {
         Raster marked = host;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        lumora::detail::EmbedDct(marked, kStrength, bits, kPassword, count, lumora::LayoutFor(marked, 'b'),
-                                 lumora::detail::DctArithmetic::Literal);
+        Embed(marked, bits, count, lumora::detail::DctArithmetic::Literal, 'b');
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(marked.pixels().data());
     }
@@ -224,7 +171,7 @@ BENCHMARK(BM_EmbedDctLiteral512)->ArgName("B")->Arg(4)->Arg(8)->Arg(16)->Unit(be
 // around, whichever rule reads them).
 void BM_ExtractionRules512(benchmark::State& state) {
     const Raster host = SyntheticPhoto(kSmallSide, PixelFormat::Bit8, 6, state.range(1) != 0);
-    lumora::BlockSize = static_cast<std::int32_t>(state.range(0));
+    const lumora::ScopedBlockSize block(static_cast<std::int32_t>(state.range(0)));
     const std::int32_t count = lumora::Capacity(kSmallSide, kSmallSide, lumora::BlockSize);
     const std::string bits = RandomBits(count, 7);
     Raster marked = host;

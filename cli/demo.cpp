@@ -111,10 +111,10 @@ int RunDemo(const std::vector<std::string>& args, std::ostream& out) {
         settings.method = c.method;
         settings.block = 8;
         settings.channel = 'b';
-        settings.strength = 8;
-        settings.password = "rahasia";
-        settings.watermarkPassword = "acak-bit";
-        settings.blockPassword = "acak-blok";
+        settings.dct.strength = 8;
+        settings.dct.password = "rahasia";
+        settings.adaptive.watermarkPassword = "acak-bit";
+        settings.adaptive.blockPassword = "acak-blok";
 
         const auto start = std::chrono::steady_clock::now();
         const Raster host = LoadBitmap(file(c.host));

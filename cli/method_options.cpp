@@ -33,14 +33,14 @@ MethodSettings ReadMethodSettings(const Options& options, Direction direction) {
         if (options.has("watermark-password") || options.has("block-password")) {
             throw UsageError("Metode dct memakai --password, bukan --watermark-password/--block-password");
         }
-        settings.password = PasswordToBytes(options.get("password").value_or(""));
+        settings.dct.password = PasswordToBytes(options.get("password").value_or(""));
         if (direction == Direction::Embed) {
             const auto strength = options.integer("strength");
             if (!strength) throw UsageError("Opsi --strength wajib diberikan untuk metode dct");
             if (*strength < INT32_MIN || *strength > INT32_MAX) {
                 throw UsageError("Nilai --strength di luar jangkauan bilangan bulat 32 bit");
             }
-            settings.strength = static_cast<std::int32_t>(*strength);
+            settings.dct.strength = static_cast<std::int32_t>(*strength);
         }
     } else {
         if (options.has("password") || options.has("strength")) {
@@ -52,8 +52,8 @@ MethodSettings ReadMethodSettings(const Options& options, Direction direction) {
             throw LumoraError(direction == Direction::Embed ? "Proses Enkoding membutuhkan password"
                                                             : "Anda belum mendefinisikan password");
         }
-        settings.watermarkPassword = PasswordToBytes(watermarkPassword);
-        settings.blockPassword = PasswordToBytes(blockPassword);
+        settings.adaptive.watermarkPassword = PasswordToBytes(watermarkPassword);
+        settings.adaptive.blockPassword = PasswordToBytes(blockPassword);
     }
     return settings;
 }

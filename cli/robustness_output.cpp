@@ -102,7 +102,7 @@ void PrintRobustnessJson(const RobustnessReport& report, const RunDescription& r
     json["host"] = run.host;
     json["block"] = run.settings.block;
     json["channel"] = ChannelName(run.settings.channel);
-    if (run.settings.method == Method::Dct) json["strength"] = run.settings.strength;
+    if (run.settings.method == Method::Dct) json["strength"] = run.settings.dct.strength;
     json["payload_bits"] = run.payloadBits;
     json["embed_psnr"] = Real(report.embedPsnr);
     json["threshold_percent"] = report.thresholdPercent;

@@ -1,5 +1,6 @@
 #include "core/block_grid.h"
 
+#include "core/block_sums.h"
 #include "core/errors.h"
 
 namespace lumora {
@@ -39,19 +40,21 @@ BlockPos BlockGrid::position(Walk walk, std::int64_t j) const {
     return {static_cast<std::int32_t>(j % cols) * block, static_cast<std::int32_t>(j / cols) * block};
 }
 
+bool AllBitsPlaced(const BlockGrid& grid, Walk walk, const larik& flags, std::int32_t count) {
+    if (count < 0 || count > grid.capacity) return false;
+    const std::vector<std::uint32_t> handled = HandledPositions(grid, walk, flags);
+    if (handled.size() != static_cast<std::size_t>(count)) return false;
+    std::vector<std::uint8_t> used(static_cast<std::size_t>(grid.positions()), 0);
+    for (const std::uint32_t index : handled) {
+        if (used[index] != 0) return false;
+        used[index] = 1;
+    }
+    return true;
+}
+
 bool AllBitsPlaced(const BlockGrid& grid, Walk walk, std::string_view password, std::int32_t count) {
     if (count < 0 || count > grid.capacity) return false;
-    const larik flags = SelectBlocks(password, grid.capacity, count);
-    std::vector<bool> used(static_cast<std::size_t>(grid.positions()), false);
-    std::int64_t placed = 0;
-    bool distinct = true;
-    ForEachHandledBlock(grid, walk, flags, [&](BlockPos p) {
-        const std::size_t index = static_cast<std::size_t>(p.y / grid.block) * grid.cols + p.x / grid.block;
-        if (used[index]) distinct = false;
-        used[index] = true;
-        ++placed;
-    });
-    return distinct && placed == count;
+    return AllBitsPlaced(grid, walk, SelectBlocks(password, grid.capacity, count), count);
 }
 
 ChannelLayout LayoutFor(const Raster& raster, char channel) {

@@ -19,8 +19,23 @@
 namespace lumora {
 
 // Edge of the square blocks (4, 8 or 16), set by the caller before every
-// capacity check and routine call, read by every block routine.
+// capacity check and routine call. Only the entry functions read it (the
+// embedding and extraction routines and the block transforms); everything
+// below them is given the grid or the block size.
 extern std::int32_t BlockSize;
+
+// Sets BlockSize for the life of the object and restores it afterwards, for
+// tests and benchmarks that call the entry functions.
+class ScopedBlockSize {
+public:
+    explicit ScopedBlockSize(std::int32_t block) : saved_(BlockSize) { BlockSize = block; }
+    ~ScopedBlockSize() { BlockSize = saved_; }
+    ScopedBlockSize(const ScopedBlockSize&) = delete;
+    ScopedBlockSize& operator=(const ScopedBlockSize&) = delete;
+
+private:
+    std::int32_t saved_;
+};
 
 // Round(numerator / denominator) with ties to even; denominator > 0.
 std::int64_t RoundQuotient(std::int64_t numerator, std::int64_t denominator);
@@ -68,9 +83,14 @@ void ForEachHandledBlock(const BlockGrid& grid, Walk walk, const larik& flags, V
     }
 }
 
-// True when each of `count` payload bits, selected with `password` from the
-// grid's capacity, lands in a block of its own lying wholly inside the image.
-// Draws from the keyed generator (it reseeds, as every keyed routine does).
+// True when each of `count` payload bits, selected by `flags` (a selection of
+// `count` blocks from the grid's capacity), lands in a block of its own lying
+// wholly inside the image.
+bool AllBitsPlaced(const BlockGrid& grid, Walk walk, const larik& flags, std::int32_t count);
+
+// The same for the selection of `count` blocks made with `password`; draws
+// from the process-wide keyed generator (it reseeds, as every keyed routine
+// does).
 bool AllBitsPlaced(const BlockGrid& grid, Walk walk, std::string_view password, std::int32_t count);
 
 // Which bytes of a row hold one channel: every `stride`-th byte from `offset`.

@@ -132,20 +132,25 @@ std::vector<std::uint64_t> FirstDistinctDraws(std::uint32_t& state, std::uint32_
 
 // The distinct draws of range `length` from the password's seed, all of them,
 // in the order they first appear; the generator is left after the last.
-std::vector<std::uint32_t> DistinctDrawOrder(std::string_view password, std::uint32_t length) {
+std::vector<std::uint32_t> DistinctDrawOrder(std::string_view password, std::uint32_t length,
+                                             std::uint32_t& generator) {
     std::uint32_t state = PasswordSeed(password);
     std::vector<std::uint32_t> order(length);
     if (length > 0) {
         std::uint32_t* slots = order.data();
         FirstDistinctDraws(state, length, length, [slots](std::uint32_t found, std::uint32_t i) { slots[found] = i; });
     }
-    KeyedGenerator = state;
+    generator = state;
     return order;
 }
 
 }  // namespace
 
 larik SelectBlocks(std::string_view password, std::int32_t n, std::int32_t count) {
+    return SelectBlocks(password, n, count, KeyedGenerator);
+}
+
+larik SelectBlocks(std::string_view password, std::int32_t n, std::int32_t count, std::uint32_t& generator) {
     if (count > n) {
         throw RangeError("Jumlah blok yang dipilih (" + std::to_string(count) + ") melebihi jumlah blok (" +
                          std::to_string(n) + ")");
@@ -161,12 +166,17 @@ larik SelectBlocks(std::string_view password, std::int32_t n, std::int32_t count
             flags[i] = static_cast<std::int32_t>((used[i >> 6] >> (i & 63)) & 1);
         }
     }
-    KeyedGenerator = state;
+    generator = state;
     return flags;
 }
 
 std::string ScrambleBits(std::string_view bits, std::string_view password) {
-    const std::vector<std::uint32_t> order = DistinctDrawOrder(password, static_cast<std::uint32_t>(bits.size()));
+    return ScrambleBits(bits, password, KeyedGenerator);
+}
+
+std::string ScrambleBits(std::string_view bits, std::string_view password, std::uint32_t& generator) {
+    const std::vector<std::uint32_t> order =
+        DistinctDrawOrder(password, static_cast<std::uint32_t>(bits.size()), generator);
     std::string out(bits.size(), '0');
     // order is a permutation: every place is written once, without a branch
     // on the (random) bits.
@@ -175,7 +185,12 @@ std::string ScrambleBits(std::string_view bits, std::string_view password) {
 }
 
 std::string UnscrambleBits(std::string_view bits, std::string_view password) {
-    const std::vector<std::uint32_t> order = DistinctDrawOrder(password, static_cast<std::uint32_t>(bits.size()));
+    return UnscrambleBits(bits, password, KeyedGenerator);
+}
+
+std::string UnscrambleBits(std::string_view bits, std::string_view password, std::uint32_t& generator) {
+    const std::vector<std::uint32_t> order =
+        DistinctDrawOrder(password, static_cast<std::uint32_t>(bits.size()), generator);
     std::string out(bits.size(), '0');
     for (std::size_t j = 0; j < order.size(); ++j) out[j] = bits[order[j]] == '1' ? '1' : '0';
     return out;

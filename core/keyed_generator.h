@@ -35,16 +35,24 @@ constexpr std::uint32_t DrawFromState(std::uint32_t state, std::uint32_t range) 
     return static_cast<std::uint32_t>((std::uint64_t{state} * range) >> 32);
 }
 
+// Every keyed routine comes in two forms: one that reseeds and advances the
+// process-wide KeyedGenerator, and one that does the same to a state the
+// caller holds (`generator`), so work on other threads draws the same values
+// without touching the shared one. On a throw the state is left unchanged.
+
 // Seeds from the password and flags the first `count` distinct draws of range
 // n. Throws RangeError unless count <= n (a larger count could never finish);
 // count <= 0 selects nothing and draws nothing.
 larik SelectBlocks(std::string_view password, std::int32_t n, std::int32_t count);
+larik SelectBlocks(std::string_view password, std::int32_t n, std::int32_t count, std::uint32_t& generator);
 
 // Moves bit j to the j-th distinct draw of range L. "1" stays a one bit; every
 // other character becomes "0".
 std::string ScrambleBits(std::string_view bits, std::string_view password);
+std::string ScrambleBits(std::string_view bits, std::string_view password, std::uint32_t& generator);
 
 // Undoes ScrambleBits with the same password.
 std::string UnscrambleBits(std::string_view bits, std::string_view password);
+std::string UnscrambleBits(std::string_view bits, std::string_view password, std::uint32_t& generator);
 
 }  // namespace lumora

@@ -12,16 +12,23 @@ namespace lumora {
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the block transform needs the 80-bit extended type (64-bit mantissa)");
 
-int CheckedBlockSize() {
-    if (BlockSize < 1 || BlockSize > kMaxBlockSize) {
-        throw RangeError("Ukuran blok " + std::to_string(BlockSize) + " tidak didukung (harus 1 sampai " +
+int CheckedBlockSize() { return CheckedBlockSize(BlockSize); }
+
+int CheckedBlockSize(int b) {
+    if (b < 1 || b > kMaxBlockSize) {
+        throw RangeError("Ukuran blok " + std::to_string(b) + " tidak didukung (harus 1 sampai " +
                          std::to_string(kMaxBlockSize) + ")");
     }
-    return BlockSize;
+    return b;
 }
 
-void Dct1D(const MatriksF& src, MatriksF& dst) {
-    const int b = CheckedBlockSize();
+void Dct1D(const MatriksF& src, MatriksF& dst) { Dct1D(src, dst, CheckedBlockSize()); }
+void Idct1D(const MatriksF& src, MatriksF& dst) { Idct1D(src, dst, CheckedBlockSize()); }
+void Dct2D(const MatriksF& src, MatriksF& dst) { Dct2D(src, dst, CheckedBlockSize()); }
+void Idct2D(const MatriksF& src, MatriksF& dst) { Idct2D(src, dst, CheckedBlockSize()); }
+
+void Dct1D(const MatriksF& src, MatriksF& dst, int b) {
+    CheckedBlockSize(b);
     for (int u = 0; u < b; ++u) {
         for (int j = 0; j < b; ++j) {
             double sum = 0;
@@ -38,8 +45,8 @@ void Dct1D(const MatriksF& src, MatriksF& dst) {
     }
 }
 
-void Idct1D(const MatriksF& src, MatriksF& dst) {
-    const int b = CheckedBlockSize();
+void Idct1D(const MatriksF& src, MatriksF& dst, int b) {
+    CheckedBlockSize(b);
     for (int i = 0; i < b; ++i) {
         for (int j = 0; j < b; ++j) {
             double sum = 0;
@@ -64,20 +71,20 @@ void Transpose(const MatriksF& src, MatriksF& dst, int b) {
 
 }  // namespace
 
-void Dct2D(const MatriksF& src, MatriksF& dst) {
-    const int b = CheckedBlockSize();
+void Dct2D(const MatriksF& src, MatriksF& dst, int b) {
+    CheckedBlockSize(b);
     MatriksF work{};
-    Dct1D(src, dst);
+    Dct1D(src, dst, b);
     Transpose(dst, work, b);
-    Dct1D(work, dst);
+    Dct1D(work, dst, b);
 }
 
-void Idct2D(const MatriksF& src, MatriksF& dst) {
-    const int b = CheckedBlockSize();
+void Idct2D(const MatriksF& src, MatriksF& dst, int b) {
+    CheckedBlockSize(b);
     MatriksF work{};
-    Idct1D(src, dst);
+    Idct1D(src, dst, b);
     Transpose(dst, work, b);
-    Idct1D(work, dst);
+    Idct1D(work, dst, b);
 }
 
 }  // namespace lumora

@@ -36,10 +36,20 @@ void Idct1D(const MatriksF& src, MatriksF& dst);
 void Dct2D(const MatriksF& src, MatriksF& dst);
 void Idct2D(const MatriksF& src, MatriksF& dst);
 
+// The same on the top-left b x b elements, b given by the caller (1..16,
+// else RangeError) instead of read from BlockSize.
+void Dct1D(const MatriksF& src, MatriksF& dst, int b);
+void Idct1D(const MatriksF& src, MatriksF& dst, int b);
+void Dct2D(const MatriksF& src, MatriksF& dst, int b);
+void Idct2D(const MatriksF& src, MatriksF& dst, int b);
+
 // pi rounded to a 64-bit mantissa: 3.14159265358979323851...
 constexpr long double kExtendedPi = 0xc.90fdaa22168c235p-2L;
 
 // BlockSize, checked to lie in 1..kMaxBlockSize. Throws RangeError otherwise.
 int CheckedBlockSize();
+
+// b, checked to lie in 1..kMaxBlockSize. Throws RangeError otherwise.
+int CheckedBlockSize(int b);
 
 }  // namespace lumora

@@ -14,15 +14,15 @@ double ShiftDc(double dc, std::int32_t strength, char bit) {
 }
 
 void EmbedBlockLiteral(int b, const std::int32_t* pixels, std::int32_t strength, char bit, std::int64_t* out) {
-    if (CheckedBlockSize() != b) throw RangeError("Ukuran blok tidak sesuai dengan BlockSize");
+    CheckedBlockSize(b);
     MatriksF block{};
     for (int r = 0; r < b; ++r) {
         for (int c = 0; c < b; ++c) block[r][c] = pixels[r * b + c];
     }
     MatriksF coefficients{};
-    Dct2D(block, coefficients);
+    Dct2D(block, coefficients, b);
     coefficients[0][0] = ShiftDc(coefficients[0][0], strength, bit);
-    Idct2D(coefficients, block);
+    Idct2D(coefficients, block, b);
 
     Matriks result{};
     for (int r = 0; r < b; ++r) {

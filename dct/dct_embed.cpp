@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "core/block_sums.h"
 #include "core/errors.h"
 #include "core/keyed_generator.h"
+#include "core/raster_checks.h"
 #include "dct/block_dct.h"
 #include "dct/block_embedding.h"
 #include "dct/dct_embed_detail.h"
 #include "dct/fast_block.h"
-#include "dct/grid_index.h"
 
 namespace lumora {
 
@@ -65,35 +66,32 @@ void EmbedBands(Raster& image, const BlockGrid& grid, const std::vector<Carried>
 
 }  // namespace
 
-FastBlockCounters EmbedDct(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
-                           std::int32_t count, ChannelLayout layout, DctArithmetic arithmetic) {
-    const int b = CheckedBlockSize();
-    if (count > 0 && bits.size() < static_cast<std::size_t>(count)) {
-        throw RangeError("Bit watermark (" + std::to_string(bits.size()) + ") lebih sedikit dari jumlah blok (" +
-                         std::to_string(count) + ")");
+FastBlockCounters EmbedDctBlocks(Raster& image, const BlockGrid& grid, ChannelLayout layout, const larik& flags,
+                                 std::string_view bits, std::int32_t strength, DctArithmetic arithmetic) {
+    const int b = CheckedBlockSize(grid.block);
+    RequireGridOf(image, grid);
+    // The k-th handled block of the walk carries bits[k-1].
+    const std::vector<std::uint32_t> handled = HandledPositions(grid, Walk::ColumnFirst, flags);
+    if (bits.size() < handled.size()) {
+        throw RangeError("Bit watermark (" + std::to_string(bits.size()) + ") lebih sedikit dari blok terpilih (" +
+                         std::to_string(handled.size()) + ")");
     }
-    const BlockGrid grid = BlockGrid::For(image.width(), image.height(), b);
-    const larik flags = SelectBlocks(password, grid.capacity, count);
 
     if (arithmetic == DctArithmetic::Literal || !FastBlockEmbedder::Supports(b)) {
         std::vector<std::int32_t> pixels(static_cast<std::size_t>(b) * b);
         std::vector<std::int64_t> values(pixels.size());
-        std::size_t k = 0;
-        ForEachHandledBlock(grid, Walk::ColumnFirst, flags, [&](BlockPos pos) {
-            const char bit = bits[k++];
+        for (std::size_t k = 0; k < handled.size(); ++k) {
+            const BlockPos pos{static_cast<std::int32_t>(handled[k] % static_cast<std::uint32_t>(grid.cols)) * b,
+                               static_cast<std::int32_t>(handled[k] / static_cast<std::uint32_t>(grid.cols)) * b};
             ReadBlock(image, pos, b, layout, pixels.data());
-            EmbedBlockLiteral(b, pixels.data(), strength, bit, values.data());
+            EmbedBlockLiteral(b, pixels.data(), strength, bits[k], values.data());
             WriteBlock(image, pos, b, layout, values.data());
-        });
+        }
         return {};
     }
 
-    // The k-th handled block of the walk carries bits[k-1].
     std::vector<Carried> carried(static_cast<std::size_t>(grid.positions()), kNotHandled);
-    const GridIndex index(grid);
-    std::size_t k = 0;
-    ForEachHandledBlock(grid, Walk::ColumnFirst, flags,
-                        [&](BlockPos pos) { carried[index(pos)] = bits[k++] == '0' ? kZero : kOne; });
+    for (std::size_t k = 0; k < handled.size(); ++k) carried[handled[k]] = bits[k] == '0' ? kZero : kOne;
     FastBlockEmbedder embedder(b, strength);
     if (layout.stride == 1) {
         EmbedBands<1>(image, grid, carried, layout.offset, embedder);
@@ -107,11 +105,19 @@ FastBlockCounters EmbedDct(Raster& image, std::int32_t strength, std::string_vie
 
 namespace {
 
-void RequireFormat(const Raster& image, PixelFormat format, const char* routine) {
-    if (image.pixelFormat() != format) {
-        throw RangeError(std::string(routine) + " hanya menerima citra " +
-                         (format == PixelFormat::Bit8 ? "8 bit" : "24 bit"));
+// What the two entry functions share once the format is checked: the block
+// size from BlockSize and the selection from the process-wide generator.
+void EmbedDctWithSharedState(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
+                             std::int32_t count, char channel) {
+    const ChannelLayout layout = LayoutFor(image, channel);
+    const int b = CheckedBlockSize();
+    if (count > 0 && bits.size() < static_cast<std::size_t>(count)) {
+        throw RangeError("Bit watermark (" + std::to_string(bits.size()) + ") lebih sedikit dari jumlah blok (" +
+                         std::to_string(count) + ")");
     }
+    const BlockGrid grid = BlockGrid::For(image.width(), image.height(), b);
+    const larik flags = SelectBlocks(password, grid.capacity, count);
+    detail::EmbedDctBlocks(image, grid, layout, flags, bits, strength, detail::DctArithmetic::Fast);
 }
 
 }  // namespace
@@ -119,14 +125,19 @@ void RequireFormat(const Raster& image, PixelFormat format, const char* routine)
 void EmbedDct8(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
                std::int32_t count) {
     RequireFormat(image, PixelFormat::Bit8, "EmbedDct8");
-    detail::EmbedDct(image, strength, bits, password, count, LayoutFor(image, 'b'), detail::DctArithmetic::Fast);
+    EmbedDctWithSharedState(image, strength, bits, password, count, 'b');
 }
 
 void EmbedDct24(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
                 std::int32_t count, char channel) {
     RequireFormat(image, PixelFormat::Bit24, "EmbedDct24");
-    detail::EmbedDct(image, strength, bits, password, count, LayoutFor(image, channel),
-                     detail::DctArithmetic::Fast);
+    EmbedDctWithSharedState(image, strength, bits, password, count, channel);
+}
+
+void EmbedDctBlocks(Raster& image, const BlockGrid& grid, char channel, const larik& flags, std::string_view bits,
+                    std::int32_t strength) {
+    detail::EmbedDctBlocks(image, grid, LayoutFor(image, channel), flags, bits, strength,
+                           detail::DctArithmetic::Fast);
 }
 
 }  // namespace lumora

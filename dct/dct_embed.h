@@ -16,11 +16,18 @@
 // Throws RangeError when the image has the wrong pixel format, the channel
 // letter is unknown, BlockSize is outside 1..16, fewer than `count` bits are
 // given, or count exceeds the capacity; the image is then unchanged.
+//
+// EmbedDct8 and EmbedDct24 read BlockSize and draw the selection from the
+// process-wide keyed generator. EmbedDctBlocks is what they do once the
+// selection is made, with the block size in `grid`: it touches no
+// process-wide value, so it may run on any thread.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "core/block_grid.h"
+#include "core/keyed_generator.h"
 #include "core/raster.h"
 
 namespace lumora {
@@ -30,5 +37,14 @@ void EmbedDct8(Raster& image, std::int32_t strength, std::string_view bits, std:
 
 void EmbedDct24(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
                 std::int32_t count, char channel);
+
+// Embeds bits[k-1] into the k-th handled block of the column-first walk over
+// `flags` (a selection on `grid`, the grid of `image` at a block size of
+// 1..16), into the 8-bit image or its `channel` byte. Throws RangeError when
+// the grid is not the image's, the block size or the channel is not
+// supported, or there are fewer bits than handled blocks; the image is then
+// unchanged.
+void EmbedDctBlocks(Raster& image, const BlockGrid& grid, char channel, const larik& flags, std::string_view bits,
+                    std::int32_t strength);
 
 }  // namespace lumora

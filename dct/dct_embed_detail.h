@@ -16,9 +16,9 @@ enum class DctArithmetic {
     Literal,  // Dct2D and Idct2D exactly as written
 };
 
-// The embedding on the bytes `layout` picks out of each row (LayoutFor).
+// EmbedDctBlocks on the bytes `layout` picks out of each row (LayoutFor).
 // Returns what the fast arithmetic did (all zero for Literal).
-FastBlockCounters EmbedDct(Raster& image, std::int32_t strength, std::string_view bits, std::string_view password,
-                           std::int32_t count, ChannelLayout layout, DctArithmetic arithmetic);
+FastBlockCounters EmbedDctBlocks(Raster& image, const BlockGrid& grid, ChannelLayout layout, const larik& flags,
+                                 std::string_view bits, std::int32_t strength, DctArithmetic arithmetic);
 
 }  // namespace lumora::detail

@@ -14,12 +14,17 @@
 // Throws RangeError when the images differ in width, height or pixel format,
 // have the wrong format for the routine, the channel letter is unknown,
 // BlockSize is outside 1..16, or count exceeds the capacity.
+//
+// ExtractDct8 and ExtractDct24 read BlockSize and draw the selection from the
+// process-wide keyed generator; ExtractDctBits takes the grid and a generator
+// state of the caller's and touches no process-wide value.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "core/block_grid.h"
 #include "core/raster.h"
 
 namespace lumora {
@@ -28,5 +33,11 @@ std::string ExtractDct8(const Raster& marked, const Raster& source, std::int32_t
 
 std::string ExtractDct24(const Raster& marked, const Raster& source, std::int32_t count, std::string_view password,
                          char channel);
+
+// The extraction of either format on `grid` (the images' grid, block size
+// 1..16), selecting with `password` from `generator`; 8-bit images ignore the
+// channel. Same errors as above.
+std::string ExtractDctBits(const Raster& marked, const Raster& source, const BlockGrid& grid, char channel,
+                           std::string_view password, std::int32_t count, std::uint32_t& generator);
 
 }  // namespace lumora

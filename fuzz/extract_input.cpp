@@ -30,9 +30,9 @@ std::optional<ExtractInput> ParseExtractInput(std::span<const std::uint8_t> inpu
     const std::size_t passwordBytes = std::min<std::size_t>(input[3] & 7, rest.size());
     const std::string password(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(passwordBytes));
     rest = rest.subspan(passwordBytes);
-    parsed.settings.password = password;
-    parsed.settings.watermarkPassword = password.substr(0, password.size() / 2);
-    parsed.settings.blockPassword = password.substr(password.size() / 2);
+    parsed.settings.dct.password = password;
+    parsed.settings.adaptive.watermarkPassword = password.substr(0, password.size() / 2);
+    parsed.settings.adaptive.blockPassword = password.substr(password.size() / 2);
 
     const std::uint32_t markedBytes = static_cast<std::uint32_t>(input[4]) | std::uint32_t{input[5]} << 8 |
                                       std::uint32_t{input[6]} << 16 | std::uint32_t{input[7]} << 24;

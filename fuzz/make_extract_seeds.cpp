@@ -73,7 +73,7 @@ public:
 
 private:
     static MethodSettings withStrength(MethodSettings settings) {
-        settings.strength = 20;
+        settings.dct.strength = 20;
         return settings;
     }
 

@@ -12,26 +12,32 @@ namespace lumora {
 std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
                              const MethodSettings& settings) {
     if (count <= 0) throw Refusal(RefusalKind::EmptyPayload, kMsgEmptyPayload);
-
     BlockSize = settings.block;
-    if (count > Capacity(marked.width(), marked.height(), BlockSize) ||
+    return ExtractWatermark(marked, source, count, settings, KeyedGenerator);
+}
+
+std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
+                             const MethodSettings& settings, std::uint32_t& generator) {
+    if (count <= 0) throw Refusal(RefusalKind::EmptyPayload, kMsgEmptyPayload);
+
+    const BlockGrid grid = BlockGrid::For(marked.width(), marked.height(), settings.block);
+    if (count > grid.capacity ||
         std::int64_t{marked.width()} * marked.height() != std::int64_t{source.width()} * source.height()) {
         throw Refusal(RefusalKind::SizeMismatch, kMsgSizeMismatch);
     }
-
-    const bool dct = settings.method == Method::Dct;
-    switch (marked.pixelFormat()) {
-        case PixelFormat::Bit8:
-            return dct ? ExtractDct8(marked, source, count, settings.password)
-                       : ExtractAdaptive8(source, marked, settings.watermarkPassword, settings.blockPassword, count);
-        case PixelFormat::Bit24:
-            return dct ? ExtractDct24(marked, source, count, settings.password, settings.channel)
-                       : ExtractAdaptive24(source, marked, settings.watermarkPassword, settings.blockPassword,
-                                           count, settings.channel);
-        default:
-            break;
+    const PixelFormat format = marked.pixelFormat();
+    if (format != PixelFormat::Bit8 && format != PixelFormat::Bit24) {
+        throw Refusal(RefusalKind::UnsupportedFormat, kMsgUnsupportedFormat);
     }
-    throw Refusal(RefusalKind::UnsupportedFormat, kMsgUnsupportedFormat);
+
+    switch (settings.method) {
+        case Method::Dct:
+            return ExtractDctBits(marked, source, grid, settings.channel, settings.dct.password, count, generator);
+        case Method::Adaptive:
+            return ExtractAdaptiveBits(marked, source, grid, settings.channel, settings.adaptive.watermarkPassword,
+                                       settings.adaptive.blockPassword, count, generator);
+    }
+    throw RangeError("Metode tidak dikenal");
 }
 
 std::string WriteDecodedPayload(std::string_view bits, const InfoWM& info, const std::string& folder,

@@ -1,10 +1,10 @@
 // The decoding steps shared by the windows and the command-line tool.
 //
-// ExtractWatermark refuses an empty source watermark, a count above the
-// capacity of the watermarked image, images whose pixel counts differ and a
-// watermarked image that is neither 8- nor 24-bit (Refusal), sets BlockSize,
+// ExtractWatermark refuses, in this order, an empty source watermark, a count
+// above the capacity of the watermarked image or images whose pixel counts
+// differ, and a watermarked image that is neither 8- nor 24-bit (Refusal),
 // and extracts with the chosen method. Images with the same pixel count but
-// another shape are refused by the extraction routines (RangeError).
+// another shape or format are refused by the extraction routines (RangeError).
 //
 // WriteDecodedPayload writes the bits as a payload file of the source
 // watermark's kind; MeasureDecoded gives the bit error percentage and, for a
@@ -12,6 +12,7 @@
 // clock between the two, so they are separate calls.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +24,16 @@
 
 namespace lumora {
 
+// What the windows and the command-line tool call: sets BlockSize to
+// settings.block once the count is positive, and draws from the process-wide
+// keyed generator.
 std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
                              const MethodSettings& settings);
+
+// The same with the block size from settings.block and every draw from
+// `generator`: no process-wide value is read or written.
+std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
+                             const MethodSettings& settings, std::uint32_t& generator);
 
 // Writes a "bmp" or "txt" payload: to `path` when it is not empty (never over
 // an existing file), else under the next free numbered name in `folder` (the

@@ -11,10 +11,16 @@ namespace lumora {
 
 Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSettings& settings) {
     if (bits.empty()) throw Refusal(RefusalKind::EmptyPayload, kMsgEmptyPayload);
+    BlockSize = settings.block;
+    return EncodeWatermark(host, bits, settings, KeyedGenerator);
+}
+
+Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSettings& settings,
+                       std::uint32_t& generator) {
+    if (bits.empty()) throw Refusal(RefusalKind::EmptyPayload, kMsgEmptyPayload);
     const auto length = static_cast<std::int64_t>(bits.size());
 
-    BlockSize = settings.block;
-    const BlockGrid grid = BlockGrid::For(host.width(), host.height(), BlockSize);
+    const BlockGrid grid = BlockGrid::For(host.width(), host.height(), settings.block);
     if (length > grid.capacity) throw Refusal(RefusalKind::PayloadTooLarge, kMsgTooLarge);
     const auto count = static_cast<std::int32_t>(length);
 
@@ -23,29 +29,35 @@ Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSe
         throw Refusal(RefusalKind::UnsupportedFormat, kMsgUnsupportedFormat);
     }
 
-    const bool dct = settings.method == Method::Dct;
-    const bool placed = dct ? AllBitsPlaced(grid, Walk::ColumnFirst, settings.password, count)
-                            : AllBitsPlaced(grid, Walk::RowFirst, settings.blockPassword, count);
-    if (!placed) throw Refusal(RefusalKind::NotPlaceable, kMsgNotPlaceable);
+    // One selection serves both the placement check and the embedding.
+    const auto select = [&](Walk walk, std::string_view password) {
+        larik flags = SelectBlocks(password, grid.capacity, count, generator);
+        if (!AllBitsPlaced(grid, walk, flags, count)) throw Refusal(RefusalKind::NotPlaceable, kMsgNotPlaceable);
+        return flags;
+    };
 
-    Raster marked = host;
-    if (dct) {
-        std::string padded(bits);
-        padded.resize(static_cast<std::size_t>(grid.capacity), '1');
-        if (format == PixelFormat::Bit8) {
-            EmbedDct8(marked, settings.strength, padded, settings.password, count);
-        } else {
-            EmbedDct24(marked, settings.strength, padded, settings.password, count, settings.channel);
+    switch (settings.method) {
+        case Method::Dct: {
+            const larik flags = select(Walk::ColumnFirst, settings.dct.password);
+            Raster marked = host;
+            // No padding of the bits to the capacity is needed: at most
+            // `count` blocks are handled, so no bit past them is ever read.
+            EmbedDctBlocks(marked, grid, settings.channel, flags, bits, settings.dct.strength);
+            return marked;
         }
-    } else {
-        const std::string scrambled = ScrambleBits(bits, settings.watermarkPassword);
-        if (format == PixelFormat::Bit8) {
-            EmbedAdaptive8(marked, settings.blockPassword, scrambled);
-        } else {
-            EmbedAdaptive24(marked, settings.blockPassword, scrambled, settings.channel);
+        case Method::Adaptive: {
+            const larik flags = select(Walk::RowFirst, settings.adaptive.blockPassword);
+            // The scramble reseeds from its own password; the noise goes on
+            // from where the block selection left the generator.
+            std::uint32_t afterSelection = generator;
+            const std::string scrambled = ScrambleBits(bits, settings.adaptive.watermarkPassword, generator);
+            Raster marked = host;
+            EmbedAdaptiveBlocks(marked, grid, settings.channel, flags, scrambled, afterSelection);
+            generator = afterSelection;
+            return marked;
         }
     }
-    return marked;
+    throw RangeError("Metode tidak dikenal");
 }
 
 }  // namespace lumora

@@ -1,15 +1,16 @@
 // The encoding steps shared by the windows and the command-line tool: from the
 // payload bits to the watermarked raster.
 //
-// In order: refuse an empty payload; set BlockSize; refuse a payload longer
-// than the capacity; refuse a host that is neither 8- nor 24-bit; refuse a
-// payload whose bits would not each land in a block of their own inside the
-// image; copy the host; DCT pads a copy of the bits with "1" to the capacity
-// and selects as many blocks as there are payload bits, adaptive scrambles the
-// bits with the watermark password; embed into the 8-bit image or the chosen
-// channel. Refusals throw Refusal before anything is copied.
+// In order: refuse an empty payload; refuse a payload longer than the
+// capacity; refuse a host that is neither 8- nor 24-bit; select the blocks
+// (once) and refuse a payload whose bits would not each land in a block of
+// their own inside the image; copy the host; embed with the method: DCT into
+// the selected blocks, adaptive the bits scrambled with the watermark password
+// into the selected blocks, its noise continuing from where the selection left
+// the generator. Refusals throw Refusal before anything is copied.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "core/raster.h"
@@ -18,6 +19,15 @@
 
 namespace lumora {
 
+// What the windows and the command-line tool call: sets BlockSize to
+// settings.block once the payload is not empty, and draws from the
+// process-wide keyed generator, leaving it where the embedding routines would.
 Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSettings& settings);
+
+// The same steps with the block size taken from settings.block and every draw
+// from `generator` (left where the process-wide one would be): no process-wide
+// value is read or written, so calls on different threads do not interfere.
+Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSettings& settings,
+                       std::uint32_t& generator);
 
 }  // namespace lumora

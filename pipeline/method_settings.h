@@ -9,16 +9,23 @@ namespace lumora {
 
 enum class Method { Dct, Adaptive };
 
+struct DctSettings {
+    std::int32_t strength = 0;  // embedding only
+    std::string password;       // block selection
+};
+
+struct AdaptiveSettings {
+    std::string watermarkPassword;  // scrambles the payload bits
+    std::string blockPassword;      // block selection and noise
+};
+
+// Only the settings of `method` are read.
 struct MethodSettings {
     Method method = Method::Dct;
     std::int32_t block = 8;
     char channel = 'b';  // 24-bit images only: 'r', 'g' or 'b'
-    // DCT method
-    std::int32_t strength = 0;
-    std::string password;  // block selection
-    // Adaptive method
-    std::string watermarkPassword;  // scrambles the payload bits
-    std::string blockPassword;      // block selection and noise
+    DctSettings dct;
+    AdaptiveSettings adaptive;
 };
 
 }  // namespace lumora

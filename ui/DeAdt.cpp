@@ -75,8 +75,8 @@ bool TFDeAdt::checkMethodInput() {
 MethodSettings TFDeAdt::Settings() const {
     MethodSettings settings;
     settings.method = Method::Adaptive;
-    settings.watermarkPassword = PasswordToBytes(Edit4->text().toStdString());
-    settings.blockPassword = PasswordToBytes(Edit5->text().toStdString());
+    settings.adaptive.watermarkPassword = PasswordToBytes(Edit4->text().toStdString());
+    settings.adaptive.blockPassword = PasswordToBytes(Edit5->text().toStdString());
     return settings;
 }
 

@@ -58,7 +58,7 @@ TFDeDCT::TFDeDCT(QWidget* parent) : DecodingWindow(parent) {
 MethodSettings TFDeDCT::Settings() const {
     MethodSettings settings;
     settings.method = Method::Dct;
-    settings.password = PasswordToBytes(Edit4->text().toStdString());
+    settings.dct.password = PasswordToBytes(Edit4->text().toStdString());
     return settings;
 }
 

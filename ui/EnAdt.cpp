@@ -53,8 +53,8 @@ MethodSettings TFEnAdt::Settings() const {
     settings.method = Method::Adaptive;
     settings.block = platform::SelectedBlockSize(ComboBox1);
     settings.channel = ChannelLetter();
-    settings.watermarkPassword = PasswordToBytes(Edit3->text().toStdString());
-    settings.blockPassword = PasswordToBytes(Edit4->text().toStdString());
+    settings.adaptive.watermarkPassword = PasswordToBytes(Edit3->text().toStdString());
+    settings.adaptive.blockPassword = PasswordToBytes(Edit4->text().toStdString());
     return settings;
 }
 

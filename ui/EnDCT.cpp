@@ -51,8 +51,8 @@ MethodSettings TFEnDCT::Settings() const {
     settings.method = Method::Dct;
     settings.block = platform::SelectedBlockSize(ComboBox1);
     settings.channel = ChannelLetter();
-    settings.strength = platform::WholeNumber(Edit3->text());
-    settings.password = PasswordToBytes(Edit4->text().toStdString());
+    settings.dct.strength = platform::WholeNumber(Edit3->text());
+    settings.dct.password = PasswordToBytes(Edit4->text().toStdString());
     return settings;
 }
 

@@ -316,11 +316,11 @@ void TFUjiKetahanan::StartClick() {
     settings.block = BlockBox->currentText().toInt();
     settings.channel = "rgb"[ChannelBox->currentIndex()];
     if (dct) {
-        settings.strength = platform::WholeNumber(StrengthEdit->text());
-        settings.password = PasswordToBytes(PasswordEdit->text().toStdString());
+        settings.dct.strength = platform::WholeNumber(StrengthEdit->text());
+        settings.dct.password = PasswordToBytes(PasswordEdit->text().toStdString());
     } else {
-        settings.watermarkPassword = PasswordToBytes(WatermarkPasswordEdit->text().toStdString());
-        settings.blockPassword = PasswordToBytes(BlockPasswordEdit->text().toStdString());
+        settings.adaptive.watermarkPassword = PasswordToBytes(WatermarkPasswordEdit->text().toStdString());
+        settings.adaptive.blockPassword = PasswordToBytes(BlockPasswordEdit->text().toStdString());
     }
 
     // The window's own copies: the shared HostBitmap and WatermarkBits stay as they are.

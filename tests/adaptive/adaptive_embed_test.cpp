@@ -14,7 +14,6 @@
 namespace lumora {
 namespace {
 
-using testing::ScopedBlockSize;
 
 struct Shape {
     std::int32_t width, height, block;

@@ -13,7 +13,6 @@
 namespace lumora {
 namespace {
 
-using testing::ScopedBlockSize;
 
 TEST(ExtractAdaptive, MatchesTheLiteralComputation) {
     struct Shape {

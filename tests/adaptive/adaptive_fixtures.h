@@ -10,18 +10,6 @@
 
 namespace lumora::testing {
 
-// Sets BlockSize for one test and restores it afterwards.
-class ScopedBlockSize {
-public:
-    explicit ScopedBlockSize(std::int32_t block) : saved_(BlockSize) { BlockSize = block; }
-    ~ScopedBlockSize() { BlockSize = saved_; }
-    ScopedBlockSize(const ScopedBlockSize&) = delete;
-    ScopedBlockSize& operator=(const ScopedBlockSize&) = delete;
-
-private:
-    std::int32_t saved_;
-};
-
 // An 8-bit raster with sample(x, y) at every pixel.
 Raster Gray(std::int32_t width, std::int32_t height, const std::function<int(int x, int y)>& sample);
 

@@ -21,7 +21,6 @@
 namespace lumora {
 namespace {
 
-using testing::ScopedBlockSize;
 
 enum class Outcome { Max, Min, RoundedMean, NoiseUp, NoiseDown };
 
@@ -244,9 +243,8 @@ TEST(AdaptiveBlockRewrite, BatchPathMatchesThePortableOne) {
             Raster image = host;
             std::vector<adaptive_detail::BlockJob> jobs;
             for (const auto& [at, one] : blocks) jobs.push_back({image.pixels().data() + at, one});
-            KeyedGenerator = start;
-            adaptive_detail::RewriteBlocks(jobs, layout, c.block, image.rowBytes(), path);
-            state = KeyedGenerator;
+            state = start;
+            adaptive_detail::RewriteBlocks(jobs, layout, c.block, image.rowBytes(), state, path);
             return image;
         };
         std::uint32_t portableState = 0;

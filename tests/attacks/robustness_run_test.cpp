@@ -7,6 +7,7 @@
 #include "attack_fixtures.h"
 #include "core/block_grid.h"
 #include "core/errors.h"
+#include "core/keyed_generator.h"
 #include "metrics/metrics.h"
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"
@@ -21,8 +22,8 @@ MethodSettings DctSettings() {
     MethodSettings settings;
     settings.method = Method::Dct;
     settings.block = 8;
-    settings.strength = 40;
-    settings.password = "rahasia";
+    settings.dct.strength = 40;
+    settings.dct.password = "rahasia";
     settings.channel = 'g';
     return settings;
 }
@@ -31,8 +32,8 @@ MethodSettings AdaptiveSettings() {
     MethodSettings settings;
     settings.method = Method::Adaptive;
     settings.block = 4;
-    settings.watermarkPassword = "acak";
-    settings.blockPassword = "blok";
+    settings.adaptive.watermarkPassword = "acak";
+    settings.adaptive.blockPassword = "blok";
     return settings;
 }
 
@@ -118,7 +119,7 @@ TEST(RobustnessRun, CropErasuresAreTheBitsWhoseBlocksLostPixels) {
     // The kept centre is 16..47: every 8 x 8 block outside 16..40 lost pixels.
     BlockSize = settings.block;
     const BlockGrid grid = BlockGrid::For(64, 64, 8);
-    const larik flags = SelectBlocks(settings.password, grid.capacity, 40);
+    const larik flags = SelectBlocks(settings.dct.password, grid.capacity, 40);
     int expected = 0;
     ForEachHandledBlock(grid, Walk::ColumnFirst, flags, [&](BlockPos p) {
         expected += !(p.x >= 16 && p.x + 8 <= 48 && p.y >= 16 && p.y + 8 <= 48);
@@ -134,6 +135,16 @@ TEST(RobustnessRun, CropErasuresAreTheBitsWhoseBlocksLostPixels) {
     EXPECT_GT(adaptive.rows[1].erased, 0);
     EXPECT_EQ(adaptive.rows[1].errors, 0);
     EXPECT_EQ(adaptive.rows[2].erased, 0);
+}
+
+TEST(RobustnessRun, LeavesTheProcessWideBlockSizeAndGeneratorAlone) {
+    BlockSize = 4;
+    KeyedGenerator = 12345;
+    const RobustnessReport report = RunRobustness(TexturedRaster(32, 32, PixelFormat::Bit8), PayloadBits(8),
+                                                  AdaptiveSettings(), Options(Plan({{"noise", {2}}}), 2));
+    EXPECT_EQ(report.rows.size(), 2u);
+    EXPECT_EQ(BlockSize, 4);
+    EXPECT_EQ(KeyedGenerator, 12345u);
 }
 
 TEST(RobustnessRun, RawAttacksAreReportedAsNotExtractable) {

@@ -13,7 +13,6 @@
 namespace lumora {
 namespace {
 
-using testing::BlockSizeScope;
 
 MatriksF Constant(int b, double v) {
     MatriksF m{};
@@ -29,7 +28,7 @@ TEST(BlockDct, PiHasA64BitMantissa) {
 
 TEST(BlockDct, ConstantBlockHasOnlyTheDc) {
     for (int b : {4, 8, 16}) {
-        BlockSizeScope scope(b);
+        ScopedBlockSize scope(b);
         MatriksF coefficients{};
         Dct2D(Constant(b, 100), coefficients);
         SCOPED_TRACE(b);
@@ -62,7 +61,7 @@ TEST(BlockDct, ShiftedDcOfAConstantBlock) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.block) + " " + std::to_string(c.shift));
-        BlockSizeScope scope(c.block);
+        ScopedBlockSize scope(c.block);
         MatriksF coefficients{};
         Dct2D(Constant(c.block, 100), coefficients);
         coefficients[0][0] += c.shift;
@@ -80,7 +79,7 @@ TEST(BlockDct, ShiftedDcOfAConstantBlock) {
 }
 
 TEST(BlockDct, InverseRoundsEveryValueAndDoesNotClamp) {
-    BlockSizeScope scope(8);
+    ScopedBlockSize scope(8);
     MatriksF coefficients{};
     Dct2D(Constant(8, 255), coefficients);
     coefficients[0][0] += 5;
@@ -103,7 +102,7 @@ TEST(BlockDct, InverseRoundsEveryValueAndDoesNotClamp) {
 }
 
 TEST(BlockDct, RefusesBlockSizesAbove16) {
-    BlockSizeScope scope(17);
+    ScopedBlockSize scope(17);
     MatriksF a{}, b{};
     EXPECT_THROW(Dct2D(a, b), RangeError);
     BlockSize = 0;
@@ -132,7 +131,7 @@ TEST(ReferenceArithmetic, TableCosinesAreAccurate) {
 TEST(ReferenceArithmetic, ElementsEqualTheLiteralPasses) {
     std::mt19937 random(11);
     for (int b = 1; b <= kMaxBlockSize; ++b) {
-        BlockSizeScope scope(b);
+        ScopedBlockSize scope(b);
         const auto& t = detail::TablesFor(b);
         for (int trial = 0; trial < 6; ++trial) {
             MatriksF src{};

@@ -13,7 +13,6 @@
 namespace lumora {
 namespace {
 
-using testing::BlockSizeScope;
 using testing::Noise;
 using testing::Uniform;
 
@@ -43,7 +42,7 @@ TEST(EmbedDct, UniformBlocks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BlockSizeScope scope(c.block);
+        ScopedBlockSize scope(c.block);
         Raster image = Uniform(32, 32, PixelFormat::Bit8, c.value);
         const std::int32_t count = Capacity(32, 32, c.block);
         EmbedDct8(image, c.strength, std::string(count, c.bit), "kunci", count);
@@ -52,7 +51,7 @@ TEST(EmbedDct, UniformBlocks) {
 }
 
 TEST(EmbedDct, OnlyTheChosenChannelChanges) {
-    BlockSizeScope scope(8);
+    ScopedBlockSize scope(8);
     const Raster host = Noise(24, 16, PixelFormat::Bit24, 3);
     Raster marked = host;
     EmbedDct24(marked, 40, std::string(6, '1'), "p", 6, 'g');
@@ -70,7 +69,7 @@ TEST(EmbedDct, OnlyTheChosenChannelChanges) {
 }
 
 TEST(EmbedDct, CountZeroChangesNothing) {
-    BlockSizeScope scope(8);
+    ScopedBlockSize scope(8);
     const Raster host = Noise(32, 32, PixelFormat::Bit8, 4);
     Raster marked = host;
     EmbedDct8(marked, 5, "", "p", 0);
@@ -78,7 +77,7 @@ TEST(EmbedDct, CountZeroChangesNothing) {
 }
 
 TEST(EmbedDct, RepeatedRunsAreByteIdentical) {
-    BlockSizeScope scope(4);
+    ScopedBlockSize scope(4);
     const Raster host = Noise(40, 28, PixelFormat::Bit24, 5);
     const std::int32_t count = Capacity(40, 28, 4) - 3;
     const std::string bits(count, '1');
@@ -93,7 +92,7 @@ TEST(EmbedDct, RepeatedRunsAreByteIdentical) {
 // 60 x 60 with B = 8: the last column and row of the 8 x 8 grid reach past the
 // image; those blocks are never touched and consume no bit.
 TEST(EmbedDct, BlocksPastTheEdgeStayUntouched) {
-    BlockSizeScope scope(8);
+    ScopedBlockSize scope(8);
     Raster image = Uniform(60, 60, PixelFormat::Bit8, 100);
     const std::int32_t count = Capacity(60, 60, 8);  // 56: every flag set
     EmbedDct8(image, 5, std::string(count, '1'), "p", count);
@@ -107,7 +106,7 @@ TEST(EmbedDct, BlocksPastTheEdgeStayUntouched) {
 }
 
 TEST(EmbedDct, RefusalsLeaveTheImageUnchanged) {
-    BlockSizeScope scope(8);
+    ScopedBlockSize scope(8);
     const Raster gray = Noise(16, 16, PixelFormat::Bit8, 6);
     const Raster colour = Noise(16, 16, PixelFormat::Bit24, 7);
     Raster g = gray;
@@ -155,7 +154,7 @@ TEST(EmbedDct, FastEqualsLiteralOnWholeImages) {
     };
     std::mt19937 random(8);
     for (const auto& c : cases) {
-        BlockSizeScope scope(c.block);
+        ScopedBlockSize scope(c.block);
         const std::int32_t capacity = Capacity(c.width, c.height, c.block);
         for (std::int32_t strength : {-20, 5, 12, 40, INT_MAX}) {
             SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " B=" + std::to_string(c.block) +
@@ -168,8 +167,10 @@ TEST(EmbedDct, FastEqualsLiteralOnWholeImages) {
             Raster fast = host;
             Raster literal = host;
             const ChannelLayout layout = LayoutFor(host, c.channel);
-            detail::EmbedDct(fast, strength, bits, password, count, layout, detail::DctArithmetic::Fast);
-            detail::EmbedDct(literal, strength, bits, password, count, layout, detail::DctArithmetic::Literal);
+            const BlockGrid grid = BlockGrid::For(c.width, c.height, c.block);
+            const larik flags = SelectBlocks(password, grid.capacity, count);
+            detail::EmbedDctBlocks(fast, grid, layout, flags, bits, strength, detail::DctArithmetic::Fast);
+            detail::EmbedDctBlocks(literal, grid, layout, flags, bits, strength, detail::DctArithmetic::Literal);
             ASSERT_TRUE(fast.sameContent(literal));
             EXPECT_FALSE(fast.sameContent(host));
         }

@@ -13,7 +13,6 @@
 namespace lumora {
 namespace {
 
-using testing::BlockSizeScope;
 using testing::Noise;
 using testing::Uniform;
 
@@ -25,13 +24,13 @@ std::string RandomBits(std::size_t n, std::uint32_t seed) {
 }
 
 TEST(ExtractDct, IdenticalImagesReadAllZeros) {
-    BlockSizeScope scope(4);
+    ScopedBlockSize scope(4);
     const Raster image = Noise(32, 20, PixelFormat::Bit24, 1);
     EXPECT_EQ(ExtractDct24(image, image, 40, "p", 'g'), std::string(40, '0'));
 }
 
 TEST(ExtractDct, RoundTripOnUniform100) {
-    BlockSizeScope scope(8);
+    ScopedBlockSize scope(8);
     const Raster host = Uniform(64, 48, PixelFormat::Bit8, 100);
     const std::int32_t capacity = Capacity(64, 48, 8);
     for (std::int32_t count : {capacity, capacity / 3, 1}) {
@@ -46,7 +45,7 @@ TEST(ExtractDct, RoundTripOnUniform100) {
 
 // Block sizes without a fast kernel embed through the literal transform.
 TEST(ExtractDct, RoundTripWithBlockSizeSix) {
-    BlockSizeScope scope(6);
+    ScopedBlockSize scope(6);
     const Raster host = Uniform(36, 24, PixelFormat::Bit24, 100);
     const std::int32_t count = Capacity(36, 24, 6);
     const std::string bits = RandomBits(count, 9);
@@ -73,7 +72,7 @@ TEST(ExtractDct, WhatUniformBlocksReadBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BlockSizeScope scope(c.block);
+        ScopedBlockSize scope(c.block);
         const Raster host = Uniform(32, 32, PixelFormat::Bit8, c.value);
         const std::int32_t count = Capacity(32, 32, c.block);
         Raster marked = host;
@@ -85,7 +84,7 @@ TEST(ExtractDct, WhatUniformBlocksReadBack) {
 }
 
 TEST(ExtractDct, ReadsOnlyTheChosenChannel) {
-    BlockSizeScope scope(8);
+    ScopedBlockSize scope(8);
     // Mid-range noise: no sample wraps past 255 or below 0.
     Raster host = Noise(32, 16, PixelFormat::Bit24, 2);
     for (auto& byte : host.pixels()) byte = static_cast<std::uint8_t>(50 + byte % 150);
@@ -106,14 +105,14 @@ TEST(ExtractDct, ReadsOnlyTheChosenChannel) {
 }
 
 TEST(ExtractDct, CountZeroReadsNothing) {
-    BlockSizeScope scope(8);
+    ScopedBlockSize scope(8);
     const Raster image = Noise(16, 16, PixelFormat::Bit8, 4);
     EXPECT_EQ(ExtractDct8(image, image, 0, "p"), "");
 }
 
 // 60 x 60 with B = 8: 56 steps are flagged, 49 of them lie inside the image.
 TEST(ExtractDct, BlocksPastTheEdgeYieldNoBit) {
-    BlockSizeScope scope(8);
+    ScopedBlockSize scope(8);
     const Raster host = Uniform(60, 60, PixelFormat::Bit8, 100);
     Raster marked = host;
     EmbedDct8(marked, 5, std::string(56, '1'), "p", 56);
@@ -121,7 +120,7 @@ TEST(ExtractDct, BlocksPastTheEdgeYieldNoBit) {
 }
 
 TEST(ExtractDct, RefusesMismatchedImages) {
-    BlockSizeScope scope(8);
+    ScopedBlockSize scope(8);
     const Raster wide = Noise(32, 16, PixelFormat::Bit8, 5);
     const Raster tall = Noise(16, 32, PixelFormat::Bit8, 6);  // same pixel count
     const Raster colour = Noise(32, 16, PixelFormat::Bit24, 7);

@@ -1,5 +1,5 @@
-// Small helpers shared by the DCT suites: setting BlockSize for one test,
-// filling rasters, and blocks of pixel values.
+// Small helpers shared by the DCT suites: filling rasters and blocks of
+// pixel values.
 #pragma once
 
 #include <cstdint>
@@ -10,18 +10,6 @@
 #include "core/raster.h"
 
 namespace lumora::testing {
-
-// Sets BlockSize for the life of the object and restores it afterwards.
-class BlockSizeScope {
-public:
-    explicit BlockSizeScope(std::int32_t block) : saved_(BlockSize) { BlockSize = block; }
-    ~BlockSizeScope() { BlockSize = saved_; }
-    BlockSizeScope(const BlockSizeScope&) = delete;
-    BlockSizeScope& operator=(const BlockSizeScope&) = delete;
-
-private:
-    std::int32_t saved_;
-};
 
 inline Raster Uniform(std::int32_t width, std::int32_t height, PixelFormat format, std::uint8_t value) {
     Raster image(width, height, format);

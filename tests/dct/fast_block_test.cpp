@@ -19,7 +19,6 @@ namespace {
 using detail::FastBlockEmbedder;
 using detail::FastBlockTrace;
 using testing::Block;
-using testing::BlockSizeScope;
 
 // The literal rule for a whole block in the tabled arithmetic (equal to the
 // literal passes, see block_dct_test), keeping the sums before each rounding.
@@ -256,7 +255,7 @@ TEST_P(FastBlockDifferential, WithoutSettlingTiesTheResultsDiffer) {
 
 // The tabled reference used above is itself the literal computation.
 TEST_P(FastBlockDifferential, AgreesWithTheLiteralTransform) {
-    BlockSizeScope scope(b);
+    ScopedBlockSize scope(b);
     std::mt19937 random(5000 + b);
     for (std::int32_t strength : {-20, -8, 0, 5, 8, 12, 40}) {
         FastBlockEmbedder fast = Embedder(strength);

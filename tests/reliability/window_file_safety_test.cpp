@@ -70,8 +70,8 @@ protected:
     void makeImages(const std::string& bits) {
         WriteHost(file("a/host.bmp"));
         MethodSettings settings;
-        settings.strength = 12;
-        settings.password = "kunci";
+        settings.dct.strength = 12;
+        settings.dct.password = "kunci";
         const Raster marked = EncodeWatermark(LoadBitmap(file("a/host.bmp").toStdString()), bits, settings);
         SaveBitmap(marked, file("a/marked.bmp").toStdString());
     }

@@ -42,8 +42,8 @@ MethodSettings DctSettings(int block, char channel) {
     settings.method = Method::Dct;
     settings.block = block;
     settings.channel = channel;
-    settings.strength = kStrength;
-    settings.password = PasswordToBytes(kDctPassword);
+    settings.dct.strength = kStrength;
+    settings.dct.password = PasswordToBytes(kDctPassword);
     return settings;
 }
 
@@ -52,8 +52,8 @@ MethodSettings AdaptiveSettings(int block, char channel) {
     settings.method = Method::Adaptive;
     settings.block = block;
     settings.channel = channel;
-    settings.watermarkPassword = PasswordToBytes(kWatermarkPassword);
-    settings.blockPassword = PasswordToBytes(kBlockPassword);
+    settings.adaptive.watermarkPassword = PasswordToBytes(kWatermarkPassword);
+    settings.adaptive.blockPassword = PasswordToBytes(kBlockPassword);
     return settings;
 }
 

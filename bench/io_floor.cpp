@@ -1,0 +1,98 @@
+// The file work of a lumora-cli command with no watermarking: the floor a
+// whole command is measured against (bench/whole_command.py).
+//
+//   io_floor embed HOST.bmp OUT.bmp   read HOST with one read into fresh
+//                                     memory, deep-copy its pixels, write the
+//                                     copy as a BMP and compute the PSNR of the two
+//   io_floor extract A.bmp B.bmp      read both files the same way and make
+//                                     one pass over both
+//
+// The BMP is taken as it is stored (header, palette, then the pixel rows);
+// nothing is validated, since only trusted bench inputs are read.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct File {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    std::size_t pixelOffset = 0;
+};
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::perror(what.c_str());
+    std::exit(1);
+}
+
+File ReadWhole(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail(path);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) Fail(path);
+    File file;
+    file.size = static_cast<std::size_t>(info.st_size);
+    // Fresh memory, not zeroed by us: the kernel's page faults are part of the floor.
+    file.bytes.reset(new std::uint8_t[file.size]);
+    if (::read(fd, file.bytes.get(), file.size) != static_cast<ssize_t>(file.size)) Fail(path);
+    ::close(fd);
+    if (file.size < 14) Fail(std::string(path) + ": too short");
+    std::uint32_t offset = 0;
+    std::memcpy(&offset, file.bytes.get() + 10, 4);
+    file.pixelOffset = offset <= file.size ? offset : file.size;
+    return file;
+}
+
+int Embed(const char* hostPath, const char* outPath) {
+    const File host = ReadWhole(hostPath);
+    const std::size_t pixels = host.size - host.pixelOffset;
+    std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[pixels]);
+    std::memcpy(copy.get(), host.bytes.get() + host.pixelOffset, pixels);
+
+    const int fd = ::open(outPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) Fail(outPath);
+    iovec parts[2] = {{host.bytes.get(), host.pixelOffset}, {copy.get(), pixels}};
+    if (::writev(fd, parts, 2) != static_cast<ssize_t>(host.size)) Fail(outPath);
+    if (::close(fd) != 0) Fail(outPath);
+
+    const std::uint8_t* a = host.bytes.get() + host.pixelOffset;
+    std::uint64_t squares = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const int d = int{a[i]} - int{copy[i]};
+        squares += static_cast<std::uint64_t>(d * d);
+    }
+    const double mse = pixels > 0 ? static_cast<double>(squares) / static_cast<double>(pixels) : 0;
+    std::printf("%g\n", mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : INFINITY);
+    return 0;
+}
+
+int Extract(const char* aPath, const char* bPath) {
+    const File a = ReadWhole(aPath);
+    const File b = ReadWhole(bPath);
+    const std::size_t n = std::min(a.size - a.pixelOffset, b.size - b.pixelOffset);
+    const std::uint8_t* x = a.bytes.get() + a.pixelOffset;
+    const std::uint8_t* y = b.bytes.get() + b.pixelOffset;
+    std::uint64_t larger = 0;
+    for (std::size_t i = 0; i < n; ++i) larger += x[i] > y[i];
+    std::printf("%llu\n", static_cast<unsigned long long>(larger));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "embed") == 0) return Embed(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "extract") == 0) return Extract(argv[2], argv[3]);
+    std::fprintf(stderr, "usage: io_floor embed HOST.bmp OUT.bmp | io_floor extract A.bmp B.bmp\n");
+    return 2;
+}
