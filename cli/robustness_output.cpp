@@ -37,7 +37,7 @@ std::string Decibels(const std::optional<double>& psnr) {
 std::string MethodLine(const RunDescription& run) {
     const MethodSettings& s = run.settings;
     std::string line = "Metode " + std::string(MethodName(s.method)) + ", blok " + std::to_string(s.block);
-    if (s.method == Method::Dct) line += ", kekuatan " + std::to_string(s.strength);
+    if (s.method == Method::Dct) line += ", kekuatan " + std::to_string(s.dct.strength);
     return line + ", kanal " + ChannelName(s.channel) + " (citra 24 bit)";
 }
 
