@@ -4,12 +4,16 @@
 #include <cmath>
 #include <filesystem>
 
+#include "align/aligned_extraction.h"
+#include "align/error_map.h"
+#include "cli/alignment_output.h"
 #include "cli/json_writer.h"
 #include "cli/method_options.h"
 #include "cli/payload_source.h"
 #include "core/block_grid.h"
 #include "core/bmp.h"
 #include "core/errors.h"
+#include "core/posix_file.h"
 #include "metrics/metrics.h"
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"
@@ -29,6 +33,7 @@ const char* const kUsage =
     "                   dct:      [--password PW]\n"
     "                   adaptive: --watermark-password PW --block-password PW\n"
     "                   [--block 4|8|16] [--channel red|green|blue] [--out BERKAS] [--json]\n"
+    "                   [--align auto|on|off] [--error-map PETA.png]\n"
     "  lumora-cli psnr A.bmp B.bmp [--json]\n"
     "  lumora-cli robustness --method dct|adaptive --host PENAMPUNG.bmp (--watermark BERKAS | --text TEKS)\n"
     "                   <opsi metode seperti embed> [--preset standar|lengkap] [--attack NAMA=K1,K2 ...]\n"
@@ -138,7 +143,7 @@ int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
 int RunExtract(const std::vector<std::string>& args, std::ostream& out) {
     const Options options(args,
                           {"method", "marked", "source", "watermark", "text", "password", "watermark-password",
-                           "block-password", "block", "channel", "out"},
+                           "block-password", "block", "channel", "out", "align", "error-map"},
                           {"json"});
     if (!options.positional().empty()) throw UsageError("Argumen tidak dikenal: " + options.positional()[0]);
     const std::string markedPath = options.require("marked");
@@ -148,30 +153,63 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out) {
         throw UsageError("Berikan tepat satu dari --watermark dan --text");
     }
     const std::string outPath = options.get("out").value_or("");
+    const std::optional<align::AlignMode> mode = align::ParseAlignMode(options.get("align").value_or("auto"));
+    if (!mode) throw UsageError("Nilai --align harus auto, on atau off");
+    const std::string errorMapPath = options.get("error-map").value_or("");
+    // Refused before any work: the map never replaces an existing file.
+    if (!errorMapPath.empty() && posix::NameTaken(errorMapPath)) {
+        throw IoError("Berkas " + errorMapPath + " sudah ada; peta galat tidak ditulis di atasnya");
+    }
 
     const Raster marked = LoadBitmap(markedPath);
     const Raster source = LoadBitmap(sourcePath);
     const PayloadSource payload = ReadPayload(options);
-    const std::string extracted =
-        ExtractWatermark(marked, source, static_cast<std::int32_t>(payload.bits.size()), settings);
-    const std::string written = WriteDecodedPayload(extracted, payload.info, "", outPath);
-    const DecodeMeasures measures =
-        MeasureDecoded(payload.bits, extracted, payload.info, written, payload.path);
+    const align::AlignedExtraction extraction =
+        align::ExtractAligned(marked, source, payload.bits, settings, align::ShouldAlign(marked, source, *mode));
+    if (!extraction.extracted) {
+        // A doubtful or failed alignment: no bits and no bit error, only why.
+        if (options.flag("json")) {
+            out << JsonObject()
+                       .add("method", MethodName(settings.method))
+                       .addObject("alignment", AlignmentJson(*extraction.alignment))
+                       .str()
+                << "\n";
+        } else {
+            PrintAlignment(*extraction.alignment, out);
+        }
+        return 1;
+    }
+    const align::BitReadout& readout = extraction.readout;
+    const std::string written = WriteDecodedPayload(readout.read, payload.info, "", outPath);
+    const DecodeMeasures measures = MeasureDecoded(payload.bits, readout.read, payload.info, written, payload.path);
+    // Erased bits were never really read: the bit error counts the others only.
+    const std::optional<double> bitError =
+        readout.erasedBits > 0 ? readout.bitErrorPercent : std::optional<double>(measures.bitErrorPercent);
+    if (!errorMapPath.empty()) align::SaveErrorMapPng(align::DrawErrorMap(extraction), errorMapPath);
 
     if (options.flag("json")) {
-        out << JsonObject()
-                   .add("method", MethodName(settings.method))
-                   .add("bits", extracted)
-                   .add("payload_bits", static_cast<long long>(payload.bits.size()))
-                   .addReal("bit_error_percent", measures.bitErrorPercent)
-                   .addReal("psnr", measures.psnr)
-                   .add("output", written)
-                   .str()
-            << "\n";
+        JsonObject json;
+        json.add("method", MethodName(settings.method))
+            .add("bits", readout.read)
+            .add("payload_bits", static_cast<long long>(payload.bits.size()))
+            .addReal("bit_error_percent", bitError)
+            .add("erased_bits", static_cast<long long>(readout.erasedBits))
+            .addReal("psnr", measures.psnr)
+            .add("output", written);
+        if (extraction.alignment) {
+            json.addObject("alignment", AlignmentJson(*extraction.alignment));
+        } else {
+            json.addNull("alignment");
+        }
+        if (!errorMapPath.empty()) json.add("error_map", errorMapPath);
+        out << json.str() << "\n";
     } else {
+        if (extraction.alignment) PrintAlignment(*extraction.alignment, out);
         if (!written.empty()) out << "Watermark hasil dekode disimpan dengan nama : " << written << "\n";
         out << "Nilai PSNR        : " << (measures.psnr ? PsnrText(*measures.psnr) + " dB" : "NA") << "\n"
-            << "Persentase galat= " << FormatReal(measures.bitErrorPercent) << "%\n";
+            << "Persentase galat= " << (bitError ? FormatReal(*bitError) + "%" : "NA (semua bit terhapus)") << "\n";
+        if (extraction.alignment) out << "Bit terhapus      : " << readout.erasedBits << "\n";
+        if (!errorMapPath.empty()) out << "Peta galat disimpan dengan nama : " << errorMapPath << "\n";
     }
     return 0;
 }

@@ -60,4 +60,30 @@ JsonObject& JsonObject::addReal(std::string_view name, std::optional<double> num
     return *this;
 }
 
+JsonObject& JsonObject::addBool(std::string_view name, bool value) {
+    key(name);
+    body_ += value ? "true" : "false";
+    return *this;
+}
+
+JsonObject& JsonObject::addNull(std::string_view name) {
+    key(name);
+    body_ += "null";
+    return *this;
+}
+
+JsonObject& JsonObject::addObject(std::string_view name, const JsonObject& object) {
+    key(name);
+    body_ += object.str();
+    return *this;
+}
+
+JsonObject& JsonObject::addRealArray(std::string_view name, const double* numbers, std::size_t count) {
+    key(name);
+    body_ += "[";
+    for (std::size_t i = 0; i < count; ++i) body_ += (i > 0 ? ", " : "") + FormatReal(numbers[i]);
+    body_ += "]";
+    return *this;
+}
+
 }  // namespace lumora::cli

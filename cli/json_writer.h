@@ -1,4 +1,4 @@
-// A flat JSON object written key by key, in the order given.
+// A JSON object written key by key, in the order given.
 #pragma once
 
 #include <optional>
@@ -15,6 +15,10 @@ public:
     JsonObject& add(std::string_view key, int number) { return add(key, static_cast<long long>(number)); }
     // A real number; +infinity is written as the string "inf", nothing as null.
     JsonObject& addReal(std::string_view key, std::optional<double> number);
+    JsonObject& addBool(std::string_view key, bool value);
+    JsonObject& addNull(std::string_view key);
+    JsonObject& addObject(std::string_view key, const JsonObject& object);
+    JsonObject& addRealArray(std::string_view key, const double* numbers, std::size_t count);
     std::string str() const { return "{" + body_ + "}"; }
 
 private:

@@ -87,6 +87,29 @@ std::size_t ReadAt(const FileHandle& file, std::uint8_t* into, std::size_t bytes
     return got;
 }
 
+std::size_t ReadScattered(const FileHandle& file, std::span<const iovec> parts, std::uint64_t offset,
+                          const std::string& path) {
+    std::vector<iovec> left(parts.begin(), parts.end());
+    std::size_t next = 0;
+    std::size_t got = 0;
+    while (next < left.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(left.size() - next, IOV_MAX));
+        const ssize_t n = ::preadv(file.get(), left.data() + next, count, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw IoError("Berkas " + path + " tidak dapat dibaca: " + DescribeErrno(errno));
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+        // Step past the parts this read filled, and into the one it filled in part.
+        auto done = static_cast<std::size_t>(n);
+        while (next < left.size() && done >= left[next].iov_len) done -= left[next++].iov_len;
+        if (next < left.size()) {
+            left[next].iov_base = static_cast<std::uint8_t*>(left[next].iov_base) + done;
+            left[next].iov_len -= done;
+        }
+    }
+    return got;
+}
+
 std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path) {
     const ReadableFile file = OpenForReading(path);
     if (!file.regular()) return std::nullopt;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <cstdint>
 #include <optional>
@@ -62,6 +63,13 @@ ReadableFile OpenForReading(const std::string& path);
 // IoError naming `path` when a read fails.
 std::size_t ReadAt(const FileHandle& file, std::uint8_t* into, std::size_t bytes, std::uint64_t offset,
                    const std::string& path);
+
+// Reads into the parts in turn from `offset`, as one preadv, resuming after
+// short reads, and returns how many bytes were read: fewer than the parts
+// hold only when the file ended first. Throws IoError naming `path` when a
+// read fails. The parts are left as they were given.
+std::size_t ReadScattered(const FileHandle& file, std::span<const iovec> parts, std::uint64_t offset,
+                          const std::string& path);
 
 // The contents of a regular file. Returns nothing when it cannot be opened or
 // is not a regular file (a folder, a device, a pipe). Bytes that vanish while

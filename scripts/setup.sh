@@ -21,6 +21,8 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev
   # JSON output of the robustness report
   nlohmann-json3-dev
+  # the error map's PNG files
+  libspng-dev
   # running and looking at the program without a physical display
   xvfb xauth x11-utils xdotool imagemagick
 )
