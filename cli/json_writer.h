@@ -26,6 +26,9 @@ private:
     std::string body_;
 };
 
+// A JSON string of the text. Valid UTF-8 is kept as it is; each byte that is
+// not part of valid UTF-8 (a file name in another encoding) becomes \u00XX,
+// its Latin-1 reading, so the output is always valid JSON.
 std::string JsonQuote(std::string_view text);
 
 // The general number format: up to 15 significant digits, "." as separator.

@@ -83,11 +83,14 @@ Raster DecodeBmp(std::span<const std::uint8_t> bytes, const std::string& name) {
     return raster;
 }
 
-Raster LoadBitmap(const std::string& path) {
+Raster LoadBitmap(const std::string& path) { return LoadBitmap(path, SizeCheck()); }
+
+Raster LoadBitmap(const std::string& path, const SizeCheck& check) {
     // The headers are checked before anything else is read, so that a file
     // claiming an absurd size costs no large buffer.
     bmp::OpenedBitmap opened = bmp::OpenBitmapFile(path, kMaxFileBytes, bmp::kLayoutBytes);
     bmp::BmpLayout layout = bmp::ReadBmpLayout(opened.head, opened.size, path);
+    if (check) check(layout.width, layout.height);
     if (layout.compression == bmp::kRle8 || layout.compression == bmp::kRle4) {
         const bmp::FileBytes file = bmp::ReadWholeFile(path, kMaxFileBytes);
         return DecodeBmp(file.bytes(), path);
@@ -97,6 +100,12 @@ Raster LoadBitmap(const std::string& path) {
     raster.masks() = layout.masks;
     ReadRowsInto(opened.file.handle, layout, raster, path);
     return raster;
+}
+
+BitmapSize ReadBitmapSize(const std::string& path) {
+    const bmp::OpenedBitmap opened = bmp::OpenBitmapFile(path, kMaxFileBytes, bmp::kLayoutBytes);
+    const bmp::BmpLayout layout = bmp::ReadBmpLayout(opened.head, opened.size, path);
+    return {layout.width, layout.height};
 }
 
 }  // namespace lumora

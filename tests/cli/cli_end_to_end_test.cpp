@@ -100,7 +100,7 @@ TEST_F(Cli, RoundTripsBothMethodsFormatsAndPayloads) {
             for (const std::string payload : {"pesan.txt", "logo.bmp"}) {
                 SCOPED_TRACE(method + " " + host + " " + payload);
                 std::vector<std::string> embed = {"embed", "--host", path(host), "--out", path("marked.bmp"),
-                                                  "--watermark", path(payload), "--channel", "green", "--json"};
+                                                  "--watermark", path(payload), "--channel", "green", "--json", "--force"};
                 for (const auto& a : MethodArgs(method)) embed.push_back(a);
                 if (method == "dct") embed.insert(embed.end(), {"--strength", "12"});
                 const Result e = run(embed);
