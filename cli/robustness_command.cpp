@@ -17,6 +17,7 @@
 #include "cli/method_options.h"
 #include "cli/payload_source.h"
 #include "cli/robustness_output.h"
+#include "core/block_grid.h"
 #include "core/bmp.h"
 #include "core/errors.h"
 #include "core/posix_file.h"
@@ -203,7 +204,8 @@ int RunRobustnessCommand(const std::vector<std::string>& args, std::ostream& out
     if (plotPath) RefuseExisting(*plotPath);
 
     const Raster host = LoadBitmap(hostPath);
-    const PayloadSource payload = ReadPayload(options);
+    const PayloadSource payload = ReadPayload(options, Capacity(host.width(), host.height(), settings.block),
+                                              Refusal(RefusalKind::PayloadTooLarge, kMsgTooLarge));
 
     const bool json = options.flag("json");
     ProgressBar bar(!json && ::isatty(STDERR_FILENO) == 1);
