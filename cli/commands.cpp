@@ -205,11 +205,13 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out) {
 
     const Raster marked = LoadBitmap(markedPath);
     const Raster source = LoadBitmap(sourcePath);
-    const std::int32_t capacity = Capacity(marked.width(), marked.height(), settings.block);
+    // An aligned copy is read in the source's frame, so the source's capacity bounds the payload.
+    const bool aligning = align::ShouldAlign(marked, source, *mode);
+    const Raster& frame = aligning ? source : marked;
+    const std::int32_t capacity = Capacity(frame.width(), frame.height(), settings.block);
     const PayloadSource payload =
         ReadPayload(options, capacity, Refusal(RefusalKind::SizeMismatch, kMsgSizeMismatch));
-    const align::AlignedExtraction extraction =
-        align::ExtractAligned(marked, source, payload.bits, settings, align::ShouldAlign(marked, source, *mode));
+    const align::AlignedExtraction extraction = align::ExtractAligned(marked, source, payload.bits, settings, aligning);
     if (!extraction.extracted) {
         // A doubtful or failed alignment: no bits and no bit error, only why.
         if (options.flag("json")) {
