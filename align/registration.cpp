@@ -24,6 +24,9 @@ double MsSince(Clock::time_point start) {
 constexpr int kMinInliers = 12;
 // RANSAC's tolerance, in pixels of the reduced images.
 constexpr double kRansacPixels = 3.0;
+// Pixels left out along the edge of the suspect's part that shows the source.
+constexpr int kEdgeMargin = 3;
+constexpr int kSmallSide = 96;
 // A homography is kept only when it explains this share more matches than the similarity.
 constexpr double kHomographyGain = 1.15;
 
@@ -149,10 +152,25 @@ double Refine(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, int motion,
     } else {
         cv::Mat(reduced).rowRange(0, 2).convertTo(warp, CV_32F);
     }
-    const cv::TermCriteria criteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 60, 1e-6);
+    const cv::TermCriteria criteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 200, 1e-7);
+    // Only the suspect's pixels that show the source, a few pixels in from its
+    // edge: a frame around a copy (a screenshot's border, a canvas turned
+    // with it) would otherwise pull the map toward avoiding it.
+    cv::Mat footprint;
+    const cv::Mat inside(source.size(), CV_8UC1, cv::Scalar(255));
+    if (motion == cv::MOTION_HOMOGRAPHY) {
+        cv::warpPerspective(inside, footprint, cv::Mat(reduced), suspect.size(), cv::INTER_NEAREST);
+    } else {
+        cv::warpAffine(inside, footprint, cv::Mat(reduced).rowRange(0, 2), suspect.size(), cv::INTER_NEAREST);
+    }
+    // Small pictures cannot spare the margin: every pixel of theirs counts.
+    const bool small = std::min(suspect.cols, suspect.rows) < kSmallSide;
+    if (small) footprint.setTo(255);
+    else cv::erode(footprint, footprint, cv::Mat(), cv::Point(-1, -1), kEdgeMargin);
     double correlation = 0;
     try {
-        correlation = cv::findTransformECC(source, suspect, warp, motion, criteria, cv::noArray(), 3);
+        if (cv::countNonZero(footprint) < static_cast<int>(footprint.total() / 10)) return 0;
+        correlation = cv::findTransformECC(source, suspect, warp, motion, criteria, footprint, 3);
     } catch (const cv::Exception&) {
         return 0;  // diverged or did not converge: not the same picture, or too far off
     }

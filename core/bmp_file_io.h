@@ -7,8 +7,10 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/pixel_buffer.h"
+#include "core/posix_file.h"
 
 namespace lumora::bmp {
 
@@ -21,6 +23,17 @@ struct FileBytes {
 // Sees the first bytes of a file (up to the headBytes asked for) and its size
 // before the whole file is read; throws to refuse it.
 using HeadCheck = std::function<void(std::span<const std::uint8_t> head, std::uint64_t fileBytes)>;
+
+// A bitmap file opened for reading, and its first bytes.
+struct OpenedBitmap {
+    posix::ReadableFile file;
+    std::vector<std::uint8_t> head;  // the first min(size, headBytes) bytes, or fewer if it shrank meanwhile
+    std::uint64_t size = 0;          // the file's size, or the head's when the file shrank below it
+};
+
+// Opens the named regular file with the refusals ReadWholeFile makes and
+// reads its first `headBytes` bytes.
+OpenedBitmap OpenBitmapFile(const std::string& path, std::uint64_t maxBytes, std::size_t headBytes);
 
 // Reads the named regular file with one read into a fresh buffer. Folders,
 // FIFOs, devices, empty, missing, unreadable files and files above maxBytes

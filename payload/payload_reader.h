@@ -15,6 +15,8 @@
 // The palette is never consulted. Any other name gives no bits.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,11 +32,34 @@ namespace lumora {
 // each of its bytes.
 inline constexpr std::uint64_t kMaxTextPayloadBytes = kMaxPixelBytes / (4 * 4) / 8;
 
+// Most bits a bitmap payload may have: the capacity of the largest image
+// accepted (kMaxPixelBytes 8-bit pixels) with the smallest blocks. A larger
+// bitmap is refused from its header, before its pixels are read.
+inline constexpr std::uint64_t kMaxBitmapPayloadBits = kMaxPixelBytes / (4 * 4);
+
 // Replaces `bits` with the payload's bit string. A text file that cannot be
 // opened gives the empty string; a name of any other kind leaves `bits`
-// exactly as passed. A bitmap that cannot be loaded, or a text file longer
-// than kMaxTextPayloadBytes, throws LoadError and leaves `bits` unchanged.
+// exactly as passed. A bitmap that cannot be loaded or has more than
+// kMaxBitmapPayloadBits pixels, or a text file longer than
+// kMaxTextPayloadBytes, throws LoadError and leaves `bits` unchanged.
 void WatermarkToBits(const std::string& fileName, std::string& bits);
+
+// WatermarkToBits and ReadWatermarkInfo in one, reading and decoding the file
+// once; on a throw both are left unchanged.
+void ReadPayloadFile(const std::string& fileName, std::string& bits, InfoWM& info);
+
+// The number of bits the payload file would give, from a bitmap's headers or
+// a text file's length, without reading its contents: 0 for a text file that
+// cannot be opened as a regular file and for names of any other kind. Throws
+// LoadError for a bitmap whose headers are refused and for a text file longer
+// than kMaxTextPayloadBytes.
+std::uint64_t PayloadBitCount(const std::string& fileName);
+
+// The bytes of a text payload file, with the checks of WatermarkToBits:
+// nothing when it cannot be opened or is not a regular file (a folder, a
+// FIFO, a device); LoadError when it is longer than kMaxTextPayloadBytes.
+// Never waits on a pipe or reads without end.
+std::optional<std::string> ReadTextPayloadFile(const std::string& fileName);
 
 // Updates `info` for the named file: Size (-1 when it cannot be opened), Ext
 // ("bmp" or "txt", unchanged for other kinds), Width and Height (from the

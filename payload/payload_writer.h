@@ -10,8 +10,8 @@
 // complete group of eight are dropped. Size and PixelFormat of the InfoWM play no part.
 //
 // Nothing here ever overwrites or truncates an existing file: every file is
-// created exclusively. Failures throw IoError naming the file, and a file
-// begun by the failed call is removed again.
+// written completely under a temporary name and then moved to a name that is
+// still free. Failures throw IoError naming the file, and leave nothing behind.
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 #include "adaptive/adaptive_embed.h"
 #include "core/block_grid.h"
 #include "core/keyed_generator.h"
+#include "core/selected_bits.h"
 #include "dct/dct_embed.h"
 
 namespace lumora {
@@ -29,16 +30,19 @@ Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSe
         throw Refusal(RefusalKind::UnsupportedFormat, kMsgUnsupportedFormat);
     }
 
-    // One selection serves both the placement check and the embedding.
-    const auto select = [&](Walk walk, std::string_view password) {
-        larik flags = SelectBlocks(password, grid.capacity, count, generator);
+    // One selection serves both the placement check and the embedding. Only
+    // the adaptive noise reads the state the selection leaves; elsewhere a
+    // full-capacity selection is not drawn (SelectBlocksUnlessAll).
+    const auto select = [&](Walk walk, std::string_view password, bool stateRead) {
+        larik flags = stateRead ? SelectBlocks(password, grid.capacity, count, generator)
+                                : SelectBlocksUnlessAll(password, grid.capacity, count, generator);
         if (!AllBitsPlaced(grid, walk, flags, count)) throw Refusal(RefusalKind::NotPlaceable, kMsgNotPlaceable);
         return flags;
     };
 
     switch (settings.method) {
         case Method::Dct: {
-            const larik flags = select(Walk::ColumnFirst, settings.dct.password);
+            const larik flags = select(Walk::ColumnFirst, settings.dct.password, false);
             Raster marked = host;
             // No padding of the bits to the capacity is needed: at most
             // `count` blocks are handled, so no bit past them is ever read.
@@ -46,7 +50,7 @@ Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSe
             return marked;
         }
         case Method::Adaptive: {
-            const larik flags = select(Walk::RowFirst, settings.adaptive.blockPassword);
+            const larik flags = select(Walk::RowFirst, settings.adaptive.blockPassword, true);
             // The scramble reseeds from its own password; the noise goes on
             // from where the block selection left the generator.
             std::uint32_t afterSelection = generator;

@@ -9,13 +9,19 @@ packages=(
   g++ cmake ninja-build pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # strict JSON parsing in the tests of the command-line tool
+  nlohmann-json3-dev
   # fuzzing (libFuzzer and sanitizer runtimes come with clang)
   clang libclang-rt-dev
   # the windowed program: Qt 6 Widgets, image plugins (JPEG previews), fonts
   qt6-base-dev qt6-image-formats-plugins libqt6svg6 fonts-dejavu-core
+  # lrelease, which compiles the Indonesian catalogue of Qt's own texts
+  qt6-l10n-tools
   # alignment of suspect images to their source (OpenCV modules, no GUI parts)
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-features2d-dev
   libopencv-calib3d-dev libopencv-video-dev
+  # the error map's PNG files
+  libspng-dev
   # running and looking at the program without a physical display
   xvfb xauth x11-utils xdotool imagemagick
 )

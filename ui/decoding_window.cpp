@@ -75,6 +75,8 @@ void DecodingWindow::SpeedButton4Click() {
     bool passed = checkImageAndWatermarkChosen();
     passed = checkMethodInput() && passed;
     if (!passed) return;
+    useShownImage();
+    useShownPayload();
     if (decode(Settings())) clearOwnBoxes();
 }
 
@@ -82,6 +84,7 @@ void DecodingWindow::readTypedSourceWatermark(TFLapDekode& report) const {
     const QByteArray typed = platform::TextWithCrLf(Memo1);
     TypedTextToPayload(std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())), WatermarkBits,
                        WatermarkInfo);
+    WatermarkBitsFile.clear();
     platform::SetLines(report.Memo2, typed);
 }
 
@@ -89,8 +92,7 @@ void DecodingWindow::resetAfterDecoding() {
     ReleaseHostBitmap();
     OpenPictureDialog1.clearFileName();
     Edit1->clear();
-    Edit2->clear();
-    Memo1->clear();
+    forgetPayloadRow();
     Image1->hide();
     updateChannelBox();
 }
@@ -103,11 +105,8 @@ bool DecodingWindow::decode(MethodSettings settings) {
     // The processing time runs from here to the written payload file.
     const double start = ClockNow();
     const Raster source =
-        LoadBitmap(LocalPath(RequireFileName(OpenPictureDialog2.fileName(), "Citra asal belum dipilih")));
-    // Without a payload file the memo is the source watermark, whatever an
-    // earlier action left in WatermarkBits; with one, the memo stands in only
-    // for a file that gave no bits (an audio file).
-    const bool typed = !OpenDialog1.hasFileName() || WatermarkBits.empty();
+        LoadBitmap(LocalPath(RequireFileName(Edit3->text(), "Citra asal belum dipilih")));
+    const bool typed = payloadIsTyped();
     if (typed) readTypedSourceWatermark(report);
     const InfoWM info = WatermarkInfo;
 
@@ -143,7 +142,7 @@ bool DecodingWindow::decode(MethodSettings settings) {
     } else if (text) {
         report.Edit1->setText(QStringLiteral("NA"));
         platform::LoadLines(report.Memo1, FromLocalPath(written));
-        if (!typed) platform::LoadLines(report.Memo2, OpenDialog1.fileName());
+        if (!typed) platform::LoadLines(report.Memo2, Edit2->text());
         ShowPayloadViews(report, false);
     }
     report.Label5->setText(

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 
 #include "core/bmp.h"
+#include "core/errors.h"
 #include "metrics/clock.h"
 #include "metrics/metrics.h"
 #include "payload/file_naming.h"
@@ -41,6 +42,8 @@ void EncodingWindow::SpeedButton4Click() {
     bool complete = checkImageAndWatermarkChosen();
     complete = checkMethodInput() && complete;
     if (!complete) return;
+    useShownImage();
+    useShownPayload();
 
     const double start = ClockNow();
     readTypedPayload();
@@ -49,7 +52,7 @@ void EncodingWindow::SpeedButton4Click() {
     WatermarkedBitmap = std::move(*marked);
     ElapsedMs = ElapsedMsSince(start);
 
-    OutputBaseName = platform::FromLocalPath(WatermarkedBaseName(LocalPath(OpenPictureDialog1.fileName())));
+    OutputBaseName = platform::FromLocalPath(WatermarkedBaseName(LocalPath(Edit1->text())));
     if (!save()) return;
     EncodePsnr = psnr(*HostBitmap, WatermarkedBitmap);
 
@@ -59,18 +62,24 @@ void EncodingWindow::SpeedButton4Click() {
 }
 
 void EncodingWindow::readTypedPayload() const {
-    // Without a payload file the memo is the payload, whatever an earlier
-    // action left in WatermarkBits; with one, the memo stands in only for a
-    // file that gave no bits (an audio file).
-    if (OpenDialog1.hasFileName() && !WatermarkBits.empty()) return;
+    if (!payloadIsTyped()) return;
     const QByteArray text = platform::TextWithCrLf(Memo1);
     TypedTextToPayload(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), WatermarkBits,
                        WatermarkInfo);
+    WatermarkBitsFile.clear();
 }
 
 std::optional<Raster> EncodingWindow::embed() {
     try {
-        return EncodeWatermark(*HostBitmap, WatermarkBits, Settings());
+        MethodSettings settings = Settings();
+        try {
+            readStrength(settings);
+        } catch (const ConversionError&) {
+            // The payload's own refusals come before the strength's error.
+            refusePayloadFirst(settings);
+            throw;
+        }
+        return EncodeWatermark(*HostBitmap, WatermarkBits, settings);
     } catch (const Refusal& refusal) {
         const QString text = QString::fromUtf8(refusal.what());
         switch (refusal.kind) {
@@ -92,14 +101,22 @@ std::optional<Raster> EncodingWindow::embed() {
     }
 }
 
+void EncodingWindow::refusePayloadFirst(const MethodSettings& settings) const {
+    try {
+        EncodeWatermark(*HostBitmap, WatermarkBits, settings);
+    } catch (const Refusal& refusal) {
+        if (refusal.kind == RefusalKind::EmptyPayload || refusal.kind == RefusalKind::PayloadTooLarge) throw;
+    }
+}
+
 void EncodingWindow::forgetOversizedPayload() {
-    // The payload is forgotten; the image and the other boxes stay.
+    // The payload is forgotten; the image, the other boxes and typed text stay.
     if (IsTeks(LocalPath(Edit2->text()))) {
-        Memo1->clear();
+        forgetPayloadRow();
     } else {
         Image1->hide();
+        Edit2->clear();
     }
-    Edit2->clear();
     OpenDialog1.clearFileName();
 }
 
@@ -108,6 +125,7 @@ bool EncodingWindow::save() {
     SaveDialog1.setDefaultExt(QStringLiteral("bmp"));
     if (!SaveDialog1.execute()) return false;
     SaveBitmap(WatermarkedBitmap, LocalPath(SaveDialog1.fileName()));
+    SaveDialog1.noteSaved();
     return true;
 }
 
@@ -120,9 +138,8 @@ void EncodingWindow::showSavedImage() {
 
 void EncodingWindow::resetAfterEncoding() {
     Edit1->clear();
-    Edit2->clear();
+    forgetPayloadRow();
     clearOwnBoxes();
-    Memo1->clear();
     Image1->hide();
     updateChannelBox();
 }

@@ -1,6 +1,7 @@
 #include "ui/startup.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include "ui/DeAdt.h"
 #include "ui/DeDCT.h"
@@ -15,6 +16,10 @@
 #include "ui/navigation.h"
 #include "ui/platform/application.h"
 #include "ui/platform/help.h"
+#include "ui/platform/translations.h"
+
+// The resources of a static library are linked in only when asked for.
+static void InitialiseResources() { Q_INIT_RESOURCE(lumora); }
 
 namespace lumora {
 namespace {
@@ -73,6 +78,9 @@ void StartUp() {
     auto& application = platform::Application::instance();
     application.setHelpFile(QString());
     application.setTitle(QStringLiteral("Lumora"));
+    InitialiseResources();
+    platform::InstallQtTranslations();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/lumora/lumora.svg")));
     // The program ends only by the exit question or by closing the main
     // window, never because the last visible window was closed.
     QApplication::setQuitOnLastWindowClosed(false);

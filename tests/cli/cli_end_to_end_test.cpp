@@ -85,7 +85,7 @@ TEST_F(Cli, RoundTripsBothMethodsFormatsAndPayloads) {
             for (const std::string payload : {"pesan.txt", "logo.bmp"}) {
                 SCOPED_TRACE(method + " " + host + " " + payload);
                 std::vector<std::string> embed = {"embed", "--host", path(host), "--out", path("marked.bmp"),
-                                                  "--watermark", path(payload), "--channel", "green", "--json"};
+                                                  "--watermark", path(payload), "--channel", "green", "--json", "--force"};
                 for (const auto& a : MethodArgs(method)) embed.push_back(a);
                 if (method == "dct") embed.insert(embed.end(), {"--strength", "12"});
                 const Result e = run(embed);
@@ -150,7 +150,8 @@ TEST_F(Cli, RefusalsExitWithOneAndTheWindowsText) {
          "Tidak berhasil membuka berkas watermark"},
         {"missing host", {"embed", "--method", "dct", "--host", path("nothere.bmp"), "--out", path("o.bmp"), "--text", "a", "--strength", "5"},
          "nothere.bmp"},
-        {"pixel counts differ", {"extract", "--method", "dct", "--marked", path("host8.bmp"), "--source", path("small.bmp"), "--text", "a"},
+        {"pixel counts differ", {"extract", "--method", "dct", "--marked", path("host8.bmp"), "--source", path("small.bmp"), "--text", "a",
+                                 "--align", "off"},
          "Ukuran watermark atau ukuran berkas tidak sesuai"},
         {"extract adaptive empty password", {"extract", "--method", "adaptive", "--marked", path("host8.bmp"), "--source", path("host8.bmp"),
                                              "--text", "a", "--watermark-password", "a", "--block-password", ""},

@@ -58,6 +58,13 @@ struct Reader {
             i += 4;
             return JsonValue{JsonValue::Null, ""};
         }
+        for (const char* literal : {"true", "false"}) {
+            const std::string word = literal;
+            if (s.compare(i, word.size(), word) == 0) {
+                i += word.size();
+                return JsonValue{JsonValue::Bool, word};
+            }
+        }
         const std::size_t start = i;
         if (i < s.size() && s[i] == '-') ++i;
         bool digits = false;

@@ -79,10 +79,8 @@ TEST(PipelineRefusals, EncodingRefusesInOrder) {
             EXPECT_EQ(RefusalOf([&] { marked = EncodeWatermark(host, bits, SettingsFor(method, 8), generator); }),
                       c.refusal);
             EXPECT_EQ(marked.has_value(), !c.refusal.has_value());
-            // Only the placement check draws before it refuses.
-            if (c.refusal == RefusalKind::NotPlaceable) {
-                EXPECT_NE(generator, 77u);
-            } else if (c.refusal) {
+            // Nothing is drawn before the placement check.
+            if (c.refusal && c.refusal != RefusalKind::NotPlaceable) {
                 EXPECT_EQ(generator, 77u);
             }
         }

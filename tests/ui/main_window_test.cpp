@@ -157,7 +157,7 @@ TEST_F(ProgramTest, AboutWindowIsShownOnceBesideTheMainWindowAndHidesAgain) {
     EXPECT_EQ(abouts, 1);
     EXPECT_FALSE(FPerihal->isModal());
 
-    EXPECT_EQ(FPerihal->SpeedButton1->text(), "Kembali");
+    EXPECT_EQ(FPerihal->SpeedButton1->text(), "&Kembali");
     FPerihal->SpeedButton1->click();
     EXPECT_EQ(visibleCaptions(), QStringList{"Lumora"});
 

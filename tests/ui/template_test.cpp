@@ -81,9 +81,9 @@ TEST_F(TemplateTest, ControlsStartWithTheirContentPlaceAndState) {
     EXPECT_EQ(window->Label7->text(), "Kanal            :");
     EXPECT_EQ(window->StaticText1->text(), "Watermark Citra");
     EXPECT_EQ(window->StaticText2->text(), "Watermark Teks");
-    EXPECT_EQ(window->SpeedButton1->text(), "Browse");
-    EXPECT_EQ(window->SpeedButton4->text(), "OK");
-    EXPECT_EQ(window->SpeedButton3->text(), "Batal");
+    EXPECT_EQ(window->SpeedButton1->text(), "B&rowse");
+    EXPECT_EQ(window->SpeedButton4->text(), "&OK");
+    EXPECT_EQ(window->SpeedButton3->text(), "&Batal");
     EXPECT_EQ(window->Image1->parentWidget(), window->Panel2);
     EXPECT_EQ(window->Memo1->parentWidget(), window->Panel3);
 

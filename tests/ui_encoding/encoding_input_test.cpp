@@ -16,6 +16,7 @@
 #include "encoding_fixture.h"
 #include "fixture_files.h"
 #include "pipeline/refusal.h"
+#include "ui/Display.h"
 #include "ui/EnAdt.h"
 #include "ui/EnDCT.h"
 #include "ui/Utama.h"
@@ -167,13 +168,45 @@ TEST_P(EncodingWindows, EveryFailingCheckShowsItsOwnWarningAndNothingRuns) {
     EXPECT_EQ(folderFiles(), (QStringList{"host24.bmp", "host8.bmp", "kecil.bmp", "lagu.wav", "pesan.txt"}));
 }
 
-TEST_P(EncodingWindows, AReleasedHostImageCountsAsNotChosen) {
+// A window acts on the image its own row names: released by a decoding, or
+// replaced by another window, it is read again from that name; a file that is
+// gone by then ends the action with its load error.
+TEST_P(EncodingWindows, TheImageTheRowNamesIsReloadedWhenTheSharedOneIsAnother) {
+    WriteBitmap8(file("lain.bmp"), 48, 48);
+    const Raster own = LoadBitmap(platform::LocalPath(file("host8.bmp")));
     chooseImage(window, "host8.bmp");
     choosePayload(window, "pesan.txt");
     typeSettings(window);
     ReleaseHostBitmap();  // as a decoding does
+    pressOk(window, file("hasil.bmp"));
+    EXPECT_EQ(dialogs.log().last(), "Information: Citra berwatermark telah disimpan dengan nama : " + file("hasil.bmp"));
+    EXPECT_EQ(LoadBitmap(platform::LocalPath(file("hasil.bmp"))).width(), own.width());
+
+    window = open(GetParam());
+    chooseImage(window, "host8.bmp");
+    choosePayload(window, "pesan.txt");
+    typeSettings(window);
+    // The other encoding window loads its own image into the shared one.
+    TFTemplate* other = GetParam() == Window::Dct ? static_cast<TFTemplate*>(FEnAdt) : FEnDCT;
+    dialogs.choose(file("lain.bmp"));
+    other->SpeedButton1->click();
+    ASSERT_EQ(HostBitmap->width(), 48);
+    pressOk(window, file("hasil2.bmp"));
+    EXPECT_EQ(LoadBitmap(platform::LocalPath(file("hasil2.bmp"))).width(), own.width());
+    EXPECT_EQ(platform::OuterSize(FDisplay).height(), own.height() + 70);
+
+    window = open(GetParam());
+    chooseImage(window, "host8.bmp");
+    choosePayload(window, "pesan.txt");
+    typeSettings(window);
+    ReleaseHostBitmap();
+    ASSERT_TRUE(QFile::remove(file("host8.bmp")));
+    dialogs.clearRecord();
     pressOk(window);
-    EXPECT_EQ(dialogs.log(), (QStringList{"Picture dialog", "Open dialog", Warning(kNoImage)}));
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_EQ(dialogs.boxes().front().kind, platform::BoxKind::Error);
+    EXPECT_TRUE(dialogs.boxes().front().text.contains("host8.bmp"));
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_P(EncodingWindows, TypedTextWithoutAPayloadFileIsEmbeddedWithoutAScratchFileLeft) {
@@ -191,6 +224,7 @@ TEST_P(EncodingWindows, TypedTextWithoutAPayloadFileIsEmbeddedWithoutAScratchFil
 
     // The next text typed is the next payload, whatever the last one was.
     open(GetParam());
+    chooseImage(window, "host8.bmp");  // the encoding emptied the image row
     QTest::keyClicks(window->Memo1, "xy");
     typeSettings(window);
     pressOk(window, file("hasil2.bmp"));
@@ -251,12 +285,13 @@ TEST_P(EncodingWindows, OneBitBeyondTheCapacityClearsThePayloadRowAndKeepsTheIma
     EXPECT_FALSE(edit3(window)->text().isEmpty());
     EXPECT_TRUE(window->isVisible());
 
-    // A text payload's preview is cleared instead; the memo stays disabled.
+    // A text payload's preview is cleared instead, and with the payload row
+    // empty the memo takes typing again.
     choosePayload(window, "pesan.txt");
     ASSERT_FALSE(window->Memo1->isEnabled());
     pressOk(window);
     EXPECT_TRUE(window->Memo1->toPlainText().isEmpty());
-    EXPECT_FALSE(window->Memo1->isEnabled());
+    EXPECT_TRUE(window->Memo1->isEnabled());
     EXPECT_FALSE(window->OpenDialog1.hasFileName());
     EXPECT_EQ(folderFiles(), (QStringList{"host24.bmp", "host8.bmp", "kecil.bmp", "lagu.wav", "lima.bmp", "pesan.txt"}));
 }
@@ -319,8 +354,6 @@ TEST_F(EncodingTest, TheDctStrengthMustBeAWholeNumberOfAnySign) {
     WriteBitmap8(file("host8.bmp"), 32, 32);
     WriteBytes(file("pesan.txt"), "Hi");
     TFTemplate* window = open(Window::Dct);
-    chooseImage(window, "host8.bmp");
-    choosePayload(window, "pesan.txt");
 
     const struct {
         const char* strength;
@@ -330,6 +363,10 @@ TEST_F(EncodingTest, TheDctStrengthMustBeAWholeNumberOfAnySign) {
     int saved = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.strength);
+        if (window->Edit1->text().isEmpty()) {  // an encoding empties the rows
+            chooseImage(window, "host8.bmp");
+            choosePayload(window, "pesan.txt");
+        }
         dialogs.clearRecord();
         FEnDCT->Edit3->setText(c.strength);
         const QString out = file(QStringLiteral("hasil%1.bmp").arg(saved));
