@@ -97,15 +97,21 @@ cv::Mat DensityPanel(const AlignedExtraction& e) {
 void Caption(cv::Mat& canvas, int width) {
     const int y = canvas.rows - kCaptionHeight;
     canvas(cv::Rect(0, y, canvas.cols, kCaptionHeight)).setTo(cv::Scalar(255, 255, 255));
-    const double font = 0.45;
-    auto swatch = [&](int x, const cv::Scalar& colour, const std::string& label) {
+    // Small pictures get a smaller caption, so that it fits under its panel.
+    const double font = std::clamp(width / 700.0, 0.3, 0.45);
+    int x = 6;
+    auto swatch = [&](const cv::Scalar& colour, const std::string& label) {
         cv::rectangle(canvas, cv::Rect(x, y + 8, 12, 12), colour, cv::FILLED);
         cv::putText(canvas, label, cv::Point(x + 16, y + 19), cv::FONT_HERSHEY_SIMPLEX, font, cv::Scalar(0, 0, 0), 1,
                     cv::LINE_AA);
+        int baseline = 0;
+        x += 16 + cv::getTextSize(label, cv::FONT_HERSHEY_SIMPLEX, font, 1, &baseline).width + 12;
     };
-    swatch(6, cv::Scalar(40, 40, 230), "bit salah");
-    swatch(100, cv::Scalar(150, 150, 150), "terhapus");
-    swatch(width + 6, cv::Scalar(0, 255, 255), "kepadatan bit salah (kuning = 50 %)");
+    swatch(cv::Scalar(40, 40, 230), "bit salah");
+    swatch(cv::Scalar(150, 150, 150), "terhapus");
+    x = width + 6;
+    swatch(cv::Scalar(0, 80, 255), "10 %");
+    swatch(cv::Scalar(0, 255, 255), "50 % bit salah di sekitarnya");
 }
 
 }  // namespace

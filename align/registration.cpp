@@ -193,8 +193,13 @@ cv::Point2d PhaseShift(const cv::Mat& reference, const cv::Mat& moved) {
 }
 
 // The direct method: two hypotheses refined by ECC, the better one kept.
-void RegisterDirectly(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, Registration& result) {
+void RegisterDirectly(const cv::Mat& fullSource, const cv::Mat& fullSuspect, Registration& result) {
     const auto start = Clock::now();
+    // Hypotheses are made on copies of at most kFeatureSide pixels: phase
+    // correlation of a full 12-megapixel pair would take seconds.
+    cv::Matx33d sourceReduction, suspectReduction;
+    const cv::Mat sourceGrey = Reduce(fullSource, kFeatureSide, sourceReduction);
+    const cv::Mat suspectGrey = Reduce(fullSuspect, kFeatureSide, suspectReduction);
     struct Hypothesis {
         cv::Matx33d map;
         double correlation = 0;
@@ -218,13 +223,14 @@ void RegisterDirectly(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, Reg
         const cv::Point2d shift = PhaseShift(a, b);
         hypotheses.push_back({cv::Matx33d(1, 0, shift.x, 0, 1, shift.y, 0, 0, 1)});
     }
+    for (Hypothesis& h : hypotheses) h.map = suspectReduction.inv() * h.map * sourceReduction;
     result.times.estimateMs = MsSince(start);
     const auto refineStart = Clock::now();
     // A shift first: on a small picture a free affine map from a rough start
     // can trade shear for shift and settle off the right place.
     for (Hypothesis& h : hypotheses) {
-        if (Refine(sourceGrey, suspectGrey, cv::MOTION_TRANSLATION, kRefineSide, h.map) > 0) {
-            h.correlation = Refine(sourceGrey, suspectGrey, cv::MOTION_AFFINE, kRefineSide, h.map);
+        if (Refine(fullSource, fullSuspect, cv::MOTION_TRANSLATION, kRefineSide, h.map) > 0) {
+            h.correlation = Refine(fullSource, fullSuspect, cv::MOTION_AFFINE, kRefineSide, h.map);
         }
     }
     result.times.refineMs = MsSince(refineStart);

@@ -35,6 +35,12 @@ const char* const kUsage =
     "                   [--block 4|8|16] [--channel red|green|blue] [--out BERKAS] [--json]\n"
     "                   [--align auto|on|off] [--error-map PETA.png]\n"
     "  lumora-cli psnr A.bmp B.bmp [--json]\n"
+    "  lumora-cli robustness --method dct|adaptive --host PENAMPUNG.bmp (--watermark BERKAS | --text TEKS)\n"
+    "                   <opsi metode seperti embed> [--preset standar|lengkap] [--attack NAMA=K1,K2 ...]\n"
+    "                   [--threshold P | --strict] [--threads N] [--seed N] [--out-dir FOLDER]\n"
+    "                   [--csv BERKAS.csv] [--plot BERKAS.svg|.png] [--json]\n"
+    "                   serangan: jpeg noise saltpepper blur median sharpen scale scale-bicubic rotate crop\n"
+    "                   brightness contrast gamma quantize rowcol rotate-raw scale-raw crop-raw\n"
     "  lumora-cli demo [--dir FOLDER]\n"
     "  lumora-cli --help | --version\n";
 
@@ -199,11 +205,13 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out) {
 
     const Raster marked = LoadBitmap(markedPath);
     const Raster source = LoadBitmap(sourcePath);
-    const std::int32_t capacity = Capacity(marked.width(), marked.height(), settings.block);
+    // An aligned copy is read in the source's frame, so the source's capacity bounds the payload.
+    const bool aligning = align::ShouldAlign(marked, source, *mode);
+    const Raster& frame = aligning ? source : marked;
+    const std::int32_t capacity = Capacity(frame.width(), frame.height(), settings.block);
     const PayloadSource payload =
         ReadPayload(options, capacity, Refusal(RefusalKind::SizeMismatch, kMsgSizeMismatch));
-    const align::AlignedExtraction extraction =
-        align::ExtractAligned(marked, source, payload.bits, settings, align::ShouldAlign(marked, source, *mode));
+    const align::AlignedExtraction extraction = align::ExtractAligned(marked, source, payload.bits, settings, aligning);
     if (!extraction.extracted) {
         // A doubtful or failed alignment: no bits and no bit error, only why.
         if (options.flag("json")) {

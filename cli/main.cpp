@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/helper_program.h"
 #include "cli/options.h"
 #include "core/posix_file.h"
 
@@ -36,6 +37,7 @@ int RunCommand(const std::vector<std::string>& all) {
         if (command == "extract") return RunExtract(args, std::cout);
         if (command == "psnr") return RunPsnr(args, std::cout);
         if (command == "demo") return RunDemo(args, std::cout);
+        if (command == "robustness") RunHelperProgram("lumora-robustness", args);
         throw UsageError("Perintah tidak dikenal: " + command);
     } catch (const UsageError& e) {
         std::cerr << "lumora-cli: " << e.what() << "\n\n" << kUsage;

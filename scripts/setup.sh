@@ -17,9 +17,14 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins libqt6svg6 fonts-dejavu-core
   # lrelease, which compiles the Indonesian catalogue of Qt's own texts
   qt6-l10n-tools
-  # alignment of suspect images to their source (OpenCV modules, no GUI parts)
+  # OpenCV modules (no GUI parts): image attacks of the robustness lab, and
+  # alignment of suspect images to their source
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-features2d-dev
   libopencv-calib3d-dev libopencv-video-dev
+  # the robustness window's charts; Qt Charts' CMake package needs Qt's OpenGL package
+  qt6-charts-dev libqt6opengl6-dev
+  # JSON output of the robustness report
+  nlohmann-json3-dev
   # the error map's PNG files
   libspng-dev
   # running and looking at the program without a physical display

@@ -3,10 +3,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
+#include "align/aligned_extraction.h"
+#include "align/error_map.h"
 #include "core/bmp.h"
 #include "core/errors.h"
 #include "metrics/clock.h"
@@ -52,6 +57,19 @@ void ShowRefusal(const Refusal& refusal) {
 std::int32_t BitCount(const std::string& bits) {
     return static_cast<std::int32_t>(
         std::min<std::size_t>(bits.size(), std::numeric_limits<std::int32_t>::max()));
+}
+
+constexpr const char* kAskAlign = "Ukuran citra berwatermark berbeda dengan citra asal. Sejajarkan otomatis?";
+
+QImage ToQImage(const cv::Mat& bgr) {
+    return QImage(bgr.data, bgr.cols, bgr.rows, static_cast<qsizetype>(bgr.step), QImage::Format_BGR888).copy();
+}
+
+QStringList Summary(const align::AlignmentReport& report) {
+    QStringList lines;
+    const char point = QLocale().decimalPoint().at(0).toLatin1();
+    for (const std::string& line : align::AlignmentSummary(report, point)) lines << QString::fromStdString(line);
+    return lines;
 }
 
 void ShowPayloadViews(TFLapDekode& report, bool pictures) {
@@ -112,9 +130,24 @@ bool DecodingWindow::decode(MethodSettings settings) {
 
     settings.block = platform::SelectedBlockSize(ComboBox1);
     settings.channel = ChannelLetter();
+    // A copy of another size is aligned to the source first when the user agrees;
+    // otherwise the size check refuses it as before.
+    const bool otherSize = marked.width() != source.width() || marked.height() != source.height();
+    const bool aligning =
+        otherSize && platform::AskYes(QString::fromUtf8(kAskAlign), platform::BoxButtons::YesNo);
     std::string extracted;
+    std::optional<align::AlignedExtraction> aligned;
     try {
-        extracted = ExtractWatermark(marked, source, BitCount(WatermarkBits), settings);
+        if (aligning) {
+            aligned = align::ExtractAligned(marked, source, WatermarkBits, settings, true);
+            if (!aligned->extracted) {
+                platform::ShowWarning(QString::fromStdString(aligned->alignment->message));
+                return false;
+            }
+            extracted = aligned->readout.read;
+        } else {
+            extracted = ExtractWatermark(marked, source, BitCount(WatermarkBits), settings);
+        }
     } catch (const Refusal& refusal) {
         ShowRefusal(refusal);
         return false;
@@ -145,8 +178,20 @@ bool DecodingWindow::decode(MethodSettings settings) {
         if (!typed) platform::LoadLines(report.Memo2, Edit2->text());
         ShowPayloadViews(report, false);
     }
-    report.Label5->setText(
-        QStringLiteral("Persentase galat= %1%").arg(platform::GeneralNumberText(measures.bitErrorPercent)));
+    if (aligned) {
+        // Erased bits were never read: the bit error counts the others only.
+        const std::optional<double>& error = aligned->readout.bitErrorPercent;
+        report.Label5->setText(
+            error ? QStringLiteral("Persentase galat= %1% (%2 bit terhapus)")
+                        .arg(platform::GeneralNumberText(*error))
+                        .arg(aligned->readout.erasedBits)
+                  : QStringLiteral("Persentase galat= NA (semua bit terhapus)"));
+        report.ShowAlignment(Summary(*aligned->alignment), ToQImage(align::DrawErrorMap(*aligned)));
+    } else {
+        report.Label5->setText(
+            QStringLiteral("Persentase galat= %1%").arg(platform::GeneralNumberText(measures.bitErrorPercent)));
+        report.ClearAlignment();
+    }
 
     navigation::MoveTo(this, navigation::Screen::DecodingReport);
     resetAfterDecoding();

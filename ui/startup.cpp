@@ -11,6 +11,7 @@
 #include "ui/LapDekode.h"
 #include "ui/LapEnkode.h"
 #include "ui/Perihal.h"
+#include "ui/UjiKetahanan.h"
 #include "ui/Utama.h"
 #include "ui/method_state.h"
 #include "ui/navigation.h"
@@ -58,10 +59,12 @@ void CreateForms() {
     Create(FDeAdt, Screen::DecodeAdaptive);
     Create(FDeDCT, Screen::DecodeDct);
     Create(FPerihal, Screen::About);
+    Create(FUjiKetahanan, Screen::RobustnessLab);
 }
 
 void DestroyForms() {
     platform::CloseHelpWindow();
+    Destroy(FUjiKetahanan, Screen::RobustnessLab);
     Destroy(FPerihal, Screen::About);
     Destroy(FDeDCT, Screen::DecodeDct);
     Destroy(FDeAdt, Screen::DecodeAdaptive);

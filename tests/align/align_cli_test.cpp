@@ -1,6 +1,7 @@
 // lumora-cli extract --align and --error-map, run as a user would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +80,21 @@ TEST_F(AlignCli, AutoAlignsAShrunkCopyAndDrawsTheMap) {
     // The map is never written over an existing file.
     EXPECT_EQ(Run(Extract("kecil.bmp", {"--error-map", "peta.png"})), 1);
     EXPECT_NE(err_.find("sudah ada"), std::string::npos) << err_;
+}
+
+TEST_F(AlignCli, ThePayloadMayFillTheSourceNotJustTheSmallerCopy) {
+    // 560 bits: more than the shrunk copy's 493 blocks of 8 x 8, within the source's 768.
+    const std::string text(70, 'L');
+    ASSERT_EQ(Run({"embed", "--method", "dct", "--host", "asal.bmp", "--out", "penuh.bmp", "--text", text, "--strength",
+                   "12", "--block", "8", "--channel", "green"}),
+              0)
+        << err_;
+    cv::Mat shrunk;
+    cv::resize(ToBgr(LoadBitmap(path("penuh.bmp"))), shrunk, {205, 154}, 0, 0, cv::INTER_AREA);
+    SaveBitmap(RasterFromBgr(shrunk), path("penuh_kecil.bmp"));
+    std::vector<std::string> args = Extract("penuh_kecil.bmp", {});
+    args[std::find(args.begin(), args.end(), std::string(kText)) - args.begin()] = text;
+    EXPECT_EQ(Run(args), 0) << err_;
 }
 
 TEST_F(AlignCli, OffKeepsTheSizeRefusal) {

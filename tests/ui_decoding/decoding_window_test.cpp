@@ -256,13 +256,15 @@ TEST_F(DecodingTest, ImagesOfTheSamePixelCountPassTheSizeCheck) {
     chooseSource(FDeAdt, "lebar.bmp");
     FDeAdt->Memo1->setPlainText("abc");
     typePasswords(FDeAdt);
+    dialogs.answer(BoxAnswer::No);  // the offer to align a copy of another size
     pressOk(FDeAdt);
     // Past the size check the extraction itself refuses two shapes it cannot
     // lay over each other; nothing is written.
-    ASSERT_EQ(dialogs.boxes().size(), 1);
-    EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::Error);
-    EXPECT_NE(dialogs.boxes()[0].text, "Ukuran watermark atau ukuran berkas tidak sesuai");
-    EXPECT_TRUE(dialogs.boxes()[0].text.contains("100")) << dialogs.boxes()[0].text.toStdString();
+    ASSERT_EQ(dialogs.boxes().size(), 2);
+    EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::Confirmation);
+    EXPECT_EQ(dialogs.boxes()[1].kind, BoxKind::Error);
+    EXPECT_NE(dialogs.boxes()[1].text, "Ukuran watermark atau ukuran berkas tidak sesuai");
+    EXPECT_TRUE(dialogs.boxes()[1].text.contains("100")) << dialogs.boxes()[1].text.toStdString();
     EXPECT_TRUE(decodedFiles().isEmpty());
     EXPECT_EQ(visibleCaptions(), QStringList{"Dekode Adaptif"});
 }
