@@ -6,13 +6,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/bmp.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_images.h"
 
 extern char** environ;
 
@@ -21,17 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& Workdir() {
+    static const lumora::testing::ScratchFolder folder("lumora-bench-cli");
     static const fs::path dir = [] {
-        const fs::path d = fs::temp_directory_path() / "lumora-bench-cli";
-        fs::create_directories(d);
-        lumora::Raster host(4096, 4096, lumora::PixelFormat::Bit24);
-        for (int y = 0; y < 4096; ++y) {
-            auto row = host.row(y);
-            for (std::size_t x = 0; x < row.size(); ++x) {
-                row[x] = static_cast<std::uint8_t>(128 + 80 * std::sin(x * 0.013 + y * 0.007) + (x * 7 + y) % 13);
-            }
-        }
-        lumora::SaveBitmap(host, (d / "host.bmp").string());
+        const fs::path& d = folder.path();
+        lumora::SaveBitmap(lumora::testing::Textured(4096, 4096, lumora::PixelFormat::Bit24, 1),
+                           (d / "host.bmp").string());
         // Full capacity at B = 8: 4096 * 4096 / 64 bits = 32768 bytes.
         std::ofstream text(d / "payload.txt", std::ios::binary);
         for (int i = 0; i < 32768; ++i) text.put(static_cast<char>('A' + i % 26));

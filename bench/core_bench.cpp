@@ -18,6 +18,7 @@
 
 #include "core/bmp.h"
 #include "core/keyed_generator.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -26,24 +27,18 @@ constexpr std::int32_t kBlocks = 4194304;
 
 // A folder with the 48 MiB test image, made once for all benchmarks.
 struct BmpFixture {
-    std::filesystem::path folder;
+    lumora::testing::ScratchFolder folder{"lumora-bench"};
     std::string source;
     lumora::Raster image;
 
     BmpFixture() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumora-bench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
-        source = (folder / "source.bmp").string();
+        source = folder.file("source.bmp");
         image = lumora::Raster(kSide, kSide, lumora::PixelFormat::Bit24);
         std::mt19937 random(1);
         for (auto& byte : image.pixels()) byte = static_cast<std::uint8_t>(random());
         lumora::SaveBitmap(image, source);
     }
-    ~BmpFixture() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string target(const char* name) const { return (folder / name).string(); }
+    std::string target(const char* name) const { return folder.file(name); }
 };
 
 BmpFixture& Fixture() {

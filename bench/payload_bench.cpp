@@ -10,6 +10,7 @@
 #include <string>
 
 #include "payload/payload_reader.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -18,21 +19,16 @@ constexpr std::size_t kTextBytes = 1 << 20;
 // A text file of random bytes in a private temporary folder, removed afterwards.
 class TextPayloadFile {
 public:
-    TextPayloadFile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumora-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern;
-        path_ = (folder_ / "payload.txt").string();
+    TextPayloadFile() : path_(folder_.file("payload.txt")) {
         std::mt19937 random(7);
         std::string bytes(kTextBytes, '\0');
         for (char& byte : bytes) byte = static_cast<char>(random());
         std::ofstream(path_, std::ios::binary) << bytes;
     }
-    ~TextPayloadFile() { std::filesystem::remove_all(folder_); }
     const std::string& path() const { return path_; }
 
 private:
-    std::filesystem::path folder_;
+    lumora::testing::ScratchFolder folder_{"lumora-bench"};
     std::string path_;
 };
 

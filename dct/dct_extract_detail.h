@@ -1,5 +1,5 @@
-// The extraction rule as first written, kept to measure it against the one in
-// use: each block goes through Dct2D and "1" is read when the mean of all its
+// The literal extraction rule, kept to measure it against the one in use:
+// each block goes through Dct2D and "1" is read when the mean of all its
 // coefficients in the watermarked image exceeds the mean in the source image.
 // That mean is dominated by the rounding noise of the embedding's inverse
 // transform, so it misreads many bits of real photographs.

@@ -17,6 +17,7 @@
 #include "core/errors.h"
 #include "fuzz/extract_input.h"
 #include "pipeline/encode.h"
+#include "tests/support/test_images.h"
 
 namespace {
 
@@ -24,18 +25,7 @@ using namespace lumora;
 using Bytes = std::vector<std::uint8_t>;
 
 Raster Textured(int width, int height, PixelFormat format) {
-    Raster image(width, height, format);
-    if (format == PixelFormat::Bit8) {
-        image.palette().resize(256);
-        for (int i = 0; i < 256; ++i) image.palette()[i] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0};
-    }
-    for (int y = 0; y < height; ++y) {
-        auto row = image.row(y);
-        for (std::size_t x = 0; x < row.size(); ++x) {
-            row[x] = static_cast<std::uint8_t>(128 + 60 * std::sin(0.7 * double(x)) + 40 * std::cos(1.1 * y));
-        }
-    }
-    return image;
+    return testing::Textured(width, height, format, 1, testing::Texture::Busy);
 }
 
 class SeedWriter {

@@ -125,7 +125,7 @@ std::set<std::pair<int, int>> ChangedBlocks(const Raster& host, const Raster& ma
 
 TEST(EmbedAdaptive, WatermarkPasswordOnlyReordersTheBits) {
     ScopedBlockSize size(8);
-    const Raster host = testing::TexturedWithoutWraps(96, 64, 11);
+    const Raster host = testing::Textured(96, 64, PixelFormat::Bit8, 11, testing::Texture::Midtones);
     const std::string bits = testing::RandomBits(40, 11);
     std::set<std::pair<int, int>> selected;
     for (const BlockPos p : SelectedBlocks(host, "blok", 40)) selected.insert({p.x, p.y});
@@ -144,7 +144,7 @@ TEST(EmbedAdaptive, BottomRightBlockTakesEveryLaterBit) {
     // 100 x 100, B = 8: n = 156, a 12 x 12 grid; steps 143..155 all rewrite
     // the block at (88, 88), each with the next bit.
     ScopedBlockSize size(8);
-    const Raster host = testing::TexturedWithoutWraps(100, 100, 5);
+    const Raster host = testing::Textured(100, 100, PixelFormat::Bit8, 5, testing::Texture::Midtones);
     const std::int32_t n = Capacity(100, 100, 8);
     ASSERT_EQ(n, 156);
     const std::vector<BlockPos> visits = SelectedBlocks(host, "blok", n);
@@ -173,7 +173,7 @@ TEST(EmbedAdaptive, BottomRightBlockTakesEveryLaterBit) {
 TEST(EmbedAdaptive, BlocksPastTheImageAreLeftAloneAndTakeNoBit) {
     // 60 x 60, B = 8: the last block row and column reach 4 pixels past the image.
     ScopedBlockSize size(8);
-    const Raster host = testing::TexturedWithoutWraps(60, 60, 9);
+    const Raster host = testing::Textured(60, 60, PixelFormat::Bit8, 9, testing::Texture::Midtones);
     const std::int32_t n = Capacity(60, 60, 8);
     Raster marked = host;
     EmbedAdaptive8(marked, "blok", std::string(n, '1'));

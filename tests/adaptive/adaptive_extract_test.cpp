@@ -71,7 +71,8 @@ TEST(ExtractAdaptive, RoundTripReturnsEveryBitWhoseBlockMoved) {
     for (const int block : {4, 8, 16}) {
         SCOPED_TRACE("B=" + std::to_string(block));
         ScopedBlockSize size(block);
-        const Raster source = testing::TexturedWithoutWraps(128, 96, static_cast<std::uint32_t>(block));
+        const Raster source = testing::Textured(128, 96, PixelFormat::Bit8, static_cast<std::uint32_t>(block),
+                                                testing::Texture::Midtones);
         const std::int32_t n = Capacity(128, 96, block);
         const std::int32_t count = std::min(n, 300);
         const std::string bits = testing::RandomBits(static_cast<std::size_t>(count), 77);
@@ -122,7 +123,7 @@ TEST(ExtractAdaptive, FlatBlockCarryingAOneReadsZero) {
 
 TEST(ExtractAdaptive, WrongWatermarkPasswordGivesTheSameOnesInAnotherOrder) {
     ScopedBlockSize size(8);
-    const Raster source = testing::TexturedWithoutWraps(96, 96, 21);
+    const Raster source = testing::Textured(96, 96, PixelFormat::Bit8, 21, testing::Texture::Midtones);
     const std::string bits = testing::RandomBits(100, 21);
     Raster marked = source;
     EmbedAdaptive8(marked, "blok", ScrambleBits(bits, "benar"));

@@ -7,19 +7,12 @@
 
 #include "core/block_grid.h"
 #include "core/raster.h"
+#include "tests/support/test_images.h"
 
 namespace lumora::testing {
 
 // An 8-bit raster with sample(x, y) at every pixel.
 Raster Gray(std::int32_t width, std::int32_t height, const std::function<int(int x, int y)>& sample);
-
-// A photograph-like texture: a smooth ramp with noise, some flat patches and
-// some patches of extreme values (0 and 255), so every case of the rewrite
-// and the wrapped stores occur. 8- or 24-bit (each channel its own texture).
-Raster Textured(std::int32_t width, std::int32_t height, PixelFormat format, std::uint32_t seed);
-
-// Like Textured, but every sample stays within 30..225: no noise can wrap it.
-Raster TexturedWithoutWraps(std::int32_t width, std::int32_t height, std::uint32_t seed);
 
 // The `channel` bytes of a 24-bit raster as an 8-bit raster.
 Raster ChannelPlane(const Raster& image, char channel);

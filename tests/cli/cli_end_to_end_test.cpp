@@ -10,6 +10,8 @@
 
 #include "core/bmp.h"
 #include "flat_json.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_images.h"
 
 namespace lumora {
 namespace {
@@ -37,30 +39,13 @@ std::string ReadAll(const fs::path& path) {
     return s.str();
 }
 
-Raster Textured(int width, int height, PixelFormat format, int phase = 0) {
-    Raster image(width, height, format);
-    if (format == PixelFormat::Bit8) {
-        image.palette().resize(256);
-        for (int i = 0; i < 256; ++i) image.palette()[i] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0};
-    }
-    const auto bytes = image.rowBytes();
-    for (int y = 0; y < height; ++y) {
-        auto row = image.row(y);
-        for (std::size_t x = 0; x < bytes; ++x) {
-            // 30..225: busy everywhere, never near the wrap-around at 0 or 255.
-            row[x] = static_cast<std::uint8_t>(127.5 + 60 * std::sin(0.9 * x + phase) + 37 * std::cos(1.3 * y + x % 5));
-        }
-    }
-    return image;
+Raster Textured(int width, int height, PixelFormat format) {
+    return testing::Textured(width, height, format, 1, testing::Texture::Busy);
 }
 
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("lumora-cli-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         SaveBitmap(Textured(64, 64, PixelFormat::Bit8), path("host8.bmp"));
         SaveBitmap(Textured(64, 48, PixelFormat::Bit24), path("host24.bmp"));
         Raster logo(6, 5, PixelFormat::Bit8);
@@ -70,7 +55,6 @@ protected:
         SaveBitmap(logo, path("logo.bmp"));
         std::ofstream(path("pesan.txt"), std::ios::binary) << "Hi!";
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -86,7 +70,8 @@ protected:
         return r;
     }
 
-    fs::path dir_;
+    testing::ScratchFolder folder_{"lumora-cli-test"};
+    const fs::path& dir_ = folder_.path();
 };
 
 std::vector<std::string> MethodArgs(const std::string& method) {

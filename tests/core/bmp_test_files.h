@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/raster.h"
+#include "tests/support/scratch_folder.h"
 
 namespace lumora::testing {
 
@@ -88,25 +89,6 @@ inline std::vector<PaletteEntry> GreyPalette(int count) {
     }
     return palette;
 }
-
-// A fresh folder under the system's temporary directory, removed afterwards.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumora-bmp-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)

@@ -10,6 +10,7 @@
 #include "core/store_mode.h"
 #include "dct/dct_embed_detail.h"
 #include "dct_test_support.h"
+#include "tests/support/test_images.h"
 
 namespace lumora {
 namespace {
@@ -138,20 +139,6 @@ struct ImageCase {
     char channel;
 };
 
-Raster Textured(std::int32_t width, std::int32_t height, PixelFormat format, std::uint32_t seed) {
-    // Flat patches, ramps and noise side by side.
-    Raster image = Noise(width, height, format, seed);
-    for (std::int32_t y = 0; y < height; ++y) {
-        auto row = image.row(y);
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            const auto x = static_cast<std::int32_t>(i);
-            if ((x / 11 + y / 7) % 3 == 0) row[i] = 100;
-            if ((x / 11 + y / 7) % 3 == 1) row[i] = static_cast<std::uint8_t>(2 * x + y);
-        }
-    }
-    return image;
-}
-
 TEST(EmbedDct, FastEqualsLiteralOnWholeImages) {
     const ImageCase cases[] = {
         {37, 29, 4, PixelFormat::Bit8, 'b'},   {64, 64, 4, PixelFormat::Bit24, 'r'},
@@ -165,7 +152,7 @@ TEST(EmbedDct, FastEqualsLiteralOnWholeImages) {
         for (std::int32_t strength : {-20, 5, 12, 40, INT_MAX}) {
             SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " B=" + std::to_string(c.block) +
                          " strength=" + std::to_string(strength));
-            const Raster host = Textured(c.width, c.height, c.format, random());
+            const Raster host = testing::Textured(c.width, c.height, c.format, random());
             std::string bits(capacity, '0');
             for (auto& bit : bits) bit = "01x"[random() % 3];
             const std::string password = "kata" + std::to_string(random() % 100);

@@ -78,7 +78,7 @@ TEST(ExtractDct, WhatUniformBlocksReadBack) {
         Raster marked = host;
         EmbedDct8(marked, c.strength, std::string(count, c.bit), "p", count);
         EXPECT_EQ(ExtractDct8(marked, host, count, "p"), std::string(count, c.read));
-        // The rule first written, the mean of all coefficients, reads these the same.
+        // The literal rule, the mean of all coefficients, reads these the same.
         EXPECT_EQ(detail::ExtractDctByCoefficientMean(marked, host, count, "p", 'b'), std::string(count, c.read));
     }
 }

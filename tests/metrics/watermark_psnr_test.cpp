@@ -7,7 +7,7 @@
 #include "core/bmp.h"
 #include "core/errors.h"
 #include "payload/payload_writer.h"
-#include "tests/payload/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace lumora {
 namespace {

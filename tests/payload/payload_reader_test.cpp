@@ -8,7 +8,7 @@
 
 #include "core/bmp.h"
 #include "core/errors.h"
-#include "tests/payload/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace lumora {
 namespace {

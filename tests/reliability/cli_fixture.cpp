@@ -4,28 +4,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <iterator>
 
 #include "core/bmp.h"
+#include "tests/support/test_images.h"
 
 namespace lumora::testing {
 
 Raster TexturedImage(int width, int height, PixelFormat format) {
-    Raster image(width, height, format);
-    if (format == PixelFormat::Bit8) {
-        image.palette().resize(256);
-        for (int i = 0; i < 256; ++i) image.palette()[i] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0};
-    }
-    for (int y = 0; y < height; ++y) {
-        auto row = image.row(y);
-        for (std::size_t x = 0; x < row.size(); ++x) {
-            // 30..225: never near the wrap-around at 0 or 255.
-            row[x] = static_cast<std::uint8_t>(127.5 + 60 * std::sin(0.9 * double(x)) + 37 * std::cos(1.3 * y));
-        }
-    }
-    return image;
+    return Textured(width, height, format, 1, Texture::Busy);
 }
 
 void CliFolder::SetUp() {

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "fuzz/fuzz_checks.h"
+#include "tests/support/scratch_folder.h"
 
 namespace lumora {
 namespace {
@@ -33,22 +34,6 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "lumora-crasher-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 TEST(CrasherReplay, EveryOnceFailingInputIsHandled) {
     const fs::path root = fs::path(LUMORA_TEST_DATA) / "crashers";
     ASSERT_TRUE(fs::is_directory(root)) << root;
@@ -58,7 +43,7 @@ TEST(CrasherReplay, EveryOnceFailingInputIsHandled) {
         ASSERT_NE(check, Checks().end()) << "no fuzz target named " << folder.path().filename();
         for (const auto& file : fs::directory_iterator(folder.path())) {
             SCOPED_TRACE(file.path().string());
-            const Scratch scratch;
+            const testing::ScratchFolder scratch("lumora-crasher");
             ASSERT_FALSE(scratch.path().empty());
             const auto input = ReadBytes(file.path());
             try {

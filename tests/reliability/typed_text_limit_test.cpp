@@ -10,6 +10,7 @@
 
 #include "core/errors.h"
 #include "payload/payload_reader.h"
+#include "tests/support/scratch_folder.h"
 
 namespace lumora {
 namespace {
@@ -21,9 +22,7 @@ class PrivateTemporaryFolder {
 public:
     PrivateTemporaryFolder() {
         if (const char* old = std::getenv("TMPDIR")) previous_ = old;
-        std::string pattern = (fs::temp_directory_path() / "lumora-typed-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-        ::setenv("TMPDIR", path_.c_str(), 1);
+        ::setenv("TMPDIR", folder_.path().c_str(), 1);
     }
     ~PrivateTemporaryFolder() {
         if (previous_) {
@@ -31,13 +30,11 @@ public:
         } else {
             ::unsetenv("TMPDIR");
         }
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
     }
-    const fs::path& path() const { return path_; }
+    const fs::path& path() const { return folder_.path(); }
 
 private:
-    fs::path path_;
+    testing::ScratchFolder folder_{"lumora-typed"};
     std::optional<std::string> previous_;
 };
 

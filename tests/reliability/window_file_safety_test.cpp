@@ -32,7 +32,7 @@ namespace {
 // every block without wrapping past 0 or 255.
 void WriteHost(const QString& path) {
     Raster image(128, 128, PixelFormat::Bit8);
-    for (int i = 0; i < 256; ++i) image.palette().push_back({std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0});
+    image.palette() = GreyPalette();
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x) image.row(y)[x] = static_cast<std::uint8_t>(60 + (x * 7 + y * 13) % 136);
     SaveBitmap(image, path.toStdString());

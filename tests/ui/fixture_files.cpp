@@ -11,10 +11,7 @@ namespace lumora::testing {
 
 void WriteBitmap8(const QString& path, int width, int height) {
     Raster image(width, height, PixelFormat::Bit8);
-    for (int i = 0; i < 256; ++i) {
-        const auto v = static_cast<std::uint8_t>(i);
-        image.palette().push_back({v, v, v, 0});
-    }
+    image.palette() = GreyPalette();
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) image.row(y)[x] = static_cast<std::uint8_t>((x * 16 + y) % 256);
     SaveBitmap(image, platform::LocalPath(path));

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "ui/platform/scripted_dialogs.h"
+#include "scripted_dialogs.h"
 
 namespace lumora::testing {
 

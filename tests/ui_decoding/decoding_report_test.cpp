@@ -48,7 +48,7 @@ private:
 
 TEST_F(DecodingTest, TypedTextIsTheSourceWatermarkAndLeavesNoScratchFile) {
     writeHost8("host.bmp", 48, 48);
-    WriteBytes(file("temp.txt"), "milik pengguna");  // a user's file of the old scratch name
+    WriteBytes(file("temp.txt"), "milik pengguna");  // a user's file named like a shared scratch file
     embed("host.bmp", "marked.bmp", "011000010110001001100011", DctSettings());  // "abc"
 
     FUtama->MetodeDCT2->trigger();

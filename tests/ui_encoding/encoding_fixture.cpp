@@ -85,10 +85,7 @@ void EncodingTest::pressOk(TFTemplate* window, const QString& saveAs) {
 
 void EncodingTest::writeLogo(const QString& name, int width, int height) {
     Raster logo(width, height, PixelFormat::Bit8);
-    for (int i = 0; i < 256; ++i) {
-        const auto v = static_cast<std::uint8_t>(i);
-        logo.palette().push_back({v, v, v, 0});
-    }
+    logo.palette() = GreyPalette();
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) logo.row(y)[x] = ((x + 2 * y) % 3 == 0) ? 255 : 0;
     SaveBitmap(logo, platform::LocalPath(file(name)));

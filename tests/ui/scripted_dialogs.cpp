@@ -1,4 +1,4 @@
-#include "ui/platform/scripted_dialogs.h"
+#include "scripted_dialogs.h"
 
 namespace lumora::platform {
 namespace {
