@@ -24,7 +24,9 @@ constexpr std::uint64_t kMaxFileBytes = kMaxPixelBytes + (std::uint64_t{64} << 2
 // Reads the stored rows of an uncompressed file straight into the raster's
 // rows, which need no buffer of the whole file and no copy: one scattered read
 // per band of rows, each row's bytes to its place (bottom-up files fill the
-// raster from its last row) and any row padding to a scratch word.
+// raster from its last row) and any row padding to a scratch word. The last
+// stored row's padding is not read: the header check lets a file end without
+// it, as the in-memory decoder does.
 void ReadRowsInto(const posix::FileHandle& file, const bmp::BmpLayout& layout, Raster& raster,
                   const std::string& path) {
     const std::size_t rowBytes = static_cast<std::size_t>(layout.rowBytes);
@@ -41,8 +43,11 @@ void ReadRowsInto(const posix::FileHandle& file, const bmp::BmpLayout& layout, R
         for (std::int32_t i = first; i < first + rows; ++i) {
             const std::int32_t y = layout.topDown ? i : layout.height - 1 - i;
             parts[count++] = {raster.row(y).data(), rowBytes};
-            if (padding != 0) parts[count++] = {scratch, padding};
-            bytes += rowBytes + padding;
+            bytes += rowBytes;
+            if (padding != 0 && i + 1 < layout.height) {
+                parts[count++] = {scratch, padding};
+                bytes += padding;
+            }
         }
         // The headers were checked against the file's size: only a file that
         // shrank meanwhile ends early.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -64,6 +65,31 @@ TEST(BmpCodec, TwentyFourBitOddWidthRoundTripsByteExactly) {
     EXPECT_EQ(loaded.pixelFormat(), PixelFormat::Bit24);
     EXPECT_EQ(loaded.row(0).size(), 15u);
     EXPECT_TRUE(loaded.sameContent(image));
+}
+
+// A file whose last stored row lacks its padding loads from disk as it
+// decodes from memory, top-down or bottom-up; a byte less is cut short.
+TEST(BmpCodec, LastRowWithoutPaddingLoadsAsItDecodes) {
+    for (const bool topDown : {false, true}) {
+        ScratchFolder folder;
+        const Raster image = RandomRaster(5, 3, PixelFormat::Bit24, 2);  // one padding byte a row
+        std::vector<std::uint8_t> file = EncodeBmp(image);
+        if (topDown) {
+            const std::int32_t height = -3;
+            std::memcpy(file.data() + 22, &height, 4);
+            for (int y = 0; y < 3; ++y) std::copy_n(image.row(y).begin(), 15, file.begin() + 54 + 16 * y);
+        }
+        file.pop_back();
+        WriteBytes(folder.file("short.bmp"), file);
+        const Raster loaded = LoadBitmap(folder.file("short.bmp"));
+        EXPECT_TRUE(loaded.sameContent(DecodeBmp(file, "short.bmp"))) << topDown;
+        EXPECT_TRUE(loaded.sameContent(image)) << topDown;
+
+        file.pop_back();
+        WriteBytes(folder.file("cut.bmp"), file);
+        EXPECT_THROW(LoadBitmap(folder.file("cut.bmp")), LoadError) << topDown;
+        EXPECT_THROW(DecodeBmp(file, "cut.bmp"), LoadError) << topDown;
+    }
 }
 
 TEST(BmpCodec, EightBitColourPaletteRoundTripsByteExactly) {
