@@ -15,6 +15,7 @@
 #include <span>
 
 #include "core/block_grid.h"
+#include "core/store_mode.h"
 
 namespace lumora {
 
@@ -45,19 +46,28 @@ int NoiseValue(std::uint32_t draw);
 // min, samples below m and samples at or above U get a noise subtracted, the
 // rest become Round(m). Each noise is a fresh Draw(R) of the keyed generator,
 // made when its sample is stored; the other cases draw nothing. Values that
-// leave 0..255 wrap modulo 256. `samples` and `out` may be the same array.
+// leave 0..255 (only noise cases can) are stored in the given mode: clamped
+// to 0..255, or wrapped modulo 256. `samples` and `out` may be the same array.
 void RewriteBlock(const std::uint8_t* samples, int count, const BlockStatistics& stats, bool one,
-                  std::uint8_t* out);
+                  std::uint8_t* out, StoreMode store = StoreMode::Saturate);
 
 namespace adaptive_detail {
 
-// MeasureBlock and RewriteBlock without the processor-specific code paths
-// (which they take where the processor has AVX2), so tests can hold the two
-// to each other.
-BlockStatistics MeasureBlockPortable(const std::uint8_t* samples, int count);
+// Which code measures and rewrites: the widest the processor has (none when
+// LUMORA_SIMD=off, see core/cpu_features.h), or one named, which tests use to
+// hold each to the plain C++ path. The vector paths take blocks of 4, 8 and
+// 16; other sizes always take the plain path.
+enum class RewritePath { Fastest, Avx2, Ssse3, Plain };
 
-void RewriteBlockPortable(const std::uint8_t* samples, int count, const BlockStatistics& stats, bool one,
-                          std::uint8_t* out);
+// Whether this build and processor can run `path` (Fastest and Plain always;
+// a named vector path also when LUMORA_SIMD=off).
+bool PathAvailable(RewritePath path);
+
+// MeasureBlock and RewriteBlock on a given path (one that PathAvailable
+// accepts), drawing from `generator`.
+BlockStatistics MeasureBlockOn(RewritePath path, const std::uint8_t* samples, int count);
+void RewriteBlockOn(RewritePath path, const std::uint8_t* samples, int count, const BlockStatistics& stats, bool one,
+                    std::uint32_t& generator, std::uint8_t* out, StoreMode store);
 
 // One block to rewrite: the first byte of its top-left pixel (the sample of
 // channel offset 0) and its bit.
@@ -66,22 +76,17 @@ struct BlockJob {
     bool one = false;
 };
 
-// Which code rewrites the blocks: the fastest the processor has; what a
-// processor without AVX2 takes (the portable single-block routines, 24-bit
-// rows moved by SSSE3 byte shuffles); or the portable single-block routines
-// with plain copies in and out.
-enum class RewritePath { Fastest, WithoutAvx2, Portable };
-
 // Rewrites the blocks of `jobs` in order, one after the other: the B x B
 // samples of the layout's channel (rows rowBytes apart) are measured and
 // rewritten as MeasureBlock and RewriteBlock do and stored back in place,
 // the other channels' bytes left as they are. The noises are drawn from
 // `generator` (not the process-wide state), which is left after the last
-// draw. A job may repeat an earlier block; it then reads what the earlier one
-// stored. Every block must lie wholly inside its image and block * block must
-// fit an int.
+// draw. New values are stored in the given mode. A job may repeat an earlier
+// block; it then reads what the earlier one stored. Every block must lie
+// wholly inside its image and block * block must fit an int.
 void RewriteBlocks(std::span<const BlockJob> jobs, ChannelLayout layout, int block, std::size_t rowBytes,
-                   std::uint32_t& generator, RewritePath path = RewritePath::Fastest);
+                   std::uint32_t& generator, StoreMode store = StoreMode::Saturate,
+                   RewritePath path = RewritePath::Fastest);
 
 }  // namespace adaptive_detail
 

@@ -24,6 +24,9 @@ double MsSince(Clock::time_point start) {
 constexpr int kMinInliers = 12;
 // RANSAC's tolerance, in pixels of the reduced images.
 constexpr double kRansacPixels = 3.0;
+// Pixels left out along the edge of the suspect's part that shows the source.
+constexpr int kEdgeMargin = 3;
+constexpr int kSmallSide = 96;
 // A homography is kept only when it explains this share more matches than the similarity.
 constexpr double kHomographyGain = 1.15;
 
@@ -149,10 +152,25 @@ double Refine(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, int motion,
     } else {
         cv::Mat(reduced).rowRange(0, 2).convertTo(warp, CV_32F);
     }
-    const cv::TermCriteria criteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 60, 1e-6);
+    const cv::TermCriteria criteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 200, 1e-7);
+    // Only the suspect's pixels that show the source, a few pixels in from its
+    // edge: a frame around a copy (a screenshot's border, a canvas turned
+    // with it) would otherwise pull the map toward avoiding it.
+    cv::Mat footprint;
+    const cv::Mat inside(source.size(), CV_8UC1, cv::Scalar(255));
+    if (motion == cv::MOTION_HOMOGRAPHY) {
+        cv::warpPerspective(inside, footprint, cv::Mat(reduced), suspect.size(), cv::INTER_NEAREST);
+    } else {
+        cv::warpAffine(inside, footprint, cv::Mat(reduced).rowRange(0, 2), suspect.size(), cv::INTER_NEAREST);
+    }
+    // Small pictures cannot spare the margin: every pixel of theirs counts.
+    const bool small = std::min(suspect.cols, suspect.rows) < kSmallSide;
+    if (small) footprint.setTo(255);
+    else cv::erode(footprint, footprint, cv::Mat(), cv::Point(-1, -1), kEdgeMargin);
     double correlation = 0;
     try {
-        correlation = cv::findTransformECC(source, suspect, warp, motion, criteria, cv::noArray(), 3);
+        if (cv::countNonZero(footprint) < static_cast<int>(footprint.total() / 10)) return 0;
+        correlation = cv::findTransformECC(source, suspect, warp, motion, criteria, footprint, 3);
     } catch (const cv::Exception&) {
         return 0;  // diverged or did not converge: not the same picture, or too far off
     }
@@ -175,8 +193,13 @@ cv::Point2d PhaseShift(const cv::Mat& reference, const cv::Mat& moved) {
 }
 
 // The direct method: two hypotheses refined by ECC, the better one kept.
-void RegisterDirectly(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, Registration& result) {
+void RegisterDirectly(const cv::Mat& fullSource, const cv::Mat& fullSuspect, Registration& result) {
     const auto start = Clock::now();
+    // Hypotheses are made on copies of at most kFeatureSide pixels: phase
+    // correlation of a full 12-megapixel pair would take seconds.
+    cv::Matx33d sourceReduction, suspectReduction;
+    const cv::Mat sourceGrey = Reduce(fullSource, kFeatureSide, sourceReduction);
+    const cv::Mat suspectGrey = Reduce(fullSuspect, kFeatureSide, suspectReduction);
     struct Hypothesis {
         cv::Matx33d map;
         double correlation = 0;
@@ -200,13 +223,14 @@ void RegisterDirectly(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, Reg
         const cv::Point2d shift = PhaseShift(a, b);
         hypotheses.push_back({cv::Matx33d(1, 0, shift.x, 0, 1, shift.y, 0, 0, 1)});
     }
+    for (Hypothesis& h : hypotheses) h.map = suspectReduction.inv() * h.map * sourceReduction;
     result.times.estimateMs = MsSince(start);
     const auto refineStart = Clock::now();
     // A shift first: on a small picture a free affine map from a rough start
     // can trade shear for shift and settle off the right place.
     for (Hypothesis& h : hypotheses) {
-        if (Refine(sourceGrey, suspectGrey, cv::MOTION_TRANSLATION, kRefineSide, h.map) > 0) {
-            h.correlation = Refine(sourceGrey, suspectGrey, cv::MOTION_AFFINE, kRefineSide, h.map);
+        if (Refine(fullSource, fullSuspect, cv::MOTION_TRANSLATION, kRefineSide, h.map) > 0) {
+            h.correlation = Refine(fullSource, fullSuspect, cv::MOTION_AFFINE, kRefineSide, h.map);
         }
     }
     result.times.refineMs = MsSince(refineStart);

@@ -3,97 +3,174 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+
+#include <opencv2/imgproc.hpp>
 
 namespace lumora::align {
 
 namespace {
 
-// Share of the source levels left out at either end of each suspect level's
-// (pasted objects, edges that moved).
-constexpr double kTrimmedShare = 0.1;
+// Share of the covered pixels, the flattest, that the curve is fitted on.
+constexpr double kFlatShare = 0.4;
+// Fewer fitted pixels than this and the tone is left alone.
+constexpr double kMinPixels = 256;
+// The second pass keeps pixels within this many levels of the first fit at least.
+constexpr double kMinCut = 6;
 
 using Histogram = std::vector<std::array<std::uint32_t, 256>>;  // [suspect level][source level]
 
-// The mean of the middle 80 % of the source levels seen at one suspect level.
-// A median would not do: a mark moves blocks by the same small amount up and
-// down, so the source levels at one suspect level gather at two values, one
-// step either side, and a median picks one of them, fitting the mark away.
-double TrimmedMean(const std::array<std::uint32_t, 256>& counts, std::uint64_t total) {
-    const double low = kTrimmedShare * total, high = (1 - kTrimmedShare) * total;
-    double seen = 0, sum = 0;
-    for (int r = 0; r < 256; ++r) {
-        // The part of this level's count that lies between the two cut ranks.
-        const double from = std::max(seen, low), to = std::min(seen + counts[r], high);
-        if (to > from) sum += (to - from) * r;
-        seen += counts[r];
-    }
-    return sum / (high - low);
+double Curve(double offset, double gain, double gamma, double level) {
+    return offset + gain * 255 * std::pow(level / 255.0, gamma);
 }
 
-// Weighted pool-adjacent-violators: the non-decreasing sequence closest to the values.
-std::vector<double> MakeNonDecreasing(const std::vector<double>& values, const std::vector<double>& weights) {
-    struct Pool {
-        double value, weight;
-        std::size_t length;
-    };
-    std::vector<Pool> pools;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        pools.push_back({values[i], weights[i], 1});
-        while (pools.size() > 1 && pools[pools.size() - 2].value > pools.back().value) {
-            const Pool last = pools.back();
-            pools.pop_back();
-            Pool& prev = pools.back();
-            prev.value = (prev.value * prev.weight + last.value * last.weight) / (prev.weight + last.weight);
-            prev.weight += last.weight;
-            prev.length += last.length;
+// Per suspect level: how many pixels, and the sum and square sum of their source levels.
+struct LevelSums {
+    std::array<double, 256> count{}, sum{}, square{};
+};
+
+// `firstFit` and `cut`: leave out pixels further than `cut` from that curve.
+LevelSums Sums(const Histogram& histogram, const ToneCurve* firstFit, double cut) {
+    LevelSums sums;
+    // Clipped levels say only that the source was at least (or at most) something.
+    for (int s = 1; s < 255; ++s) {
+        const double expected = firstFit ? Curve(firstFit->offset, firstFit->gain, firstFit->gamma, s) : 0;
+        for (int r = 0; r < 256; ++r) {
+            const double n = histogram[s][r];
+            if (n == 0 || (firstFit && std::abs(r - expected) > cut)) continue;
+            sums.count[s] += n;
+            sums.sum[s] += n * r;
+            sums.square[s] += n * r * r;
         }
     }
-    std::vector<double> out;
-    for (const Pool& p : pools) out.insert(out.end(), p.length, p.value);
-    return out;
+    return sums;
+}
+
+struct LineFit {
+    double gain = 1, offset = 0, error = std::numeric_limits<double>::infinity();
+};
+
+// Least squares of source = offset + gain * 255 * (s / 255)^gamma.
+LineFit FitLine(const LevelSums& sums, double gamma) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0;
+    for (int s = 1; s < 255; ++s) {
+        if (sums.count[s] == 0) continue;
+        const double x = Curve(0, 1, gamma, s);
+        n += sums.count[s];
+        sx += sums.count[s] * x;
+        sxx += sums.count[s] * x * x;
+        sy += sums.sum[s];
+        sxy += x * sums.sum[s];
+        syy += sums.square[s];
+    }
+    LineFit fit;
+    const double varX = n > 0 ? sxx - sx * sx / n : 0;
+    if (n < 2 || varX <= 1e-9) return fit;
+    fit.gain = (sxy - sx * sy / n) / varX;
+    fit.offset = (sy - fit.gain * sx) / n;
+    fit.error = syy - 2 * fit.gain * sxy - 2 * fit.offset * sy + fit.gain * fit.gain * sxx +
+                2 * fit.gain * fit.offset * sx + fit.offset * fit.offset * n;
+    return fit;
+}
+
+// The best gamma on a log grid over 1/3..3, narrowed by golden sections.
+ToneCurve FitGamma(const LevelSums& sums) {
+    auto error = [&](double logGamma) { return FitLine(sums, std::exp(logGamma)).error; };
+    const double low = std::log(1.0 / 3), high = std::log(3.0);
+    constexpr int kSteps = 120;
+    double best = 0, bestError = std::numeric_limits<double>::infinity();
+    for (int i = 0; i <= kSteps; ++i) {
+        const double g = low + (high - low) * i / kSteps;
+        const double e = error(g);
+        if (e < bestError) {
+            bestError = e;
+            best = g;
+        }
+    }
+    double a = best - (high - low) / kSteps, b = best + (high - low) / kSteps;
+    const double phi = (std::sqrt(5.0) - 1) / 2;
+    for (int i = 0; i < 40; ++i) {
+        const double c = b - phi * (b - a), d = a + phi * (b - a);
+        if (error(c) < error(d)) b = d;
+        else a = c;
+    }
+    ToneCurve curve;
+    curve.gamma = std::exp((a + b) / 2);
+    const LineFit fit = FitLine(sums, curve.gamma);
+    curve.gain = fit.gain;
+    curve.offset = fit.offset;
+    return curve;
 }
 
 ToneCurve FitOne(const Histogram& histogram) {
-    std::vector<int> levels;
-    std::vector<double> means, weights;
-    for (int v = 0; v < 256; ++v) {
-        std::uint64_t total = 0;
-        for (std::uint32_t c : histogram[v]) total += c;
-        if (total < kMinLevelCount) continue;
-        levels.push_back(v);
-        means.push_back(TrimmedMean(histogram[v], total));
-        weights.push_back(static_cast<double>(total));
+    ToneCurve identity;
+    for (int v = 0; v < 256; ++v) identity.lut[v] = static_cast<std::uint8_t>(v);
+    const LevelSums all = Sums(histogram, nullptr, 0);
+    double n = 0;
+    for (const double c : all.count) n += c;
+    if (n < kMinPixels) return identity;
+    const ToneCurve first = FitGamma(all);
+    if (!(first.gain > 0)) return identity;
+    // The spread around the first fit sets the cut for the second.
+    double squares = 0;
+    for (int s = 1; s < 255; ++s) {
+        const double f = Curve(first.offset, first.gain, first.gamma, s);
+        squares += all.square[s] - 2 * f * all.sum[s] + f * f * all.count[s];
     }
-    ToneCurve curve;
-    for (int v = 0; v < 256; ++v) curve.lut[v] = static_cast<std::uint8_t>(v);
-    if (levels.size() < 2) return curve;
-    const std::vector<double> fitted = MakeNonDecreasing(means, weights);
+    const double cut = std::max(kMinCut, 3 * std::sqrt(std::max(0.0, squares) / n));
+    const LevelSums kept = Sums(histogram, &first, cut);
+    ToneCurve curve = FitGamma(kept);
+    if (!(curve.gain > 0)) return identity;
 
-    std::array<double, 256> value{};
-    for (int v = 0; v < 256; ++v) {
-        const auto next = std::lower_bound(levels.begin(), levels.end(), v);
-        if (next == levels.begin()) {
-            value[v] = fitted.front() - (levels.front() - v);
-        } else if (next == levels.end()) {
-            value[v] = fitted.back() + (v - levels.back());
-        } else {
-            const std::size_t i = static_cast<std::size_t>(next - levels.begin());
-            const double t = static_cast<double>(v - levels[i - 1]) / (levels[i] - levels[i - 1]);
-            value[v] = fitted[i - 1] + t * (fitted[i] - fitted[i - 1]);
-        }
+    double shifted = 0, weight = 0;
+    for (int s = 1; s < 255; ++s) {
+        shifted += kept.count[s] * std::abs(Curve(curve.offset, curve.gain, curve.gamma, s) - s);
+        weight += kept.count[s];
     }
-    double shifted = 0, total = 0;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        shifted += weights[i] * std::abs(fitted[i] - levels[i]);
-        total += weights[i];
+    curve.meanShift = weight > 0 ? shifted / weight : 0;
+    if (curve.meanShift < kIdentityTolerance) {
+        identity.meanShift = curve.meanShift;
+        return identity;
     }
-    curve.meanShift = shifted / total;
-    if (curve.meanShift < kIdentityTolerance) return curve;
     curve.identity = false;
     for (int v = 0; v < 256; ++v) {
-        curve.lut[v] = static_cast<std::uint8_t>(std::clamp(std::lround(value[v]), 0L, 255L));
+        const double f = Curve(curve.offset, curve.gain, curve.gamma, v);
+        curve.lut[v] = static_cast<std::uint8_t>(std::clamp(std::lround(f), 0L, 255L));
     }
     return curve;
+}
+
+// Covered pixels where the source is locally flat: the flattest kFlatShare of
+// them by gradient. Resampling, shrinking and compression move a pixel's value
+// mostly near edges; fitted there, the curve would learn to sharpen the
+// suspect (its pixels at a dark level come from darker source pixels next to
+// an edge) instead of undoing its tone.
+cv::Mat FlatCovered(const cv::Mat& source, const cv::Mat& covered) {
+    cv::Mat grey = source;
+    if (source.channels() == 3) cv::cvtColor(source, grey, cv::COLOR_BGR2GRAY);
+    cv::Mat dx, dy, gradient;
+    cv::Sobel(grey, dx, CV_16S, 1, 0);
+    cv::Sobel(grey, dy, CV_16S, 0, 1);
+    cv::Mat ax = cv::abs(dx), ay = cv::abs(dy);
+    cv::add(ax, ay, gradient, cv::noArray(), CV_32S);
+    std::vector<std::uint64_t> counts(2 * 4 * 255 + 1, 0);
+    std::uint64_t total = 0;
+    for (int y = 0; y < grey.rows; ++y) {
+        const std::int32_t* g = gradient.ptr<std::int32_t>(y);
+        const std::uint8_t* m = covered.ptr<std::uint8_t>(y);
+        for (int x = 0; x < grey.cols; ++x) {
+            if (m[x] == 0) continue;
+            ++counts[static_cast<std::size_t>(g[x])];
+            ++total;
+        }
+    }
+    std::uint64_t seen = 0;
+    std::int32_t limit = 0;
+    while (limit + 1 < static_cast<std::int32_t>(counts.size()) && seen + counts[limit] < kFlatShare * total) {
+        seen += counts[limit++];
+    }
+    cv::Mat flat = (gradient <= limit) & (covered != 0);
+    return flat;
 }
 
 }  // namespace
@@ -102,6 +179,7 @@ std::vector<ToneCurve> FitToneCurves(const cv::Mat& suspect, const cv::Mat& sour
     CV_Assert(suspect.size() == source.size() && suspect.type() == source.type() && covered.type() == CV_8UC1 &&
               covered.size() == source.size() && (source.type() == CV_8UC1 || source.type() == CV_8UC3));
     const int channels = source.channels();
+    const cv::Mat used = FlatCovered(source, covered);
     std::vector<Histogram> histograms(channels, Histogram(256));
     for (auto& h : histograms) {
         for (auto& row : h) row.fill(0);
@@ -109,7 +187,7 @@ std::vector<ToneCurve> FitToneCurves(const cv::Mat& suspect, const cv::Mat& sour
     for (int y = 0; y < source.rows; ++y) {
         const std::uint8_t* s = suspect.ptr<std::uint8_t>(y);
         const std::uint8_t* r = source.ptr<std::uint8_t>(y);
-        const std::uint8_t* m = covered.ptr<std::uint8_t>(y);
+        const std::uint8_t* m = used.ptr<std::uint8_t>(y);
         for (int x = 0; x < source.cols; ++x) {
             if (m[x] == 0) continue;
             for (int c = 0; c < channels; ++c) ++histograms[c][s[x * channels + c]][r[x * channels + c]];

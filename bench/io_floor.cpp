@@ -8,7 +8,9 @@
 //                                     one pass over both
 //
 // The BMP is taken as it is stored (header, palette, then the pixel rows);
-// nothing is validated, since only trusted bench inputs are read.
+// nothing is validated, since only trusted bench inputs are read. Memory comes
+// from PixelBuffer, as a raster's does (huge-page aligned), so the floor pays
+// no page faults the commands can avoid.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -19,13 +21,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
+
+#include "core/pixel_buffer.h"
 
 namespace {
 
+using lumora::PixelBuffer;
+
 struct File {
-    std::unique_ptr<std::uint8_t[]> bytes;
+    PixelBuffer bytes;
     std::size_t size = 0;
     std::size_t pixelOffset = 0;
 };
@@ -42,13 +47,13 @@ File ReadWhole(const char* path) {
     if (::fstat(fd, &info) != 0) Fail(path);
     File file;
     file.size = static_cast<std::size_t>(info.st_size);
-    // Fresh memory, not zeroed by us: the kernel's page faults are part of the floor.
-    file.bytes.reset(new std::uint8_t[file.size]);
-    if (::read(fd, file.bytes.get(), file.size) != static_cast<ssize_t>(file.size)) Fail(path);
+    // Fresh memory: its page faults are part of the floor.
+    file.bytes = PixelBuffer(file.size);
+    if (::read(fd, file.bytes.data(), file.size) != static_cast<ssize_t>(file.size)) Fail(path);
     ::close(fd);
     if (file.size < 14) Fail(std::string(path) + ": too short");
     std::uint32_t offset = 0;
-    std::memcpy(&offset, file.bytes.get() + 10, 4);
+    std::memcpy(&offset, file.bytes.data() + 10, 4);
     file.pixelOffset = offset <= file.size ? offset : file.size;
     return file;
 }
@@ -56,19 +61,20 @@ File ReadWhole(const char* path) {
 int Embed(const char* hostPath, const char* outPath) {
     const File host = ReadWhole(hostPath);
     const std::size_t pixels = host.size - host.pixelOffset;
-    std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[pixels]);
-    std::memcpy(copy.get(), host.bytes.get() + host.pixelOffset, pixels);
+    PixelBuffer copy(pixels);
+    std::memcpy(copy.data(), host.bytes.data() + host.pixelOffset, pixels);
 
     const int fd = ::open(outPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) Fail(outPath);
-    iovec parts[2] = {{host.bytes.get(), host.pixelOffset}, {copy.get(), pixels}};
+    iovec parts[2] = {{const_cast<std::uint8_t*>(host.bytes.data()), host.pixelOffset}, {copy.data(), pixels}};
     if (::writev(fd, parts, 2) != static_cast<ssize_t>(host.size)) Fail(outPath);
     if (::close(fd) != 0) Fail(outPath);
 
-    const std::uint8_t* a = host.bytes.get() + host.pixelOffset;
+    const std::uint8_t* a = host.bytes.data() + host.pixelOffset;
+    const std::uint8_t* b = copy.data();
     std::uint64_t squares = 0;
     for (std::size_t i = 0; i < pixels; ++i) {
-        const int d = int{a[i]} - int{copy[i]};
+        const int d = int{a[i]} - int{b[i]};
         squares += static_cast<std::uint64_t>(d * d);
     }
     const double mse = pixels > 0 ? static_cast<double>(squares) / static_cast<double>(pixels) : 0;
@@ -80,8 +86,8 @@ int Extract(const char* aPath, const char* bPath) {
     const File a = ReadWhole(aPath);
     const File b = ReadWhole(bPath);
     const std::size_t n = std::min(a.size - a.pixelOffset, b.size - b.pixelOffset);
-    const std::uint8_t* x = a.bytes.get() + a.pixelOffset;
-    const std::uint8_t* y = b.bytes.get() + b.pixelOffset;
+    const std::uint8_t* x = a.bytes.data() + a.pixelOffset;
+    const std::uint8_t* y = b.bytes.data() + b.pixelOffset;
     std::uint64_t larger = 0;
     for (std::size_t i = 0; i < n; ++i) larger += x[i] > y[i];
     std::printf("%llu\n", static_cast<unsigned long long>(larger));

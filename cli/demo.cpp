@@ -1,11 +1,11 @@
 // `lumora-cli demo`: makes a host image, a logo and a message in a new folder,
 // embeds and extracts them with both methods and prints what came back.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <optional>
 
@@ -15,6 +15,7 @@
 #include "cli/options.h"
 #include "core/bmp.h"
 #include "core/errors.h"
+#include "core/posix_file.h"
 #include "metrics/metrics.h"
 #include "payload/payload_reader.h"
 #include "pipeline/decode.h"
@@ -63,11 +64,18 @@ Raster MakeLogo() {
     return logo;
 }
 
+[[noreturn]] void RefuseFolder(const fs::path& base, int error) {
+    throw IoError("Folder demo tidak dapat dibuat di " + base.string() + ": " + posix::DescribeErrno(error));
+}
+
 fs::path NewDemoFolder(const std::optional<std::string>& parent) {
-    const fs::path base = parent ? fs::path(*parent) : fs::temp_directory_path();
-    fs::create_directories(base);
+    std::error_code error;
+    const fs::path base = parent ? fs::path(*parent) : fs::temp_directory_path(error);
+    if (error) RefuseFolder(base, error.value());
+    fs::create_directories(base, error);
+    if (error) RefuseFolder(base, error.value());
     std::string pattern = (base / "lumora-demo-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw IoError("Folder demo tidak dapat dibuat di " + base.string());
+    if (!mkdtemp(pattern.data())) RefuseFolder(base, errno);
     return pattern;
 }
 
@@ -89,11 +97,9 @@ int RunDemo(const std::vector<std::string>& args, std::ostream& out) {
     SaveBitmap(MakeHost(256, 256, PixelFormat::Bit24), file("penampung24.bmp"));
     SaveBitmap(MakeHost(256, 256, PixelFormat::Bit8), file("penampung8.bmp"));
     SaveBitmap(MakeLogo(), file("logo.bmp"));
-    {
-        std::ofstream text(file("pesan.txt"), std::ios::binary);
-        text << "Lumora menyembunyikan pesan ini di dalam citra.";
-        if (!text) throw IoError("Berkas " + file("pesan.txt") + " tidak dapat ditulis");
-    }
+    static constexpr std::string_view kMessage = "Lumora menyembunyikan pesan ini di dalam citra.";
+    posix::WriteNewFileAtomically(file("pesan.txt"),
+                                  {{reinterpret_cast<const std::uint8_t*>(kMessage.data()), kMessage.size()}});
 
     out << "Folder demo: " << folder.string() << "\n\n";
     out << std::left << std::setw(10) << "Metode" << std::setw(18) << "Penampung" << std::setw(12) << "Watermark"
@@ -120,8 +126,7 @@ int RunDemo(const std::vector<std::string>& args, std::ostream& out) {
         const Raster host = LoadBitmap(file(c.host));
         std::string bits;
         InfoWM info;
-        WatermarkToBits(file(c.payload), bits);
-        ReadWatermarkInfo(file(c.payload), info);
+        ReadPayloadFile(file(c.payload), bits, info);
         const Raster marked = EncodeWatermark(host, bits, settings);
         const std::string markedName = std::string(c.label) + "_" + c.host;
         SaveBitmap(marked, file(markedName.c_str()));

@@ -5,10 +5,60 @@
 
 namespace lumora::cli {
 
+namespace {
+
+// Length of the valid UTF-8 sequence starting at text[at], or 0 when the
+// bytes there are not one (a stray or missing continuation byte, an overlong
+// form, a surrogate, a value past U+10FFFF).
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    if (byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    }
+    return length;
+}
+
+void AppendEscaped(std::string& out, unsigned char c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+    out += buf;
+}
+
+}  // namespace
+
 std::string JsonQuote(std::string_view text) {
     std::string out = "\"";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t length = Utf8SequenceLength(text, i);
+            if (length == 0) {
+                AppendEscaped(out, c);
+                ++i;
+            } else {
+                out.append(text.substr(i, length));
+                i += length;
+            }
+            continue;
+        }
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -17,13 +67,12 @@ std::string JsonQuote(std::string_view text) {
             case '\t': out += "\\t"; break;
             default:
                 if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
+                    AppendEscaped(out, c);
                 } else {
-                    out += ch;
+                    out += static_cast<char>(c);
                 }
         }
+        ++i;
     }
     return out + "\"";
 }
@@ -52,17 +101,37 @@ JsonObject& JsonObject::add(std::string_view name, long long number) {
     return *this;
 }
 
+JsonObject& JsonObject::addReal(std::string_view name, std::optional<double> number) {
+    key(name);
+    if (!number) body_ += "null";
+    else if (std::isinf(*number) || std::isnan(*number)) body_ += JsonQuote(FormatReal(*number));
+    else body_ += FormatReal(*number);
+    return *this;
+}
+
 JsonObject& JsonObject::addBool(std::string_view name, bool value) {
     key(name);
     body_ += value ? "true" : "false";
     return *this;
 }
 
-JsonObject& JsonObject::addReal(std::string_view name, std::optional<double> number) {
+JsonObject& JsonObject::addNull(std::string_view name) {
     key(name);
-    if (!number) body_ += "null";
-    else if (std::isinf(*number) || std::isnan(*number)) body_ += JsonQuote(FormatReal(*number));
-    else body_ += FormatReal(*number);
+    body_ += "null";
+    return *this;
+}
+
+JsonObject& JsonObject::addObject(std::string_view name, const JsonObject& object) {
+    key(name);
+    body_ += object.str();
+    return *this;
+}
+
+JsonObject& JsonObject::addRealArray(std::string_view name, const double* numbers, std::size_t count) {
+    key(name);
+    body_ += "[";
+    for (std::size_t i = 0; i < count; ++i) body_ += (i > 0 ? ", " : "") + FormatReal(numbers[i]);
+    body_ += "]";
     return *this;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/password_bytes.h"
+#include "core/store_mode.h"
 
 namespace lumora::cli {
 
@@ -28,6 +29,11 @@ MethodSettings ReadMethodSettings(const Options& options, Direction direction) {
         throw UsageError("Nilai --block harus 4, 8 atau 16");
     }
     settings.channel = ChannelLetter(options.get("channel").value_or("blue"));
+    if (direction == Direction::Embed) {
+        const auto store = ParseStoreMode(options.get("store").value_or("saturate"));
+        if (!store) throw UsageError("Nilai --store harus saturate atau wrap");
+        settings.store = *store;
+    }
 
     if (settings.method == Method::Dct) {
         if (options.has("watermark-password") || options.has("block-password")) {

@@ -1,4 +1,5 @@
-// Reads --method, --block, --channel and the passwords into MethodSettings.
+// Reads --method, --block, --channel, the passwords and (embedding) --store
+// into MethodSettings.
 #pragma once
 
 #include "cli/options.h"

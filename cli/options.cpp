@@ -5,7 +5,7 @@
 namespace lumora::cli {
 
 Options::Options(const std::vector<std::string>& args, const std::set<std::string>& valued,
-                 const std::set<std::string>& flags) {
+                 const std::set<std::string>& flags, const std::set<std::string>& repeatable) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.rfind("--", 0) != 0 || arg == "--") {
@@ -15,6 +15,9 @@ Options::Options(const std::vector<std::string>& args, const std::set<std::strin
         const std::string name = arg.substr(2);
         if (flags.count(name)) {
             flags_.insert(name);
+        } else if (repeatable.count(name)) {
+            if (i + 1 >= args.size()) throw UsageError("Opsi --" + name + " membutuhkan nilai");
+            repeated_[name].push_back(args[++i]);
         } else if (valued.count(name)) {
             if (i + 1 >= args.size()) throw UsageError("Opsi --" + name + " membutuhkan nilai");
             if (values_.count(name)) throw UsageError("Opsi --" + name + " diberikan lebih dari sekali");
@@ -25,7 +28,12 @@ Options::Options(const std::vector<std::string>& args, const std::set<std::strin
     }
 }
 
-bool Options::has(const std::string& name) const { return values_.count(name) != 0; }
+bool Options::has(const std::string& name) const { return values_.count(name) != 0 || repeated_.count(name) != 0; }
+
+std::vector<std::string> Options::all(const std::string& name) const {
+    const auto it = repeated_.find(name);
+    return it == repeated_.end() ? std::vector<std::string>{} : it->second;
+}
 
 std::optional<std::string> Options::get(const std::string& name) const {
     const auto it = values_.find(name);

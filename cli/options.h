@@ -17,15 +17,18 @@ struct UsageError : std::runtime_error {
 
 class Options {
 public:
-    // Parses args; `valued` are the options that take a value, `flags` those that do not.
+    // Parses args; `valued` are the options that take a value, `flags` those that do not,
+    // `repeatable` the valued ones that may be given more than once (read them with all()).
     Options(const std::vector<std::string>& args, const std::set<std::string>& valued,
-            const std::set<std::string>& flags);
+            const std::set<std::string>& flags, const std::set<std::string>& repeatable = {});
 
     bool has(const std::string& name) const;
     std::optional<std::string> get(const std::string& name) const;
     std::string require(const std::string& name) const;
     bool flag(const std::string& name) const { return flags_.count(name) != 0; }
     const std::vector<std::string>& positional() const { return positional_; }
+    // Every value of a repeatable option, in the order given.
+    std::vector<std::string> all(const std::string& name) const;
 
     // An integer option; a text that is not a whole number is a UsageError.
     std::optional<long long> integer(const std::string& name) const;
@@ -33,6 +36,7 @@ public:
 private:
     std::map<std::string, std::string> values_;
     std::set<std::string> flags_;
+    std::map<std::string, std::vector<std::string>> repeated_;
     std::vector<std::string> positional_;
 };
 

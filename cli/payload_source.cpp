@@ -1,10 +1,12 @@
 #include "cli/payload_source.h"
 
+#include <algorithm>
+
 #include "payload/payload_reader.h"
 
 namespace lumora::cli {
 
-PayloadSource ReadPayload(const Options& options) {
+PayloadSource ReadPayload(const Options& options, std::int32_t capacity, const Refusal& tooLarge) {
     const auto file = options.get("watermark");
     const auto text = options.get("text");
     if (file.has_value() == text.has_value()) {
@@ -13,8 +15,8 @@ PayloadSource ReadPayload(const Options& options) {
     PayloadSource payload;
     if (file) {
         payload.path = *file;
-        WatermarkToBits(*file, payload.bits);
-        ReadWatermarkInfo(*file, payload.info);
+        if (PayloadBitCount(*file) > static_cast<std::uint64_t>(std::max(capacity, 0))) throw tooLarge;
+        ReadPayloadFile(*file, payload.bits, payload.info);
     } else {
         TypedTextToPayload(*text, payload.bits, payload.info);
     }

@@ -1,10 +1,12 @@
 // The payload of a command: a file (--watermark) or a typed text (--text).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "cli/options.h"
 #include "payload/watermark_info.h"
+#include "pipeline/refusal.h"
 
 namespace lumora::cli {
 
@@ -15,6 +17,9 @@ struct PayloadSource {
 };
 
 // Exactly one of --watermark and --text must be given (UsageError otherwise).
-PayloadSource ReadPayload(const Options& options);
+// A payload file is read and decoded once. A file whose headers or length
+// already show more than `capacity` bits is refused with `tooLarge` before
+// its contents are read.
+PayloadSource ReadPayload(const Options& options, std::int32_t capacity, const Refusal& tooLarge);
 
 }  // namespace lumora::cli

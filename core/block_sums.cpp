@@ -11,12 +11,12 @@
 
 #include "core/block_shape.h"
 
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <emmintrin.h>
-#define LUMORA_BLOCK_SUMS_SSE2 1
-#endif
-
+#include "core/cpu_features.h"
 #include "core/errors.h"
+
+#ifdef LUMORA_X86_SIMD
+#include <emmintrin.h>
+#endif
 
 namespace lumora {
 
@@ -63,7 +63,7 @@ void CompareBandPortable(const ImagePair& images, std::int32_t band, const Block
     }
 }
 
-#ifdef LUMORA_BLOCK_SUMS_SSE2
+#ifdef LUMORA_X86_SIMD
 // Adds the byte sums of the N bytes at p (under the mask, if one is given) to
 // two 64-bit lanes of acc. N is 4, 8, 12, 16, 24 or 48: one row of a block of
 // 4, 8 or 16 samples, 8-bit or as the pixel run of a 24-bit block, which lies
@@ -267,10 +267,10 @@ std::vector<std::uint8_t> CompareBlockSums(const Raster& marked, const Raster& s
     WithBlockShape(layout.stride, b, [&](auto strideConstant, auto blockConstant) {
         constexpr int Stride = decltype(strideConstant)::value;
         constexpr int FixedB = decltype(blockConstant)::value;
-#ifdef LUMORA_BLOCK_SUMS_SSE2
+#ifdef LUMORA_X86_SIMD
         std::optional<Sse2Bands<Stride, FixedB ? FixedB : 4>> sse2;
         if constexpr (FixedB != 0) {
-            if (path == BlockSumPath::Fastest) sse2.emplace(images, insideColumns, layout.offset);
+            if (path == BlockSumPath::Fastest && HasSse2()) sse2.emplace(images, insideColumns, layout.offset);
         }
 #else
         (void)path;
@@ -291,7 +291,7 @@ std::vector<std::uint8_t> CompareBlockSums(const Raster& marked, const Raster& s
                 throw RangeError("Jumlah sampel blok: blok baris " + std::to_string(band) + " melewati tepi citra (" +
                                  Describe(marked) + ")");
             }
-#ifdef LUMORA_BLOCK_SUMS_SSE2
+#ifdef LUMORA_X86_SIMD
             if (sse2) {
                 sse2->compare(band, insideColumns, handledCount, bandHandled, larger.data() + first);
                 continue;

@@ -14,8 +14,9 @@
 
 namespace lumora {
 
-// Which code sums the blocks: the SSE2 byte sums where the build has them, or
-// the portable loops (always available; the two give the same results).
+// Which code sums the blocks: the SSE2 byte sums where the build and the
+// processor have them and SIMD is not switched off (cpu_features.h), or the
+// portable loops (always available; the two give the same results).
 enum class BlockSumPath { Fastest, Portable };
 
 // For every grid position i (row-major: band * grid.cols + column) with

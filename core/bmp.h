@@ -19,7 +19,8 @@
 // are written as BITFIELDS (with a V4 header when there is an alpha mask); an
 // indexed raster without a palette gets a grey ramp. Saving is atomic: a
 // temporary file in the target folder is flushed and renamed over the target,
-// so a failed save leaves an existing file intact.
+// so a failed save leaves an existing file intact; only regular files are
+// ever replaced.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +45,21 @@ std::vector<std::uint8_t> EncodeBmp(const Raster& raster);
 // empty, missing or unreadable file.
 Raster LoadBitmap(const std::string& path);
 
-// Saves the raster to the named file atomically. Throws IoError naming the
-// file; the temporary file is removed and an existing target is untouched.
+// LoadBitmap with a size check between reading the headers and the pixels.
+Raster LoadBitmap(const std::string& path, const SizeCheck& check);
+
+// Width, height and pixel format from the checked headers of the file,
+// reading no more than its first bytes. Throws LoadError as LoadBitmap.
+BitmapShape ReadBitmapShape(const std::string& path);
+
+// Saves the raster to the named file atomically, replacing a regular file of
+// that name (or the regular file a link there names); anything else at the
+// name is refused. Throws IoError naming the file; the temporary file is
+// removed and an existing target is untouched.
 void SaveBitmap(const Raster& raster, const std::string& path);
+
+// Saves the raster atomically under a name that must be free: returns false,
+// writing nothing, when anything has that name. Throws IoError as SaveBitmap.
+bool SaveNewBitmap(const Raster& raster, const std::string& path);
 
 }  // namespace lumora

@@ -132,25 +132,42 @@ std::vector<std::uint8_t> EncodeBmp(const Raster& raster) {
     return file;
 }
 
-void SaveBitmap(const Raster& raster, const std::string& path) {
-    FilePlan plan;
-    try {
-        plan = PlanFile(raster);
-    } catch (const IoError& e) {
-        throw IoError("Berkas " + path + " tidak dapat disimpan: " + e.what());
-    }
-    // The rows go straight from the raster to the file, bottom row first,
-    // each followed by its padding: no copy of the image is made.
+namespace {
+
+// The file as parts that point into the raster: the rows go straight from the
+// raster to the file, bottom row first, each followed by its padding, so no
+// copy of the image is made. `plan` keeps the head alive.
+posix::ByteParts FileParts(const Raster& raster, const FilePlan& plan) {
     static constexpr std::array<std::uint8_t, 4> kPadding{};
     const std::size_t padding = plan.storedRowBytes - plan.rowBytes;
-    std::vector<std::span<const std::uint8_t>> parts;
+    posix::ByteParts parts;
     parts.reserve(1 + 2 * static_cast<std::size_t>(raster.height()));
     parts.emplace_back(plan.head);
     for (std::int32_t y = raster.height() - 1; y >= 0; --y) {
         parts.push_back(raster.row(y));
         if (padding) parts.emplace_back(kPadding.data(), padding);
     }
-    posix::WriteFileAtomically(path, parts);
+    return parts;
+}
+
+FilePlan PlanFileToSave(const Raster& raster, const std::string& path) {
+    try {
+        return PlanFile(raster);
+    } catch (const IoError& e) {
+        throw IoError("Berkas " + path + " tidak dapat disimpan: " + e.what());
+    }
+}
+
+}  // namespace
+
+void SaveBitmap(const Raster& raster, const std::string& path) {
+    const FilePlan plan = PlanFileToSave(raster, path);
+    posix::WriteFileAtomically(path, FileParts(raster, plan));
+}
+
+bool SaveNewBitmap(const Raster& raster, const std::string& path) {
+    const FilePlan plan = PlanFileToSave(raster, path);
+    return posix::WriteNewFileAtomically(path, FileParts(raster, plan));
 }
 
 }  // namespace lumora

@@ -19,9 +19,14 @@ namespace {
 
 constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-// Room beyond the largest pixel data for headers, palettes, compressed data
-// that does not shrink and embedded colour profiles.
-constexpr std::uint64_t kMaxFileBytes = kMaxPixelBytes + (std::uint64_t{64} << 20);
+// The head read first is enough for every format's signature, a BMP's
+// headers and a PNG's header.
+constexpr std::size_t kHeadBytes = bmp::kLayoutBytes;
+static_assert(kHeadBytes >= 33, "a PNG header ends at byte 33");
+
+// A JPEG's headers before its first scan: markers, tables, EXIF and colour
+// profiles rarely take more; a file whose headers reach further is read whole.
+constexpr std::size_t kJpegHeadBytes = std::size_t{256} << 10;
 
 std::string LowerExtension(std::string_view path) {
     const std::size_t slash = path.find_last_of('/');
@@ -68,24 +73,6 @@ std::string ImageExtensionFor(ImageFormat source) {
     return source == ImageFormat::Bmp ? ".bmp" : ".png";
 }
 
-ImageFormat ImageFileFormat(const std::string& path) {
-    const posix::ReadableFile file = posix::OpenForReading(path);
-    if (!file.opened() || !file.regular()) {
-        throw LoadError("Berkas " + path + " tidak dapat dibaca" +
-                        (file.opened() ? std::string(": bukan berkas biasa") : ": " + posix::DescribeErrno(file.error)));
-    }
-    std::array<std::uint8_t, kPngSignature.size()> head{};
-    std::size_t got = 0;
-    try {
-        got = posix::ReadAt(file.handle, head.data(), head.size(), 0, path);
-    } catch (const IoError& e) {
-        throw LoadError(e.what());
-    }
-    const std::optional<ImageFormat> format = ImageFormatOfBytes({head.data(), got});
-    if (!format) ThrowUnknown(path);
-    return *format;
-}
-
 Raster DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name) {
     const std::optional<ImageFormat> format = ImageFormatOfBytes(bytes);
     if (!format) ThrowUnknown(name);
@@ -97,39 +84,131 @@ Raster DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name)
     ThrowUnknown(name);
 }
 
-Raster LoadImage(const std::string& path) {
-    // The head is checked before the whole file is read: an unknown file, or
-    // a BMP whose headers claim an absurd size, costs no large buffer.
-    const bmp::FileBytes file = bmp::ReadWholeFile(
-        path, kMaxFileBytes, bmp::kLayoutBytes, [&path](std::span<const std::uint8_t> head, std::uint64_t fileBytes) {
-            const std::optional<ImageFormat> format = ImageFormatOfBytes(head);
-            if (!format) ThrowUnknown(path);
-            if (*format == ImageFormat::Bmp) bmp::ReadBmpLayout(head, fileBytes, path);
-        });
-    return DecodeImage(file.bytes(), path);
+namespace {
+
+bmp::OpenedBitmap OpenImageFile(const std::string& path, std::size_t headBytes) {
+    return bmp::OpenBitmapFile(path, bmp::kMaxImageFileBytes, headBytes);
 }
 
-void SaveImage(const Raster& raster, const std::string& path) {
+// The first `bytes` bytes of an opened file (fewer when it is shorter).
+std::vector<std::uint8_t> ReadHead(const bmp::OpenedBitmap& opened, std::size_t bytes, const std::string& path) {
+    std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(opened.size, bytes)));
+    try {
+        head.resize(posix::ReadAt(opened.file.handle, head.data(), head.size(), 0, path));
+    } catch (const IoError& e) {
+        throw LoadError(e.what());
+    }
+    return head;
+}
+
+ImageFormat FormatOfHead(const bmp::OpenedBitmap& opened, const std::string& path) {
+    const std::optional<ImageFormat> format = ImageFormatOfBytes(opened.head);
+    if (!format) ThrowUnknown(path);
+    return *format;
+}
+
+}  // namespace
+
+LoadedImage LoadImageFile(const std::string& path, const SizeCheck& check) {
+    // The head is checked before the whole file is read: an unknown file, or
+    // a BMP whose headers claim an absurd size, costs no large buffer.
+    bmp::OpenedBitmap opened = OpenImageFile(path, kHeadBytes);
+    const ImageFormat format = FormatOfHead(opened, path);
+    switch (format) {
+        case ImageFormat::Bmp: return {bmp::LoadOpenedBitmap(std::move(opened), path, check), format};
+        case ImageFormat::Png:
+            // The header is checked before the whole file is read.
+            (void)ReadPngShape(opened.head, path);
+            return {DecodePng(bmp::ReadOpenedFile(opened, path).bytes(), path, check), format};
+        case ImageFormat::Jpeg: return {DecodeJpeg(bmp::ReadOpenedFile(opened, path).bytes(), path, check), format};
+    }
+    ThrowUnknown(path);
+}
+
+Raster LoadImage(const std::string& path, const SizeCheck& check) {
+    return std::move(LoadImageFile(path, check).raster);
+}
+
+ImageFormat ImageFileFormat(const std::string& path) {
+    return FormatOfHead(OpenImageFile(path, kPngSignature.size()), path);
+}
+
+ImageShape ReadImageShape(const std::string& path) {
+    bmp::OpenedBitmap opened = OpenImageFile(path, kHeadBytes);
+    const ImageFormat format = FormatOfHead(opened, path);
+    switch (format) {
+        case ImageFormat::Bmp: return {bmp::ShapeOfOpenedBitmap(opened, path), format};
+        case ImageFormat::Png: return {ReadPngShape(opened.head, path), format};
+        case ImageFormat::Jpeg: {
+            const std::vector<std::uint8_t> head = ReadHead(opened, kJpegHeadBytes, path);
+            try {
+                return {ReadJpegShape(head, path), format};
+            } catch (const LoadError&) {
+                // Headers reaching past the head, or a broken file: the whole
+                // file decides.
+                if (head.size() >= opened.size) throw;
+            }
+            return {ReadJpegShape(bmp::ReadOpenedFile(opened, path).bytes(), path), format};
+        }
+    }
+    ThrowUnknown(path);
+}
+
+namespace {
+
+ImageFormat WritableFormatForName(const std::string& path) {
     const std::optional<ImageFormat> format = ImageFormatForName(path);
     if (!format) {
         throw IoError("Berkas " + path + " tidak dapat disimpan: format tidak dikenal dari namanya; " +
                       "gunakan akhiran .bmp atau .png");
     }
-    SaveImageAs(raster, path, *format);
+    return *format;
 }
 
-void SaveImageAs(const Raster& raster, const std::string& path, ImageFormat format) {
+// Saves through `writeBmp` or `writeBytes` after refusing what the format
+// cannot hold; returns what the writer returned.
+template <typename WriteBmp, typename WriteBytes>
+bool Save(const Raster& raster, const std::string& path, ImageFormat format, WriteBmp writeBmp,
+          WriteBytes writeBytes) {
     if (format == ImageFormat::Jpeg) throw IoError("Berkas " + path + " tidak dapat disimpan: JPEG hanya dibaca");
     if (format == ImageFormat::Bmp) {
         if (!raster.alpha().empty()) {
             throw IoError("Berkas " + path + " tidak dapat disimpan: citra ini memiliki kanal alfa " +
                           "(transparansi), yang hanya dapat disimpan sebagai PNG");
         }
-        SaveBitmap(raster, path);
-        return;
+        return writeBmp();
     }
     const std::vector<std::uint8_t> bytes = EncodePng(raster, path);
-    posix::WriteFileAtomically(path, {std::span<const std::uint8_t>(bytes)});
+    return writeBytes(posix::ByteParts{std::span<const std::uint8_t>(bytes)});
+}
+
+}  // namespace
+
+void SaveImage(const Raster& raster, const std::string& path) {
+    SaveImageAs(raster, path, WritableFormatForName(path));
+}
+
+void SaveImageAs(const Raster& raster, const std::string& path, ImageFormat format) {
+    Save(
+        raster, path, format,
+        [&] {
+            SaveBitmap(raster, path);
+            return true;
+        },
+        [&](const posix::ByteParts& parts) {
+            posix::WriteFileAtomically(path, parts);
+            return true;
+        });
+}
+
+bool SaveNewImage(const Raster& raster, const std::string& path) {
+    return SaveNewImageAs(raster, path, WritableFormatForName(path));
+}
+
+bool SaveNewImageAs(const Raster& raster, const std::string& path, ImageFormat format) {
+    return Save(
+        raster, path, format, [&] { return SaveNewBitmap(raster, path); },
+        [&](const posix::ByteParts& parts) { return posix::WriteNewFileAtomically(path, parts); });
 }
 
 }  // namespace lumora

@@ -36,10 +36,30 @@ ImageFormat ImageFileFormat(const std::string& path);
 // Decodes bytes of any supported format. Throws LoadError naming `name`.
 Raster DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name);
 
-// Loads the named image file. Throws LoadError naming the file and the fault:
-// missing, unreadable, not a regular file, empty, an unknown format, or
-// refused by its codec.
-Raster LoadImage(const std::string& path);
+struct LoadedImage {
+    Raster raster;
+    ImageFormat format = ImageFormat::Bmp;
+};
+
+// Loads the named image file and says which format it was. Throws LoadError
+// naming the file and the fault: missing, unreadable, not a regular file,
+// empty, an unknown format, or refused by its codec. `check`, when given,
+// sees the size from the headers before any pixel memory is taken. A BMP is
+// read exactly as LoadBitmap reads it.
+LoadedImage LoadImageFile(const std::string& path, const SizeCheck& check = {});
+
+// The raster of LoadImageFile.
+Raster LoadImage(const std::string& path, const SizeCheck& check = {});
+
+struct ImageShape {
+    BitmapShape shape;
+    ImageFormat format = ImageFormat::Bmp;
+};
+
+// Width, height, raster format and file format from the file's headers,
+// without decoding its pixels (a BMP or PNG reads only its first bytes).
+// Throws LoadError as LoadImageFile, also for headers its codec refuses.
+ImageShape ReadImageShape(const std::string& path);
 
 // Saves the raster in the given format whatever the name, atomically. Throws
 // IoError naming the file: a raster the format cannot hold, a failed write.
@@ -49,6 +69,12 @@ void SaveImageAs(const Raster& raster, const std::string& path, ImageFormat form
 // IoError naming the file: an extension of no writable format, a raster the
 // format cannot hold (an alpha plane in a BMP), or a failed write.
 void SaveImage(const Raster& raster, const std::string& path);
+
+// SaveImageAs and SaveImage under a name that must be free: return false,
+// writing nothing, when anything has that name (also when it appears while
+// the file is written), so no existing file is ever replaced.
+bool SaveNewImageAs(const Raster& raster, const std::string& path, ImageFormat format);
+bool SaveNewImage(const Raster& raster, const std::string& path);
 
 // The extension (with its dot) proposed for an image made from a file of the
 // given format: the source's own when Lumora writes that format, ".png" for

@@ -18,7 +18,12 @@
 namespace lumora {
 
 // Decodes the bytes of a JPEG file. `name` only labels error messages, which
-// are LoadErrors naming the file and the fault.
-Raster DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name);
+// are LoadErrors naming the file and the fault. `check`, when given, sees the
+// size from the header before any pixel memory is taken.
+Raster DecodeJpeg(std::span<const std::uint8_t> bytes, const std::string& name, const SizeCheck& check = {});
+
+// Width, height and raster format from the headers of a JPEG file, which must
+// reach at least its first scan. Throws LoadError as DecodeJpeg.
+BitmapShape ReadJpegShape(std::span<const std::uint8_t> bytes, const std::string& name);
 
 }  // namespace lumora

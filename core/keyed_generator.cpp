@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/cpu_features.h"
 #include "core/errors.h"
 
-#if defined(__x86_64__)
+#ifdef LUMORA_X86_SIMD
 #include <immintrin.h>
-#define LUMORA_KEYED_AVX2 1
 #endif
 
 namespace lumora {
@@ -37,7 +37,7 @@ struct DrawBatch {
     alignas(32) std::uint32_t values[kBatch];
 };
 
-void FillBatchPortable(std::uint32_t state, std::uint32_t range, DrawBatch& batch) {
+void FillBatchPlain(std::uint32_t state, std::uint32_t range, DrawBatch& batch) {
     for (int k = 0; k < kBatch; ++k) {
         state = NextKeyedState(state);
         batch.states[k] = state;
@@ -45,11 +45,11 @@ void FillBatchPortable(std::uint32_t state, std::uint32_t range, DrawBatch& batc
     }
 }
 
-#ifdef LUMORA_KEYED_AVX2
+#ifdef LUMORA_X86_SIMD
 // Eight lanes at a time, the states from one state with jump-ahead constants,
 // s(k+j) = a^j s(k) + c(j) with c(j) = a c(j-1) + 1, so the generator's
 // multiply chain does not serialise the work. Integer lanes: the same values
-// as the portable loop.
+// as the plain loop.
 [[gnu::target("avx2")]] void FillBatchAvx2(std::uint32_t state, std::uint32_t range, DrawBatch& batch) {
     constexpr auto kJump = [] {
         std::array<std::array<std::uint32_t, 9>, 2> jump{};  // a^j and c(j), j = 0..8
@@ -81,10 +81,16 @@ void FillBatchPortable(std::uint32_t state, std::uint32_t range, DrawBatch& batc
     }
 }
 
-const auto FillBatchHere = (__builtin_cpu_init(), __builtin_cpu_supports("avx2")) ? FillBatchAvx2 : FillBatchPortable;
-#else
-const auto FillBatchHere = FillBatchPortable;
 #endif
+
+using FillBatch = void (*)(std::uint32_t, std::uint32_t, DrawBatch&);
+
+FillBatch ChooseFillBatch() {
+#ifdef LUMORA_X86_SIMD
+    if (HasAvx2()) return FillBatchAvx2;
+#endif
+    return FillBatchPlain;
+}
 
 // Draws of range `range` from `state` until `count` distinct values have
 // appeared, and returns the set of them (bit i of word i/64). `state` is left
@@ -111,14 +117,15 @@ std::vector<std::uint64_t> FirstDistinctDraws(std::uint32_t& state, std::uint32_
         found += (word & bit) == 0;
         word |= bit;
     };
+    const FillBatch fillBatch = ChooseFillBatch();
     DrawBatch batch;
     while (count - found > kBatch) {
-        FillBatchHere(state, range, batch);
+        fillBatch(state, range, batch);
         for (int j = 0; j < kBatch; ++j) take(batch.values[j]);
         state = batch.states[kBatch - 1];
     }
     for (;;) {
-        FillBatchHere(state, range, batch);
+        fillBatch(state, range, batch);
         for (int j = 0; j < kBatch; ++j) {
             take(batch.values[j]);
             if (found == count) {
@@ -130,10 +137,9 @@ std::vector<std::uint64_t> FirstDistinctDraws(std::uint32_t& state, std::uint32_
     }
 }
 
-// The distinct draws of range `length` from the password's seed, all of them,
-// in the order they first appear; the generator is left after the last.
-std::vector<std::uint32_t> DistinctDrawOrder(std::string_view password, std::uint32_t length,
-                                             std::uint32_t& generator) {
+}  // namespace
+
+std::vector<std::uint32_t> ScrambleOrder(std::string_view password, std::uint32_t length, std::uint32_t& generator) {
     std::uint32_t state = PasswordSeed(password);
     std::vector<std::uint32_t> order(length);
     if (length > 0) {
@@ -143,8 +149,6 @@ std::vector<std::uint32_t> DistinctDrawOrder(std::string_view password, std::uin
     generator = state;
     return order;
 }
-
-}  // namespace
 
 larik SelectBlocks(std::string_view password, std::int32_t n, std::int32_t count) {
     return SelectBlocks(password, n, count, KeyedGenerator);
@@ -176,7 +180,7 @@ std::string ScrambleBits(std::string_view bits, std::string_view password) {
 
 std::string ScrambleBits(std::string_view bits, std::string_view password, std::uint32_t& generator) {
     const std::vector<std::uint32_t> order =
-        DistinctDrawOrder(password, static_cast<std::uint32_t>(bits.size()), generator);
+        ScrambleOrder(password, static_cast<std::uint32_t>(bits.size()), generator);
     std::string out(bits.size(), '0');
     // order is a permutation: every place is written once, without a branch
     // on the (random) bits.
@@ -190,7 +194,7 @@ std::string UnscrambleBits(std::string_view bits, std::string_view password) {
 
 std::string UnscrambleBits(std::string_view bits, std::string_view password, std::uint32_t& generator) {
     const std::vector<std::uint32_t> order =
-        DistinctDrawOrder(password, static_cast<std::uint32_t>(bits.size()), generator);
+        ScrambleOrder(password, static_cast<std::uint32_t>(bits.size()), generator);
     std::string out(bits.size(), '0');
     for (std::size_t j = 0; j < order.size(); ++j) out[j] = bits[order[j]] == '1' ? '1' : '0';
     return out;

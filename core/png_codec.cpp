@@ -94,28 +94,52 @@ void ReadMetadata(spng_ctx* ctx, const spng_ihdr& ihdr, ImageMetadata& meta) {
     }
 }
 
-}  // namespace
-
-Raster DecodePng(std::span<const std::uint8_t> bytes, const std::string& name) {
+// A decoding context over the bytes, with the shared limits set.
+Context OpenPng(std::span<const std::uint8_t> bytes, const std::string& name) {
     Context ctx(spng_ctx_new(0));
     if (!ctx) ThrowLoad(name, "tidak dapat dibaca: memori tidak cukup");
-    // Raster sides are 32-bit signed; the pixel cap below is the real bound.
+    // Raster sides are 32-bit signed; the pixel cap is the real bound.
     spng_set_image_limits(ctx.get(), std::numeric_limits<std::int32_t>::max(),
                           std::numeric_limits<std::int32_t>::max());
     spng_set_chunk_limits(ctx.get(), kMaxPngChunkBytes, kMaxPngChunkBytes);
     Check(spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()), name);
+    return ctx;
+}
 
+// The checked header, refusing what no raster holds.
+spng_ihdr ReadHeader(spng_ctx* ctx, const std::string& name) {
     spng_ihdr ihdr{};
-    Check(spng_get_ihdr(ctx.get(), &ihdr), name);
+    Check(spng_get_ihdr(ctx, &ihdr), name);
     if (ihdr.bit_depth == 16) {
         ThrowLoad(name, "adalah PNG 16 bit per sampel; yang dapat dibaca hanya PNG 8 bit per sampel atau kurang");
     }
+    return ihdr;
+}
+
+PixelFormat RasterFormatOf(const spng_ihdr& ihdr) {
+    const bool colour =
+        ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR || ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    return colour ? PixelFormat::Bit24 : PixelFormat::Bit8;
+}
+
+}  // namespace
+
+BitmapShape ReadPngShape(std::span<const std::uint8_t> head, const std::string& name) {
+    const Context ctx = OpenPng(head, name);
+    const spng_ihdr ihdr = ReadHeader(ctx.get(), name);
+    return {static_cast<std::int32_t>(ihdr.width), static_cast<std::int32_t>(ihdr.height), RasterFormatOf(ihdr)};
+}
+
+Raster DecodePng(std::span<const std::uint8_t> bytes, const std::string& name, const SizeCheck& check) {
+    const Context ctx = OpenPng(bytes, name);
+    const spng_ihdr ihdr = ReadHeader(ctx.get(), name);
+    if (check) check(static_cast<std::int32_t>(ihdr.width), static_cast<std::int32_t>(ihdr.height));
 
     const bool indexed = ihdr.color_type == SPNG_COLOR_TYPE_INDEXED;
     const bool grey = ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE || ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA;
     const bool alpha =
         ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA || ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-    const PixelFormat format = indexed || grey ? PixelFormat::Bit8 : PixelFormat::Bit24;
+    const PixelFormat format = RasterFormatOf(ihdr);
     int decodeFormat = SPNG_FMT_RGB8;
     if (indexed) decodeFormat = SPNG_FMT_PNG;
     if (ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE) decodeFormat = SPNG_FMT_G8;
@@ -231,6 +255,37 @@ void WriteMetadata(spng_ctx* ctx, const ImageMetadata& meta, std::uint8_t colorT
     }
 }
 
+// The highest palette index the pixels use.
+int HighestIndex(const Raster& raster) {
+    const int depth = BitsPerPixel(raster.pixelFormat());
+    const int perByte = 8 / depth;
+    const int mask = (1 << depth) - 1;
+    int highest = 0;
+    for (std::int32_t y = 0; y < raster.height(); ++y) {
+        const auto row = raster.row(y);
+        if (depth == 8) {
+            highest = std::max<int>(highest, *std::max_element(row.begin(), row.end()));
+            continue;
+        }
+        for (std::int32_t x = 0; x < raster.width(); ++x) {
+            const int shift = 8 - depth * (x % perByte + 1);
+            highest = std::max(highest, (row[static_cast<std::size_t>(x / perByte)] >> shift) & mask);
+        }
+    }
+    return highest;
+}
+
+// The palette to store: long enough for every index the pixels use, since a
+// PNG index past its palette is an error to readers. A watermark can move an
+// index past a short palette; such entries repeat the last colour, which the
+// neighbouring index had.
+std::vector<PaletteEntry> PaletteToWrite(const Raster& raster) {
+    std::vector<PaletteEntry> palette = raster.palette();
+    const std::size_t needed = static_cast<std::size_t>(HighestIndex(raster)) + 1;
+    if (palette.size() < needed) palette.resize(needed, palette.back());
+    return palette;
+}
+
 // A grey PNG holds exactly what an 8-bit raster on the grey palette holds,
 // unless palette entries carry transparency, which only a palette PNG keeps.
 bool WritableAsGrey(const Raster& raster) {
@@ -302,10 +357,11 @@ std::vector<std::uint8_t> EncodePng(const Raster& raster, const std::string& nam
     CheckSave(spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, compression), name);
     CheckSave(spng_set_ihdr(ctx.get(), &ihdr), name);
     if (ihdr.color_type == SPNG_COLOR_TYPE_INDEXED) {
+        const std::vector<PaletteEntry> palette = PaletteToWrite(raster);
         spng_plte plte{};
-        plte.n_entries = static_cast<std::uint32_t>(raster.palette().size());
+        plte.n_entries = static_cast<std::uint32_t>(palette.size());
         for (std::uint32_t i = 0; i < plte.n_entries; ++i) {
-            const PaletteEntry& e = raster.palette()[i];
+            const PaletteEntry& e = palette[i];
             plte.entries[i] = {e.red, e.green, e.blue, 255};
         }
         CheckSave(spng_set_plte(ctx.get(), &plte), name);

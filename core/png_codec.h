@@ -20,7 +20,9 @@
 // Writing: an 8-bit raster on exactly the grey palette becomes a grey PNG (grey
 // + alpha when it has an alpha plane), any other 8-bit raster a palette PNG;
 // 1- and 4-bit rasters become palette PNGs of that depth; 24-bit rasters RGB or
-// RGBA. Reading the written file gives identical pixels, palette and alpha.
+// RGBA. Reading the written file gives identical pixels, palette and alpha,
+// except that a palette shorter than the indices the pixels use (a watermark
+// can move an index past the end) is lengthened by repeats of its last colour.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +44,13 @@ inline constexpr std::size_t kMaxPngChunkBytes = std::size_t{16} << 20;
 inline constexpr int kDefaultPngCompression = 6;
 
 // Decodes the bytes of a PNG file. `name` only labels error messages, which
-// are LoadErrors naming the file and the fault.
-Raster DecodePng(std::span<const std::uint8_t> bytes, const std::string& name);
+// are LoadErrors naming the file and the fault. `check`, when given, sees the
+// size from the header before any pixel memory is taken.
+Raster DecodePng(std::span<const std::uint8_t> bytes, const std::string& name, const SizeCheck& check = {});
+
+// Width, height and raster format from the header at the start of a PNG
+// file (its first 33 bytes suffice). Throws LoadError as DecodePng.
+BitmapShape ReadPngShape(std::span<const std::uint8_t> head, const std::string& name);
 
 // Encodes a raster as a PNG file. Throws IoError naming `name` for a raster
 // PNG cannot hold (16- and 32-bit words, an alpha plane on a colour palette).

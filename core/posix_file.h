@@ -8,6 +8,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <cstdint>
 #include <optional>
@@ -63,6 +64,13 @@ ReadableFile OpenForReading(const std::string& path);
 std::size_t ReadAt(const FileHandle& file, std::uint8_t* into, std::size_t bytes, std::uint64_t offset,
                    const std::string& path);
 
+// Reads into the parts in turn from `offset`, as one preadv, resuming after
+// short reads, and returns how many bytes were read: fewer than the parts
+// hold only when the file ended first. Throws IoError naming `path` when a
+// read fails. The parts are left as they were given.
+std::size_t ReadScattered(const FileHandle& file, std::span<const iovec> parts, std::uint64_t offset,
+                          const std::string& path);
+
 // The contents of a regular file. Returns nothing when it cannot be opened or
 // is not a regular file (a folder, a device, a pipe). Bytes that vanish while
 // reading (a file shrinking meanwhile) stay zero. Throws IoError when reading
@@ -100,10 +108,58 @@ private:
     std::string path_;
 };
 
-// Writes the concatenated parts to a uniquely named temporary file in the
-// target's folder, flushes it to disk and renames it over the target, which
-// keeps its permission bits. On any failure the temporary file is removed,
-// the target is untouched and an IoError names the file and the reason.
-void WriteFileAtomically(const std::string& path, const std::vector<std::span<const std::uint8_t>>& parts);
+using ByteParts = std::vector<std::span<const std::uint8_t>>;
+
+// Writes the concatenated parts to a temporary file with a short random name
+// in the target's folder, flushes it to disk and renames it over the target,
+// which keeps its permission bits. Only a regular file or a missing name is
+// replaced: a folder, a device, a FIFO or a socket is refused. A symbolic link
+// is followed to the regular file it names, which is replaced in its own
+// folder; a link to nothing, or a loop, is refused. On any failure the
+// temporary file is removed, the target is untouched and an IoError names the
+// file and the reason.
+void WriteFileAtomically(const std::string& path, const ByteParts& parts);
+
+// The same write for a name that must not exist yet: returns false, writing
+// nothing, when anything has that name (also when it appears while the file
+// is written), so no existing file is ever replaced.
+bool WriteNewFileAtomically(const std::string& path, const ByteParts& parts);
+
+// Device, inode and size of a file as written, so that it can be told apart
+// later from another file put under the same name.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file at `path` itself (a link is not followed);
+// nothing when there is none.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
+
+// Removes `path` only while it is still the file recorded in `identity`.
+// Returns whether it was removed.
+bool RemoveIfUnchanged(const std::string& path, const FileIdentity& identity) noexcept;
+
+// Process-wide signal settings for a program that writes files: a write past
+// the file size limit fails with EFBIG (so the usual cleanup runs) instead of
+// killing the process, and SIGINT, SIGTERM and SIGHUP remove the temporary
+// file of a save in progress before ending the process as they would have.
+void InstallFileSignalHandling();
+
+// Registers a file this process is writing and removes again as a whole, so
+// that an interrupting signal removes it too; the registration ends with the
+// object. At most a few such files exist at a time.
+class TemporaryFileGuard {
+public:
+    explicit TemporaryFileGuard(const std::string& path) noexcept;
+    ~TemporaryFileGuard();
+    TemporaryFileGuard(const TemporaryFileGuard&) = delete;
+    TemporaryFileGuard& operator=(const TemporaryFileGuard&) = delete;
+
+private:
+    int slot_ = -1;
+};
 
 }  // namespace lumora::posix

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,6 +61,17 @@ inline constexpr std::uint64_t kMaxPixelBytes = std::uint64_t{512} << 20;
 
 // Whether a width x height image of the given depth fits kMaxPixelBytes.
 bool WithinPixelCap(std::uint64_t width, std::uint64_t height, int bitsPerPixel);
+
+// What the headers of an image file say it holds, before its pixels are read.
+struct BitmapShape {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    PixelFormat format = PixelFormat::Bit8;
+};
+
+// Sees the width and height of an image file whose headers are valid, before
+// its pixel data is read; throws to refuse the file.
+using SizeCheck = std::function<void(std::int32_t width, std::int32_t height)>;
 
 // A text chunk of a PNG file: tEXt (kind 1), zTXt (2) or iTXt (3).
 struct PngText {

@@ -8,12 +8,19 @@
 #include <string_view>
 
 #include "core/block_grid.h"
+#include "core/keyed_generator.h"
 #include "core/raster.h"
 
 namespace lumora {
 
-// Selects `count` of the grid's capacity blocks with `password`, drawing from
-// `generator` (left after the selection's last draw), and returns one
+// SelectBlocks for callers that never read the generator state it leaves: at
+// full capacity (0 < count == n) every block is selected, which is known
+// without drawing, so nothing is drawn and `generator` is left unchanged.
+larik SelectBlocksUnlessAll(std::string_view password, std::int32_t n, std::int32_t count,
+                            std::uint32_t& generator);
+
+// Selects `count` of the grid's capacity blocks with `password`
+// (SelectBlocksUnlessAll, drawing from `generator`), and returns one
 // character per handled step of `walk`, in walk order: "1" when the block's
 // sample sum in `marked` exceeds its sum in `source`, "0" otherwise.
 //

@@ -24,17 +24,11 @@ void EmbedBlockLiteral(int b, const std::int32_t* pixels, std::int32_t strength,
     coefficients[0][0] = ShiftDc(coefficients[0][0], strength, bit);
     Idct2D(coefficients, block, b);
 
-    Matriks result{};
+    // The values are whole already. They are passed on whole, so the store
+    // step (StoreSample) can saturate them; their low 8 bits are those of the
+    // 16-bit integers the literal rule keeps, so wrapping gives the same bytes.
     for (int r = 0; r < b; ++r) {
-        for (int c = 0; c < b; ++c) {
-            // The values are whole already; a signed 16-bit integer keeps the
-            // low 16 bits, which carry the low 8 bits that become the byte.
-            const long long rounded = std::llrint(block[r][c]);
-            result[r][c] = static_cast<std::int16_t>(static_cast<std::uint16_t>(rounded));
-        }
-    }
-    for (int r = 0; r < b; ++r) {
-        for (int c = 0; c < b; ++c) out[r * b + c] = result[r][c];
+        for (int c = 0; c < b; ++c) out[r * b + c] = std::llrint(block[r][c]);
     }
 }
 

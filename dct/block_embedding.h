@@ -13,8 +13,8 @@ double ShiftDc(double dc, std::int32_t strength, char bit);
 
 // Embeds `bit` into the b x b block pixels[r*b + c] (r down, c across) with
 // Dct2D, ShiftDc and Idct2D at block size b, and writes the resulting pixel
-// values (whole numbers as signed 16-bit integers, not reduced to 0..255) to
-// out[r*b + c]. Throws RangeError unless 1 <= b <= 16.
+// values (whole numbers, not reduced to 0..255; StoreSample makes them bytes)
+// to out[r*b + c]. Throws RangeError unless 1 <= b <= 16.
 void EmbedBlockLiteral(int b, const std::int32_t* pixels, std::int32_t strength, char bit, std::int64_t* out);
 
 }  // namespace lumora::detail

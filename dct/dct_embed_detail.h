@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "core/block_grid.h"
 #include "core/raster.h"
+#include "core/store_mode.h"
 #include "dct/fast_block.h"
 
 namespace lumora::detail {
@@ -19,6 +21,13 @@ enum class DctArithmetic {
 // EmbedDctBlocks on the bytes `layout` picks out of each row (LayoutFor).
 // Returns what the fast arithmetic did (all zero for Literal).
 FastBlockCounters EmbedDctBlocks(Raster& image, const BlockGrid& grid, ChannelLayout layout, const larik& flags,
-                                 std::string_view bits, std::int32_t strength, DctArithmetic arithmetic);
+                                 std::string_view bits, std::int32_t strength, DctArithmetic arithmetic,
+                                 StoreMode store = StoreMode::Saturate);
+
+// The same at handled positions the caller has computed (as in the public
+// overload).
+FastBlockCounters EmbedDctBlocks(Raster& image, const BlockGrid& grid, ChannelLayout layout,
+                                 std::span<const std::uint32_t> handled, std::string_view bits, std::int32_t strength,
+                                 DctArithmetic arithmetic, StoreMode store = StoreMode::Saturate);
 
 }  // namespace lumora::detail

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/cpu_features.h"
 #include "core/errors.h"
 #include "dct/block_dct.h"
 #include "dct/block_embedding.h"
@@ -120,6 +121,7 @@ struct BlockJob {
     char bit;
     double firstMargin;  // negative: near ties are not recomputed
     double secondMargin;
+    bool saturate;  // clamp to 0..255 (else keep the low 8 bits)
     std::uint8_t* out;
     FastBlockTrace* trace;
     FastBlockCounters* counters;
@@ -246,11 +248,18 @@ struct Kernel {
         if (job.secondMargin >= 0 && !AllSafe(safe)) SettleSecondPass(job, first, second);
 
         const Row magic = Row{} + kRoundingMagic;
+        const Row lowest = Row{};
+        const Row highest = Row{} + kLargestPixel;
         for (int s = 0; s < kStrips; ++s) {
             _Pragma("GCC unroll 16")
             for (int r = 0; r < B; ++r) {
+                Row value = second.rounded[s][r];
+                if (job.saturate) {
+                    value = value < lowest ? lowest : value;
+                    value = value > highest ? highest : value;
+                }
                 // The low bits of (value + magic) are the integer itself.
-                const Bytes bytes = __builtin_convertvector((Bits)(second.rounded[s][r] + magic), Bytes);
+                const Bytes bytes = __builtin_convertvector((Bits)(value + magic), Bytes);
                 std::memcpy(job.out + r * B + s * W, &bytes, sizeof bytes);
             }
         }
@@ -352,26 +361,30 @@ struct Kernel {
 };
 
 template <int B>
-void EmbedPortable(BlockJob<B>& job) {
+void EmbedTwoLanes(BlockJob<B>& job) {
     Kernel<B, 2>::Embed(job);
 }
 
+#ifdef LUMORA_X86_SIMD
 template <int B>
 [[gnu::target("avx2")]] void EmbedAvx2(BlockJob<B>& job) {
     Kernel<B, 4>::Embed(job);
 }
+#endif
 
-// AVX2 where the processor has it. The results do not depend on the choice:
-// every lane computes the same operations in the same order, and no
-// multiply-add is fused (-ffp-contract=off).
+// Four lanes where the processor has AVX2 (and SIMD is not switched off),
+// else two: plain vector code the compiler lowers to whatever the build's
+// baseline has. The results do not depend on the choice: every lane computes
+// the same operations in the same order, and no multiply-add is fused
+// (-ffp-contract=off).
 template <int B>
-void Embed(BlockJob<B>& job, bool portable) {
-    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    if (avx2 && !portable) {
-        EmbedAvx2(job);
-    } else {
-        EmbedPortable(job);
-    }
+void Embed(BlockJob<B>& job, bool twoLanes) {
+#ifdef LUMORA_X86_SIMD
+    if (!twoLanes && HasAvx2()) return EmbedAvx2(job);
+#else
+    (void)twoLanes;
+#endif
+    EmbedTwoLanes(job);
 }
 
 }  // namespace
@@ -400,6 +413,7 @@ FastBlockEmbedder::FastBlockEmbedder(int block, std::int32_t strength, Options o
     : block_(block),
       strength_(strength),
       portable_(options.portableVectors),
+      saturate_(options.store == StoreMode::Saturate),
       firstMargin_(options.settleNearTies ? 2 * FirstPassBound(block, strength) : -1),
       secondMargin_(options.settleNearTies ? 2 * SecondPassBound(block, strength) : -1) {
     if (!Supports(block)) throw RangeError("Ukuran blok " + std::to_string(block) + " tidak punya jalur cepat");
@@ -408,17 +422,17 @@ FastBlockEmbedder::FastBlockEmbedder(int block, std::int32_t strength, Options o
 void FastBlockEmbedder::embed(const std::uint8_t* pixels, char bit, std::uint8_t* out, FastBlockTrace* trace) {
     switch (block_) {
         case 4: {
-            BlockJob<4> job{pixels, strength_, bit, firstMargin_, secondMargin_, out, trace, &counters_};
+            BlockJob<4> job{pixels, strength_, bit, firstMargin_, secondMargin_, saturate_, out, trace, &counters_};
             Embed(job, portable_);
             break;
         }
         case 8: {
-            BlockJob<8> job{pixels, strength_, bit, firstMargin_, secondMargin_, out, trace, &counters_};
+            BlockJob<8> job{pixels, strength_, bit, firstMargin_, secondMargin_, saturate_, out, trace, &counters_};
             Embed(job, portable_);
             break;
         }
         default: {
-            BlockJob<16> job{pixels, strength_, bit, firstMargin_, secondMargin_, out, trace, &counters_};
+            BlockJob<16> job{pixels, strength_, bit, firstMargin_, secondMargin_, saturate_, out, trace, &counters_};
             Embed(job, portable_);
             break;
         }

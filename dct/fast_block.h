@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "core/store_mode.h"
+
 namespace lumora::detail {
 
 // What the differential tests look at.
@@ -38,10 +40,12 @@ public:
     // Choices only the tests make: skipping the literal recomputation of
     // values near a rounding boundary (to show that it is needed), and the
     // portable two-lane vectors where the processor has wider ones (to check
-    // both code paths on one machine).
+    // both code paths on one machine). The two-lane path is what every build
+    // has and what LUMORA_SIMD=off selects (core/cpu_features.h).
     struct Options {
         bool settleNearTies = true;
         bool portableVectors = false;
+        StoreMode store = StoreMode::Saturate;  // how values outside 0..255 are stored
     };
 
     // For one block size (Supports) and strength. Throws RangeError for a
@@ -50,10 +54,12 @@ public:
     FastBlockEmbedder(int block, std::int32_t strength, Options options);
 
     // Embeds `bit` into the block pixels[r*b + c] (r down, c across) and writes
-    // the bytes EmbedBlockLiteral's values are stored as (their low 8 bits).
+    // the bytes EmbedBlockLiteral's values are stored as (StoreSample in the
+    // options' store mode).
     void embed(const std::uint8_t* pixels, char bit, std::uint8_t* out, FastBlockTrace* trace = nullptr);
 
     const FastBlockCounters& counters() const { return counters_; }
+    StoreMode store() const { return saturate_ ? StoreMode::Saturate : StoreMode::Wrap; }
 
     // The decision margins: a value is recomputed when its distance to the
     // nearest odd multiple of 1/2 is at most this much.
@@ -69,6 +75,7 @@ private:
     int block_;
     std::int32_t strength_;
     bool portable_;
+    bool saturate_;
     double firstMargin_;
     double secondMargin_;
     FastBlockCounters counters_;

@@ -89,6 +89,14 @@ void CheckPayloadRead(std::span<const std::uint8_t> input, const std::filesystem
         Require(info.Width == 0 && info.Height == 0, "only bitmaps have a width and height");
     }
     Require(info.Size == static_cast<std::int32_t>(content.size()), "Size is not the file's length");
+    // The one-pass reader the command-line tool uses gives the same results.
+    std::string onePassBits = "sentinel";
+    InfoWM onePassInfo = before;
+    ReadPayloadFile(path, onePassBits, onePassInfo);
+    Require(onePassBits == bits && onePassInfo == info, "ReadPayloadFile disagrees with the two-step reading");
+    if (kind == Kind::Bitmap || kind == Kind::Text) {
+        Require(PayloadBitCount(path) == bits.size(), "PayloadBitCount disagrees with the bits read");
+    }
     if (kind != Kind::None) {
         Require(bits.find_first_not_of("01") == std::string::npos, "a bit string holds only 0 and 1");
     }

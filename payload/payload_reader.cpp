@@ -7,8 +7,8 @@
 
 #include "core/image_file.h"
 #include "core/errors.h"
-#include "payload/payload_kind.h"
 #include "core/posix_file.h"
+#include "payload/payload_kind.h"
 
 namespace lumora {
 namespace {
@@ -79,39 +79,109 @@ std::string BitmapPayloadBits(const Raster& payload) {
     return bits;
 }
 
+namespace {
+
+// A bitmap payload, refused from its header when it has more pixels than any
+// image could carry bits.
+LoadedImage LoadPayloadBitmap(const std::string& fileName) {
+    return LoadImageFile(fileName, [&fileName](std::int32_t width, std::int32_t height) {
+        if (std::uint64_t(width) * std::uint64_t(height) > kMaxBitmapPayloadBits) {
+            throw LoadError("Berkas " + fileName + " terlalu besar untuk dijadikan watermark citra (" +
+                            std::to_string(width) + " x " + std::to_string(height) + " piksel, batas " +
+                            std::to_string(kMaxBitmapPayloadBits) + " bit)");
+        }
+    });
+}
+
+[[noreturn]] void RefuseLongText(const std::string& fileName) {
+    throw LoadError("Berkas " + fileName + " terlalu besar untuk dijadikan watermark teks (batas " +
+                    std::to_string(kMaxTextPayloadBytes >> 20) + " MiB)");
+}
+
+// The file's size as the record holds it: 32 bits. Nothing reads the size,
+// so a longer file is recorded as the largest value rather than wrapping to a
+// negative one.
+std::int32_t RecordedSize(std::int64_t length) {
+    return static_cast<std::int32_t>(std::min<std::int64_t>(length, std::numeric_limits<std::int32_t>::max()));
+}
+
+// A PNG logo is decoded to a PNG again; every other picture to a BMP.
+void DescribeBitmap(const LoadedImage& loaded, InfoWM& info) {
+    const Raster& payload = loaded.raster;
+    info.Ext = loaded.format == ImageFormat::Png ? "png" : "bmp";
+    info.Width = payload.width();
+    info.Height = payload.height();
+    info.PixelFormat = payload.pixelFormat();
+}
+
+void DescribeOther(const std::string& fileName, InfoWM& info) {
+    if (IsTeks(fileName)) info.Ext = "txt";
+    info.Width = 0;
+    info.Height = 0;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadTextPayloadFile(const std::string& fileName) {
+    // One open for the check and the read, so the file checked is the file read.
+    const posix::ReadableFile file = posix::OpenForReading(fileName);
+    if (!file.regular()) return std::nullopt;
+    if (file.size > kMaxTextPayloadBytes) RefuseLongText(fileName);
+    std::string bytes(static_cast<std::size_t>(file.size), '\0');
+    // Bytes that vanish while reading (a file shrinking meanwhile) stay zero.
+    posix::ReadAt(file.handle, reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size(), 0, fileName);
+    return bytes;
+}
+
 void WatermarkToBits(const std::string& fileName, std::string& bits) {
     if (IsCitra(fileName)) {
-        bits = BitmapPayloadBits(LoadImage(fileName));
+        bits = BitmapPayloadBits(LoadPayloadBitmap(fileName).raster);
     } else if (IsTeks(fileName)) {
-        if (posix::RegularFileLength(fileName) > static_cast<std::int64_t>(kMaxTextPayloadBytes)) {
-            throw LoadError("Berkas " + fileName + " terlalu besar untuk dijadikan watermark teks (batas " +
-                            std::to_string(kMaxTextPayloadBytes >> 20) + " MiB)");
-        }
-        const auto bytes = posix::ReadRegularFile(fileName);
-        bits = bytes ? TextPayloadBits({reinterpret_cast<const char*>(bytes->data()), bytes->size()})
-                     : std::string();
+        const auto bytes = ReadTextPayloadFile(fileName);
+        bits = bytes ? TextPayloadBits(*bytes) : std::string();
     }
 }
 
 void ReadWatermarkInfo(const std::string& fileName, InfoWM& info) {
     InfoWM updated = info;
-    const std::int64_t length = posix::RegularFileLength(fileName);
-    // The record holds 32 bits; nothing reads the size, so a longer file is
-    // recorded as the largest value rather than wrapping to a negative one.
-    updated.Size = static_cast<std::int32_t>(
-        std::min<std::int64_t>(length, std::numeric_limits<std::int32_t>::max()));
+    updated.Size = RecordedSize(posix::RegularFileLength(fileName));
     if (IsCitra(fileName)) {
-        const Raster payload = LoadImage(fileName);
-        updated.Ext = ImageFileFormat(fileName) == ImageFormat::Png ? "png" : "bmp";
-        updated.Width = payload.width();
-        updated.Height = payload.height();
-        updated.PixelFormat = payload.pixelFormat();
+        DescribeBitmap(LoadPayloadBitmap(fileName), updated);
     } else {
-        if (IsTeks(fileName)) updated.Ext = "txt";
-        updated.Width = 0;
-        updated.Height = 0;
+        DescribeOther(fileName, updated);
     }
     info = updated;
+}
+
+void ReadPayloadFile(const std::string& fileName, std::string& bits, InfoWM& info) {
+    InfoWM updated = info;
+    updated.Size = RecordedSize(posix::RegularFileLength(fileName));
+    if (IsCitra(fileName)) {
+        const LoadedImage payload = LoadPayloadBitmap(fileName);
+        std::string newBits = BitmapPayloadBits(payload.raster);
+        DescribeBitmap(payload, updated);
+        bits = std::move(newBits);
+    } else {
+        if (IsTeks(fileName)) {
+            const auto bytes = ReadTextPayloadFile(fileName);
+            bits = bytes ? TextPayloadBits(*bytes) : std::string();
+        }
+        DescribeOther(fileName, updated);
+    }
+    info = updated;
+}
+
+std::uint64_t PayloadBitCount(const std::string& fileName) {
+    if (IsCitra(fileName)) {
+        const BitmapShape size = ReadImageShape(fileName).shape;
+        return std::uint64_t(size.width) * std::uint64_t(size.height);
+    }
+    if (IsTeks(fileName)) {
+        const std::int64_t length = posix::RegularFileLength(fileName);
+        if (length > static_cast<std::int64_t>(kMaxTextPayloadBytes)) RefuseLongText(fileName);
+        return length > 0 ? std::uint64_t(length) * 8 : 0;
+    }
+    return 0;
 }
 
 }  // namespace lumora

@@ -3,11 +3,14 @@
 // the payload's file.
 //
 // Text payloads (IsTeks) give eight characters per byte of the file, most
-// significant bit first. Bitmap payloads (IsCitra) give one character per
-// position, rows from the top:
+// significant bit first. Bitmap payloads (IsCitra: a BMP or PNG logo, its
+// format read from its content) give one character per position, rows from
+// the top:
 //   - 8-bit: one per pixel, "1" for a palette index of 129 or more (the index
 //     divided by 256, rounded half to even);
-//   - 1-bit: one per pixel, "1" for index 1;
+//   - 1-bit: one per pixel, "1" for index 1; a PNG of 2- or 4-bit palette
+//     indices (read widened to 8 bits) by the same rounding at its depth:
+//     "1" above index 2 or index 8;
 //   - 4-bit: one per pixel, "1" for an index of 9 or more (the same rounding
 //     applied to index / 16);
 //   - 15-, 16-, 24- and 32-bit: the first W bytes of each row, whatever the
@@ -15,10 +18,11 @@
 // The palette is never consulted. Any other name gives no bits.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/bmp.h"
 #include "core/raster.h"
 #include "payload/watermark_info.h"
 
@@ -30,15 +34,39 @@ namespace lumora {
 // each of its bytes.
 inline constexpr std::uint64_t kMaxTextPayloadBytes = kMaxPixelBytes / (4 * 4) / 8;
 
+// Most bits a bitmap payload may have: the capacity of the largest image
+// accepted (kMaxPixelBytes 8-bit pixels) with the smallest blocks. A larger
+// bitmap is refused from its header, before its pixels are read.
+inline constexpr std::uint64_t kMaxBitmapPayloadBits = kMaxPixelBytes / (4 * 4);
+
 // Replaces `bits` with the payload's bit string. A text file that cannot be
 // opened gives the empty string; a name of any other kind leaves `bits`
-// exactly as passed. A bitmap that cannot be loaded, or a text file longer
-// than kMaxTextPayloadBytes, throws LoadError and leaves `bits` unchanged.
+// exactly as passed. A bitmap that cannot be loaded or has more than
+// kMaxBitmapPayloadBits pixels, or a text file longer than
+// kMaxTextPayloadBytes, throws LoadError and leaves `bits` unchanged.
 void WatermarkToBits(const std::string& fileName, std::string& bits);
 
+// WatermarkToBits and ReadWatermarkInfo in one, reading and decoding the file
+// once; on a throw both are left unchanged.
+void ReadPayloadFile(const std::string& fileName, std::string& bits, InfoWM& info);
+
+// The number of bits the payload file would give, from a bitmap's headers or
+// a text file's length, without reading its contents: 0 for a text file that
+// cannot be opened as a regular file and for names of any other kind. Throws
+// LoadError for a bitmap whose headers are refused and for a text file longer
+// than kMaxTextPayloadBytes.
+std::uint64_t PayloadBitCount(const std::string& fileName);
+
+// The bytes of a text payload file, with the checks of WatermarkToBits:
+// nothing when it cannot be opened or is not a regular file (a folder, a
+// FIFO, a device); LoadError when it is longer than kMaxTextPayloadBytes.
+// Never waits on a pipe or reads without end.
+std::optional<std::string> ReadTextPayloadFile(const std::string& fileName);
+
 // Updates `info` for the named file: Size (-1 when it cannot be opened), Ext
-// ("bmp" or "txt", unchanged for other kinds), Width and Height (from the
-// bitmap, 0 for any other file) and PixelFormat (bitmaps only). A bitmap that
+// ("png" for a PNG bitmap, "bmp" for any other, "txt", unchanged for other
+// kinds), Width and Height (from the bitmap, 0 for any other file) and
+// PixelFormat (bitmaps only). A bitmap that
 // cannot be loaded throws LoadError and leaves `info` unchanged.
 void ReadWatermarkInfo(const std::string& fileName, InfoWM& info);
 

@@ -11,11 +11,6 @@
 namespace lumora {
 namespace {
 
-using posix::NewFile;
-
-// Permission bits of the files the user keeps, narrowed by the umask.
-constexpr unsigned kUserFileMode = 0666;
-
 // What a decoded payload file will hold, prepared before any name is taken so
 // that a failure to build it leaves nothing on disk.
 struct PayloadContent {
@@ -23,8 +18,6 @@ struct PayloadContent {
     std::vector<std::uint8_t> text;  // "txt"
     // The payload's own format; a name with another extension is written in it.
     ImageFormat format = ImageFormat::Bmp;
-
-    const Raster* ImageOrNull() const { return image ? &*image : nullptr; }
 };
 
 std::vector<std::uint8_t> BitsToBytes(std::string_view bits) {
@@ -50,23 +43,13 @@ PayloadContent MakeContent(std::string_view bits, const InfoWM& info) {
     return content;
 }
 
-// Fills a file this call has just created with the image, or else the text
-// bytes; on failure the file goes again.
-void FillCreatedFile(NewFile file, const Raster* image, ImageFormat format, std::span<const std::uint8_t> text) {
-    const std::string path = file.path();
-    try {
-        if (image) {
-            // The empty file holds the name; the atomic save replaces it.
-            file.Close();
-            SaveImageAs(*image, path, ImageFormatForName(path).value_or(format));
-        } else {
-            file.Write(text);
-            file.Close();
-        }
-    } catch (...) {
-        posix::RemoveQuietly(path);
-        throw;
+// Writes the content atomically under `path` unless that name is taken, so
+// that neither an existing file nor a partial file is ever left there.
+bool WriteIfFree(const PayloadContent& content, const std::string& path) {
+    if (content.image) {
+        return SaveNewImageAs(*content.image, path, ImageFormatForName(path).value_or(content.format));
     }
+    return posix::WriteNewFileAtomically(path, {content.text});
 }
 
 std::filesystem::path TargetFolder(const std::string& folder) {
@@ -114,10 +97,7 @@ std::string BitsToWatermarkFile(std::string_view bits, InfoWM info, const std::s
     const PayloadContent content = MakeContent(bits, info);
     for (std::uint64_t n = 1;; ++n) {
         const std::string path = (target / NumberedName(n, info.Ext)).string();
-        if (auto file = NewFile::Create(path, kUserFileMode)) {
-            FillCreatedFile(std::move(*file), content.ImageOrNull(), content.format, content.text);
-            return path;
-        }
+        if (WriteIfFree(content, path)) return path;
     }
 }
 
@@ -127,17 +107,12 @@ void WriteWatermarkFile(std::string_view bits, const InfoWM& info, const std::st
                          " tidak ditulis");
     }
     const PayloadContent content = MakeContent(bits, info);
-    auto file = NewFile::Create(path, kUserFileMode);
-    if (!file) throw IoError("Berkas " + path + " sudah ada dan tidak ditimpa");
-    FillCreatedFile(std::move(*file), content.ImageOrNull(), content.format, content.text);
+    if (!WriteIfFree(content, path)) throw IoError("Berkas " + path + " sudah ada dan tidak ditimpa");
 }
 
 std::string SaveUnique(const Raster& raster, const std::string& name) {
     for (std::string path = name;; path = WithHash(path)) {
-        if (auto file = NewFile::Create(path, kUserFileMode)) {
-            FillCreatedFile(std::move(*file), &raster, ImageFormat::Bmp, {});
-            return path;
-        }
+        if (SaveNewImageAs(raster, path, ImageFormatForName(path).value_or(ImageFormat::Bmp))) return path;
     }
 }
 

@@ -1,58 +1,85 @@
 #include "pipeline/encode.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "adaptive/adaptive_embed.h"
 #include "core/block_grid.h"
 #include "core/keyed_generator.h"
+#include "core/selected_bits.h"
 #include "dct/dct_embed.h"
 
 namespace lumora {
 
-Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSettings& settings) {
+namespace {
+
+void RefuseEmptyPayload(std::string_view bits) {
     if (bits.empty()) throw Refusal(RefusalKind::EmptyPayload, kMsgEmptyPayload);
+}
+
+void RefuseOversizedPayload(std::string_view bits, const BlockGrid& grid) {
+    if (static_cast<std::int64_t>(bits.size()) > grid.capacity) {
+        throw Refusal(RefusalKind::PayloadTooLarge, kMsgTooLarge);
+    }
+}
+
+}  // namespace
+
+void RefuseUnfitPayload(const Raster& host, std::string_view bits, const MethodSettings& settings) {
+    RefuseEmptyPayload(bits);
     BlockSize = settings.block;
+    RefuseOversizedPayload(bits, BlockGrid::For(host.width(), host.height(), settings.block));
+}
+
+Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSettings& settings) {
+    RefuseUnfitPayload(host, bits, settings);
     return EncodeWatermark(host, bits, settings, KeyedGenerator);
 }
 
 Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSettings& settings,
                        std::uint32_t& generator) {
-    if (bits.empty()) throw Refusal(RefusalKind::EmptyPayload, kMsgEmptyPayload);
-    const auto length = static_cast<std::int64_t>(bits.size());
-
+    RefuseEmptyPayload(bits);
     const BlockGrid grid = BlockGrid::For(host.width(), host.height(), settings.block);
-    if (length > grid.capacity) throw Refusal(RefusalKind::PayloadTooLarge, kMsgTooLarge);
-    const auto count = static_cast<std::int32_t>(length);
+    RefuseOversizedPayload(bits, grid);
+    const auto count = static_cast<std::int32_t>(bits.size());
 
     const PixelFormat format = host.pixelFormat();
     if (format != PixelFormat::Bit8 && format != PixelFormat::Bit24) {
         throw Refusal(RefusalKind::UnsupportedFormat, kMsgUnsupportedFormat);
     }
 
-    // One selection serves both the placement check and the embedding.
-    const auto select = [&](Walk walk, std::string_view password) {
-        larik flags = SelectBlocks(password, grid.capacity, count, generator);
-        if (!AllBitsPlaced(grid, walk, flags, count)) throw Refusal(RefusalKind::NotPlaceable, kMsgNotPlaceable);
-        return flags;
+    // One selection, and one walk over it, serve both the placement check and
+    // the embedding. Only the adaptive noise reads the state the selection
+    // leaves; elsewhere a full-capacity selection is not drawn
+    // (SelectBlocksUnlessAll).
+    const auto place = [&](Walk walk, std::string_view password, bool stateRead) {
+        const larik flags = stateRead ? SelectBlocks(password, grid.capacity, count, generator)
+                                      : SelectBlocksUnlessAll(password, grid.capacity, count, generator);
+        std::optional<std::vector<std::uint32_t>> placed = PlacedPositions(grid, walk, flags, count);
+        if (!placed) throw Refusal(RefusalKind::NotPlaceable, kMsgNotPlaceable);
+        return std::move(*placed);
     };
 
     switch (settings.method) {
         case Method::Dct: {
-            const larik flags = select(Walk::ColumnFirst, settings.dct.password);
+            const std::vector<std::uint32_t> handled = place(Walk::ColumnFirst, settings.dct.password, false);
             Raster marked = host;
             // No padding of the bits to the capacity is needed: at most
             // `count` blocks are handled, so no bit past them is ever read.
-            EmbedDctBlocks(marked, grid, settings.channel, flags, bits, settings.dct.strength);
+            EmbedDctBlocks(marked, grid, settings.channel, handled, bits, settings.dct.strength, settings.store);
             return marked;
         }
         case Method::Adaptive: {
-            const larik flags = select(Walk::RowFirst, settings.adaptive.blockPassword);
+            const std::vector<std::uint32_t> handled = place(Walk::RowFirst, settings.adaptive.blockPassword, true);
             // The scramble reseeds from its own password; the noise goes on
             // from where the block selection left the generator.
             std::uint32_t afterSelection = generator;
             const std::string scrambled = ScrambleBits(bits, settings.adaptive.watermarkPassword, generator);
             Raster marked = host;
-            EmbedAdaptiveBlocks(marked, grid, settings.channel, flags, scrambled, afterSelection);
+            EmbedAdaptiveBlocks(marked, grid, settings.channel, handled, scrambled, afterSelection, settings.store);
             generator = afterSelection;
             return marked;
         }

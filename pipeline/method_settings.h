@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/store_mode.h"
+
 namespace lumora {
 
 enum class Method { Dct, Adaptive };
@@ -24,6 +26,7 @@ struct MethodSettings {
     Method method = Method::Dct;
     std::int32_t block = 8;
     char channel = 'b';  // 24-bit images only: 'r', 'g' or 'b'
+    StoreMode store = StoreMode::Saturate;  // embedding: new values outside 0..255
     DctSettings dct;
     AdaptiveSettings adaptive;
 };

@@ -7,17 +7,30 @@ set -euo pipefail
 packages=(
   # toolchain and build
   g++ cmake ninja-build pkg-config
-  # image files: PNG through libspng, JPEG reading through libjpeg-turbo
-  libspng-dev libjpeg62-turbo-dev libturbojpeg0-dev
-  # tests and benchmarks (libpng is the PNG reference the reader is held to)
-  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # strict JSON parsing in the tests of the command-line tool
+  nlohmann-json3-dev
   # fuzzing (libFuzzer and sanitizer runtimes come with clang)
   clang libclang-rt-dev
   # the windowed program: Qt 6 Widgets, image plugins (JPEG previews), fonts
   qt6-base-dev qt6-image-formats-plugins libqt6svg6 fonts-dejavu-core
-  # alignment of suspect images to their source (OpenCV modules, no GUI parts)
+  # lrelease, which compiles the Indonesian catalogue of Qt's own texts
+  qt6-l10n-tools
+  # OpenCV modules (no GUI parts): image attacks of the robustness lab, and
+  # alignment of suspect images to their source
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-features2d-dev
   libopencv-calib3d-dev libopencv-video-dev
+  # the robustness window's charts; Qt Charts' CMake package needs Qt's OpenGL package
+  qt6-charts-dev libqt6opengl6-dev
+  # JSON output of the robustness report
+  nlohmann-json3-dev
+  # image files: PNG through libspng (also the error map's PNG files), JPEG
+  # reading through libjpeg-turbo
+  libspng-dev libjpeg62-turbo-dev libturbojpeg0-dev
+  # tests: libpng is the PNG reference the reader is held to; zlib builds
+  # hand-made PNG test files
+  libpng-dev zlib1g-dev
   # running and looking at the program without a physical display
   xvfb xauth x11-utils xdotool imagemagick
 )

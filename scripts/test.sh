@@ -2,18 +2,35 @@
 # Installs what is missing, builds everything and runs every test.
 #   scripts/test.sh              release build with debug info in build/
 #   scripts/test.sh --sanitize   the core suites under ASan + UBSan in build-asan/
+#   scripts/test.sh --simd-off   the core suites of build/ again with LUMORA_SIMD=off (the plain C++ paths)
+#   scripts/test.sh --no-sse2    the core suites built with -U__SSE2__ in build-nosse2/ (no vector code compiled)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
-if [ "${1:-}" = "--sanitize" ]; then
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON \
-        -DLUMORA_BUILD_GUI=OFF -DLUMORA_BUILD_BENCH=OFF >/dev/null
-  cmake --build build-asan -j2
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan -L core --output-on-failure -j2
-  exit 0
-fi
+case "${1:-}" in
+  --sanitize)
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON \
+          -DLUMORA_BUILD_GUI=OFF -DLUMORA_BUILD_BENCH=OFF >/dev/null
+    cmake --build build-asan -j2
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --test-dir build-asan -L core --output-on-failure -j2
+    exit 0
+    ;;
+  --simd-off)
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build -j2
+    LUMORA_SIMD=off ctest --test-dir build -L core --output-on-failure -j2
+    exit 0
+    ;;
+  --no-sse2)
+    cmake -S . -B build-nosse2 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-U__SSE2__ \
+          -DLUMORA_BUILD_GUI=OFF -DLUMORA_BUILD_BENCH=OFF >/dev/null
+    cmake --build build-nosse2 -j2
+    ctest --test-dir build-nosse2 -L core --output-on-failure -j2
+    exit 0
+    ;;
+esac
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j2

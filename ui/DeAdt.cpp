@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "core/password_bytes.h"
+#include "ui/image_filters.h"
 #include "ui/platform/bevel_panel.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/dialogs.h"
@@ -38,7 +39,7 @@ TFDeAdt::TFDeAdt(QWidget* parent) : DecodingWindow(parent) {
 
     Label3 = platform::MakeLabel(Panel1, QStringLiteral("Nama berkas Bitmap asal     :"), 32, 320);
     Edit3 = platform::MakeEdit(Panel1, 232, 312, 169);
-    SpeedButton5 = platform::MakeSpeedButton(Panel1, QStringLiteral("Browse"), 440, 312, 81, 22);
+    SpeedButton5 = platform::MakeSpeedButton(Panel1, QStringLiteral("Brow&se"), 440, 312, 81, 22);
 
     Label5 = platform::MakeLabel(Panel1, QStringLiteral("Password acak watermark    :"), 32, 344);
     Edit4 = platform::MakeEdit(Panel1, 232, 336, 169, /*masked=*/true);
@@ -61,7 +62,7 @@ TFDeAdt::TFDeAdt(QWidget* parent) : DecodingWindow(parent) {
 
 bool TFDeAdt::checkMethodInput() {
     bool passed = true;
-    if (!OpenPictureDialog2.hasFileName()) {
+    if (Edit3->text().isEmpty()) {
         platform::ShowWarning(QStringLiteral("Anda belum mendefinisikan citra asal"));
         passed = false;
     }

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "core/password_bytes.h"
+#include "ui/image_filters.h"
 #include "ui/platform/bevel_panel.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/guard.h"
@@ -35,7 +36,7 @@ TFDeDCT::TFDeDCT(QWidget* parent) : DecodingWindow(parent) {
 
     Label3 = platform::MakeLabel(Panel1, QStringLiteral("Nama Berkas Bitmap Asal  :"), 24, 320);
     Edit3 = platform::MakeEdit(Panel1, 192, 320, 209);
-    Button1 = new QPushButton(QStringLiteral("Browse"), Panel1);
+    Button1 = new QPushButton(QStringLiteral("Brow&se"), Panel1);
     Button1->setGeometry(448, 320, 75, 25);
 
     Label4 = platform::MakeLabel(Panel1, QStringLiteral("Password                          :"), 24, 360);

@@ -1,7 +1,9 @@
 // The display window: the watermarked image after an encoding. It is centred
 // on the screen the first time it is shown and keeps its place afterwards,
-// whatever size the encoding windows give it. "Kembali ke Menu Utama" (and the
-// close box) returns to the main window; "Lihat Laporan" opens the encoding report.
+// moved only as far as needed to stay wholly on the screen that shows it. It
+// is never narrower than its two buttons side by side. "Kembali ke Menu
+// Utama" (also the close box and Escape) returns to the main window; "Lihat
+// Laporan" (also Return) opens the encoding report.
 #pragma once
 
 #include <QWidget>
@@ -22,9 +24,10 @@ public:
     QToolButton* SpeedButton1;  // "Kembali ke Menu Utama"
     QToolButton* SpeedButton2;  // "Lihat Laporan"
 
-    // Sizes the window and its view for an image of `imageSize`, loads the
-    // view from `savedFile`, places the buttons and shows the window. A file
-    // that cannot be loaded throws before the window is shown.
+    // Sizes the window and its view for an image of `imageSize` (unscaled, or
+    // scaled down in proportion when it is large), loads the view from
+    // `savedFile`, places the buttons and shows the window. A file that
+    // cannot be loaded throws before the window is shown.
     void ShowSavedImage(const QString& savedFile, QSize imageSize);
 
     void SpeedButton1Click();
@@ -34,6 +37,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool placed_ = false;

@@ -51,9 +51,12 @@ MethodSettings TFEnDCT::Settings() const {
     settings.method = Method::Dct;
     settings.block = platform::SelectedBlockSize(ComboBox1);
     settings.channel = ChannelLetter();
-    settings.dct.strength = platform::WholeNumber(Edit3->text());
     settings.dct.password = PasswordToBytes(Edit4->text().toStdString());
     return settings;
+}
+
+void TFEnDCT::readStrength(MethodSettings& settings) const {
+    settings.dct.strength = platform::WholeNumber(Edit3->text());
 }
 
 QString TFEnDCT::proposedFileName() const { return OutputBaseName + OutputExtension; }

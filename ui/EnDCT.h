@@ -17,8 +17,9 @@ public:
 protected:
     // The strength box must not be empty.
     bool checkMethodInput() override;
-    // Throws ConversionError when the strength is not a whole number.
     MethodSettings Settings() const override;
+    // Throws ConversionError when the strength is not a whole number.
+    void readStrength(MethodSettings& settings) const override;
     // The base name with ".bmp".
     QString proposedFileName() const override;
 };

@@ -1,9 +1,14 @@
 #include "ui/LapDekode.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QLineEdit>
+#include <QFontDatabase>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStringList>
 
 #include "ui/method_state.h"
 #include "ui/navigation.h"
@@ -16,6 +21,24 @@ namespace lumora {
 TFLapDekode* FLapDekode = nullptr;
 
 namespace {
+
+constexpr int kHeight = 403;
+constexpr int kAlignedHeight = 523;  // room for the alignment summary
+constexpr int kButtonTop = 336;
+
+// The error map's own window; closing it destroys it.
+void ShowErrorMapWindow(QWidget* owner, const QImage& map) {
+    auto* window = new QScrollArea(owner);
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QStringLiteral("Peta Galat"));
+    auto* view = new platform::ImageView;
+    view->setPicture(map);
+    view->resize(map.size());
+    window->setWidget(view);
+    window->resize(std::min(map.width() + 4, 1200), std::min(map.height() + 4, 800));
+    window->show();
+}
 
 platform::BevelPanel* MakePanel(QWidget* parent, int x) {
     auto* panel = new platform::BevelPanel(parent);
@@ -35,8 +58,8 @@ View* MakeHiddenView(QWidget* parent, int x, int y, int width, int height) {
 
 TFLapDekode::TFLapDekode(QWidget* parent) : TFLaporan(parent) {
     setWindowTitle(QStringLiteral("Laporan Dekode"));
-    platform::SetOuterSize(this, 464, 403);
-    Button1->move(168, 336);
+    platform::SetOuterSize(this, 464, kHeight);
+    Button1->move(168, kButtonTop);
 
     // Wide enough for any bit error line, so it never has to be resized.
     Label5 = MakeReportLabel(this, QString(), 8, 296);
@@ -53,6 +76,42 @@ TFLapDekode::TFLapDekode(QWidget* parent) : TFLaporan(parent) {
     // Memo2 belongs to the window and lies over Image2's place in Panel2.
     Memo2 = MakeHiddenView<QPlainTextEdit>(this, 232, 152, 161, 105);
     Memo2->raise();
+
+    Label6 = MakeReportLabel(this, QString(), 8, 320);
+    Label6->resize(448, 116);
+    Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The summary's lines are laid out in columns.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSize(8);
+    Label6->setFont(fixed);
+    Label6->hide();
+    Button2 = new QPushButton(QStringLiteral("Peta Galat"), this);
+    Button2->setFont(Button1->font());
+    Button2->setGeometry(256, kButtonTop + 120, Button1->width(), Button1->height());
+    Button2->hide();
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+void TFLapDekode::ShowAlignment(const QStringList& summary, const QImage& errorMap) {
+    errorMap_ = errorMap;
+    Label6->setText(summary.join(QLatin1Char('\n')));
+    Label6->show();
+    Button1->move(88, kButtonTop + 120);
+    Button2->show();
+    platform::SetOuterSize(this, 464, kAlignedHeight);
+}
+
+void TFLapDekode::ClearAlignment() {
+    errorMap_ = QImage();
+    Label6->clear();
+    Label6->hide();
+    Button2->hide();
+    Button1->move(168, kButtonTop);
+    platform::SetOuterSize(this, 464, kHeight);
+}
+
+void TFLapDekode::Button2Click() {
+    if (!errorMap_.isNull()) ShowErrorMapWindow(this, errorMap_);
 }
 
 void TFLapDekode::Button1Click() {
@@ -65,6 +124,7 @@ void TFLapDekode::Button1Click() {
     Label5->clear();
     Edit1->clear();
     Edit2->clear();
+    ClearAlignment();
     navigation::Show(navigation::Screen::MainMenu);
 }
 

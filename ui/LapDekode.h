@@ -2,12 +2,17 @@
 // (pictures in Image1 and Image2, texts in Memo1 and Memo2, all hidden until a
 // decoding fills and shows them), the PSNR, the processing time and the bit
 // error line. "OK" deletes the decoded payload file, empties the report and
-// returns to the main window.
+// returns to the main window. A decoding of an aligned copy adds the
+// alignment summary and a button that shows the error map in its own window.
 #pragma once
+
+#include <QImage>
+#include <QStringList>
 
 #include "ui/Laporan.h"
 
 class QPlainTextEdit;
+class QPushButton;
 
 namespace lumora {
 
@@ -30,7 +35,22 @@ public:
     platform::ImageView* Image2;  // the source watermark image
     QPlainTextEdit* Memo2;        // the source watermark text, over Image2's place
 
+    // After a decoding of an aligned copy: the alignment summary and the
+    // button that shows the error map.
+    QLabel* Label6;
+    QPushButton* Button2;  // "Peta Galat"
+
     void Button1Click() override;
+
+    // Shows the summary lines and keeps the map for Button2; the window grows
+    // to hold them. ClearAlignment hides both and restores the window's size.
+    void ShowAlignment(const QStringList& summary, const QImage& errorMap);
+    void ClearAlignment();
+    const QImage& errorMap() const { return errorMap_; }
+
+private:
+    void Button2Click();
+    QImage errorMap_;
 };
 
 extern TFLapDekode* FLapDekode;

@@ -1,6 +1,7 @@
 #include "ui/Laporan.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,10 +42,18 @@ TFLaporan::TFLaporan(QWidget* parent) : QWidget(parent, Qt::Window) {
     Edit2 = MakeEdit(this, 160, 72);
     Label4 = MakeReportLabel(this, QStringLiteral("milisekon"), 224, 80);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1 = new QPushButton(QStringLiteral("&OK"), this);
     Button1->setFont(platform::WindowFont(QStringLiteral("Verdana"), 8));
     Button1->setGeometry(176, 320, 75, 25);
     platform::ConnectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+void TFLaporan::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+        Button1->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TFLaporan::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,6 @@
 // The base window of the two reports: the PSNR and processing-time rows and
 // the "OK" button, whose action each report supplies. Closing a report with
-// its close box acts as its "OK".
+// its close box, or pressing Return or Escape, acts as its "OK".
 #pragma once
 
 #include <QWidget>
@@ -27,6 +27,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Return and Escape act as "OK".
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // A label in the reports' control font, sized to its text.

@@ -46,7 +46,7 @@ TFPerihal::TFPerihal(QWidget* parent) : QWidget(parent, Qt::Window) {
     Label2 = CreditLabel(Panel1, QStringLiteral("Tim Pengembang Lumora"), 64, 32);
     Label3 = CreditLabel(Panel1, QStringLiteral("-2003-"), 112, 56);
 
-    SpeedButton1 = platform::MakeSpeedButton(Panel1, QStringLiteral("Kembali"), 80, 128, 105, 25, true);
+    SpeedButton1 = platform::MakeSpeedButton(Panel1, QStringLiteral("&Kembali"), 80, 128, 105, 25, true);
     platform::ConnectGuarded(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 }
 

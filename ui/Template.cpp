@@ -1,6 +1,11 @@
 #include "ui/Template.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +16,7 @@
 #include "core/errors.h"
 #include "payload/payload_kind.h"
 #include "payload/payload_reader.h"
+#include "ui/image_filters.h"
 #include "ui/method_state.h"
 #include "ui/navigation.h"
 #include "ui/platform/bevel_panel.h"
@@ -38,20 +44,10 @@ platform::BevelPanel* MakePreviewPanel(QWidget* parent, int x, int y) {
 
 }  // namespace
 
-QList<platform::FileFilter> PictureFilters() {
-    return {
-        {"Citra (*.bmp *.png *.jpg *.jpeg)", "*.bmp;*.png;*.jpg;*.jpeg"},
-        {"Bitmap (*.bmp)", "*.bmp"},
-        {"PNG (*.png)", "*.png"},
-        {"JPEG (*.jpg *.jpeg)", "*.jpg;*.jpeg"},
-    };
-}
-
 TFTemplate::TFTemplate(QWidget* parent)
     : QWidget(parent, Qt::Window),
       OpenPictureDialog1(PictureFilters(), kImageFilterIndex),
-      OpenDialog1(QList<platform::FileFilter>{
-          {"Teks, citra, audio (*.txt;*.bmp;*.png;*.wav;*.mp3)", "*.txt;*.bmp;*.png;*.wav;*.mp3"}}) {
+      OpenDialog1(PayloadFilters()) {
     setWindowTitle(QStringLiteral("Template"));
     setFont(platform::WindowFont(QStringLiteral("Verdana"), 8));
     platform::SetOuterGeometry(this, 238, 160, 586, 509);
@@ -64,11 +60,11 @@ TFTemplate::TFTemplate(QWidget* parent)
 
     Label1 = MakeLabel(Panel1, QStringLiteral("Nama Berkas Bitmap       :"), 24, 48);
     Edit1 = MakeEdit(Panel1, 184, 48, 217);
-    SpeedButton1 = platform::MakeSpeedButton(Panel1, QStringLiteral("Browse"), 440, 40, 81, 25);
+    SpeedButton1 = platform::MakeSpeedButton(Panel1, QStringLiteral("B&rowse"), 440, 40, 81, 25);
 
     Label2 = MakeLabel(Panel1, QStringLiteral("Nama Berkas Watermark :"), 24, 104);
     Edit2 = MakeEdit(Panel1, 184, 96, 217);
-    SpeedButton2 = platform::MakeSpeedButton(Panel1, QStringLiteral("Browse"), 440, 96, 81, 25);
+    SpeedButton2 = platform::MakeSpeedButton(Panel1, QStringLiteral("Bro&wse"), 440, 96, 81, 25);
 
     Panel2 = MakePreviewPanel(Panel1, 24, 136);
     StaticText1 = MakeLabel(Panel2, QStringLiteral("Watermark Citra"), 48, 8);
@@ -88,8 +84,15 @@ TFTemplate::TFTemplate(QWidget* parent)
     ComboBox2->setCurrentIndex(2);
     updateChannelBox();
 
-    SpeedButton4 = platform::MakeSpeedButton(Panel1, QStringLiteral("OK"), 416, 424, 63, 22);
-    SpeedButton3 = platform::MakeSpeedButton(Panel1, QStringLiteral("Batal"), 496, 424, 57, 22);
+    SpeedButton4 = platform::MakeSpeedButton(Panel1, QStringLiteral("&OK"), 416, 424, 63, 22);
+    SpeedButton3 = platform::MakeSpeedButton(Panel1, QStringLiteral("&Batal"), 496, 424, 57, 22);
+
+    // Files dropped on the window land in its rows; the rows' own boxes pass
+    // drops on to the window.
+    setAcceptDrops(true);
+    for (QWidget* box : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Memo1),
+                         Memo1->viewport()})
+        box->setAcceptDrops(false);
 
     setFocusOrder({});
     platform::ConnectGuarded(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
@@ -124,16 +127,56 @@ void TFTemplate::updateChannelBox() {
 
 bool TFTemplate::checkImageAndWatermarkChosen() const {
     bool complete = true;
-    // An image another window has released counts as not chosen.
-    if (!OpenPictureDialog1.hasFileName() || !HostBitmapLoaded()) {
+    // The boxes decide, not the dialogs' remembered names: an emptied row is
+    // not chosen.
+    if (Edit1->text().isEmpty()) {
         platform::ShowWarning(QStringLiteral("Anda belum mendefinisikan citra penampung"));
         complete = false;
     }
-    if (!OpenDialog1.hasFileName() && platform::FirstLine(Memo1).isEmpty()) {
+    if (Edit2->text().isEmpty() && platform::FirstLine(Memo1).isEmpty()) {
         platform::ShowWarning(QStringLiteral("Anda belum mendefinisikan watermark"));
         complete = false;
     }
     return complete;
+}
+
+void TFTemplate::useShownImage() {
+    const std::string path = LocalPath(Edit1->text());
+    if (HostBitmapLoaded() && HostBitmapFile == path) return;
+    // Another window loaded or released the shared image since this window
+    // chose its own.
+    auto loaded = std::make_unique<Raster>(LoadImage(path));
+    HostBitmap = std::move(loaded);
+    HostBitmapFile = path;
+    if (HostBitmap->pixelFormat() == PixelFormat::Bit24) channelOffered_ = true;
+    updateChannelBox();
+}
+
+void TFTemplate::useShownPayload() {
+    if (Edit2->text().isEmpty()) return;
+    const std::string path = LocalPath(Edit2->text());
+    if (WatermarkBitsFile == path) return;
+    readPayloadFile(path);
+}
+
+bool TFTemplate::payloadIsTyped() const { return Edit2->text().isEmpty() || WatermarkBits.empty(); }
+
+void TFTemplate::readPayloadFile(const std::string& path) {
+    // Read into an empty string: a file that yields no bits (audio) leaves the
+    // payload empty rather than the previous one.
+    std::string bits;
+    WatermarkToBits(path, bits);
+    WatermarkBits = std::move(bits);
+    WatermarkBitsFile = path;
+    ReadWatermarkInfo(path, WatermarkInfo);
+}
+
+void TFTemplate::forgetPayloadRow() {
+    Edit2->clear();
+    Memo1->clear();
+    // With the row empty the memo is the payload again, so it must take typing.
+    if (memoShowsTextFile_) Memo1->setEnabled(true);
+    memoShowsTextFile_ = false;
 }
 
 char TFTemplate::ChannelLetter() const {
@@ -144,27 +187,28 @@ char TFTemplate::ChannelLetter() const {
 }
 
 void TFTemplate::SpeedButton1Click() {
-    if (!OpenPictureDialog1.execute()) return;
-    Edit1->setText(OpenPictureDialog1.fileName());
+    if (OpenPictureDialog1.execute()) loadImage(OpenPictureDialog1.fileName());
+}
+
+void TFTemplate::loadImage(const QString& path) {
+    Edit1->setText(path);
     // A failed load leaves the empty raster: the image counts as chosen but
     // holds no pixels.
     HostBitmap = std::make_unique<Raster>();
-    *HostBitmap = LoadImage(LocalPath(Edit1->text()));
+    HostBitmapFile = LocalPath(path);
+    *HostBitmap = LoadImage(HostBitmapFile);
     // Another format keeps the box as it is: only the resets withdraw it.
     if (HostBitmap->pixelFormat() == PixelFormat::Bit24) channelOffered_ = true;
     updateChannelBox();
 }
 
 void TFTemplate::SpeedButton2Click() {
-    if (!OpenDialog1.execute()) return;
-    const QString path = OpenDialog1.fileName();
+    if (OpenDialog1.execute()) loadPayload(OpenDialog1.fileName());
+}
+
+void TFTemplate::loadPayload(const QString& path) {
     const std::string localPath = LocalPath(path);
-    // Read into an empty string: a file that yields no bits (audio) leaves the
-    // payload empty rather than the previous one.
-    std::string bits;
-    WatermarkToBits(localPath, bits);
-    WatermarkBits = std::move(bits);
-    ReadWatermarkInfo(localPath, WatermarkInfo);
+    readPayloadFile(localPath);
     Edit2->setText(path);
     if (IsCitra(localPath)) {
         Image1->setVisible(true);
@@ -173,6 +217,7 @@ void TFTemplate::SpeedButton2Click() {
     } else if (IsTeks(localPath)) {
         platform::LoadLines(Memo1, path);
         Memo1->setEnabled(false);
+        memoShowsTextFile_ = true;
         Image1->hide();
     }
 }
@@ -182,22 +227,76 @@ bool TFTemplate::SpeedButton3Click() {
         return false;
     Edit1->clear();
     OpenPictureDialog1.clearFileName();
-    if (!Edit2->text().isEmpty()) {
-        if (IsTeks(LocalPath(Edit2->text()))) {
-            Memo1->clear();
-            Memo1->setEnabled(true);
-        } else {
-            Image1->hide();
-        }
-    }
-    Edit2->clear();
+    forgetPayloadRow();
     OpenDialog1.clearFileName();
     Image1->hide();
-    Memo1->clear();
     clearOwnBoxes();
     updateChannelBox();
     navigation::MoveTo(this, navigation::Screen::MainMenu);
     return true;
+}
+
+std::optional<TFTemplate::Drop> TFTemplate::dropAt(const QMimeData* data, QPoint position) const {
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
+    const QString path = urls.front().toLocalFile();
+    QWidget* target = childAt(position);
+    bool onPayloadRow = false;
+    for (QWidget* row : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Edit2),
+                         static_cast<QWidget*>(SpeedButton2), static_cast<QWidget*>(Panel2),
+                         static_cast<QWidget*>(Panel3)}) {
+        if (target && (target == row || row->isAncestorOf(target))) onPayloadRow = true;
+    }
+    if (!onPayloadRow) return Drop{path, false};
+    const std::string local = LocalPath(path);
+    if (IsTeks(local) || IsCitra(local)) return Drop{path, true};
+    return std::nullopt;
+}
+
+void TFTemplate::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TFTemplate::dragMoveEvent(QDragMoveEvent* event) {
+    if (dropAt(event->mimeData(), event->position().toPoint())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void TFTemplate::dropEvent(QDropEvent* event) {
+    const std::optional<Drop> drop = dropAt(event->mimeData(), event->position().toPoint());
+    if (!drop) return;
+    event->acceptProposedAction();
+    // As "Browse" with the dropped file confirmed in its dialog.
+    platform::RunGuarded([this, &drop] {
+        if (drop->payload) {
+            OpenDialog1.setFileName(drop->path);
+            platform::EnterFolderOf(platform::FileDialogKind::Open, drop->path);
+            loadPayload(drop->path);
+        } else {
+            OpenPictureDialog1.setFileName(drop->path);
+            platform::EnterFolderOf(platform::FileDialogKind::OpenPicture, drop->path);
+            loadImage(drop->path);
+        }
+    });
+}
+
+void TFTemplate::keyPressEvent(QKeyEvent* event) {
+    // The memo keeps Return for its new lines; the edit and drop-down boxes
+    // pass it on to here.
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            SpeedButton4->click();
+            return;
+        case Qt::Key_Escape:
+            SpeedButton3->click();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
 }
 
 void TFTemplate::closeEvent(QCloseEvent* event) {

@@ -12,11 +12,14 @@
 
 #include <QWidget>
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/platform/file_dialogs.h"
 
 class QComboBox;
+class QMimeData;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -75,6 +78,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Return runs "OK", Escape "Batal".
+    void keyPressEvent(QKeyEvent* event) override;
+    // One local file dropped on the watermark row or a preview panel (a
+    // ".txt" or ".bmp") fills the watermark row; dropped anywhere else, the
+    // image row; as "Browse" would.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // The boxes the derived window adds that its resets clear.
     void setOwnBoxes(std::initializer_list<QLineEdit*> boxes);
     void clearOwnBoxes();
@@ -84,16 +95,41 @@ protected:
     // has been chosen or text typed ("Anda belum mendefinisikan watermark").
     // True when both pass.
     bool checkImageAndWatermarkChosen() const;
+
+    // The image and payload rows as "Browse" fills them once a file is chosen
+    // (also by a drop). The image is loaded into HostBitmap; the payload read
+    // into WatermarkBits and WatermarkInfo and previewed.
+    void loadImage(const QString& path);
+    void loadPayload(const QString& path);
+
+    // A window acts only on the files its boxes show. HostBitmap and
+    // WatermarkBits are shared by the method windows: when they hold another
+    // window's files, these read this window's again (a file that is gone
+    // ends the action with its load error).
+    void useShownImage();
+    void useShownPayload();
+    // The memo is the payload when the payload row is empty, or names a file
+    // that gave no bits (an audio file).
+    bool payloadIsTyped() const;
+    // Empties the payload row and the memo; a memo that showed a text file
+    // takes typing again.
+    void forgetPayloadRow();
     // Tab order: Edit1, Edit2, Memo1, the given boxes, ComboBox2.
     void setFocusOrder(std::initializer_list<QWidget*> boxes);
 
 private:
+    struct Drop {
+        QString path;
+        bool payload;  // the watermark row, else the image row
+    };
+    // What a drop of `data` at `position` would fill; nothing for a drop
+    // that is not accepted there.
+    std::optional<Drop> dropAt(const QMimeData* data, QPoint position) const;
+    void readPayloadFile(const std::string& path);
+
     std::vector<QLineEdit*> ownBoxes_;
+    bool memoShowsTextFile_ = false;
     bool channelOffered_ = false;
 };
-
-// The filter of the image dialogs (the fourth entry, bitmaps, preselected).
-QList<platform::FileFilter> PictureFilters();
-inline constexpr int kImageFilterIndex = 1;
 
 }  // namespace lumora

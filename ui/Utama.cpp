@@ -60,6 +60,10 @@ void TFUtama::createMenu() {
     MetodeAdaptif2 = addItem(dekode, QStringLiteral("Metode Adaptif"), QKeySequence(Qt::CTRL | Qt::Key_F7),
                              &TFUtama::MetodeAdaptif2Click);
 
+    UjiKetahanan1 = MainMenu1->addAction(QStringLiteral("&Uji Ketahanan"));
+    UjiKetahanan1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    platform::ConnectGuarded(UjiKetahanan1, &QAction::triggered, this, [this] { UjiKetahanan1Click(); });
+
     QMenu* bantuan = MainMenu1->addMenu(QStringLiteral("&Bantuan"));
     Bantuan1 = bantuan->menuAction();
     Bantuan1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
@@ -74,8 +78,8 @@ void TFUtama::createMenu() {
 }
 
 QList<QAction*> TFUtama::MenuActions() const {
-    return {Enkode1,          MetodeDCT1,     MetodeAdaptif1, DekodeWatermark1, MetodeDCT2,
-            MetodeAdaptif2,   Bantuan1,       BantuanLumora1, Perihal1,         Keluar1};
+    return {Enkode1,        MetodeDCT1,     MetodeAdaptif1, DekodeWatermark1, MetodeDCT2, MetodeAdaptif2,
+            UjiKetahanan1,  Bantuan1,       BantuanLumora1, Perihal1,         Keluar1};
 }
 
 void TFUtama::MetodeDCT1Click() { navigation::MoveTo(this, navigation::Screen::EncodeDct); }
@@ -85,6 +89,8 @@ void TFUtama::MetodeAdaptif1Click() { navigation::MoveTo(this, navigation::Scree
 void TFUtama::MetodeDCT2Click() { navigation::MoveTo(this, navigation::Screen::DecodeDct); }
 
 void TFUtama::MetodeAdaptif2Click() { navigation::MoveTo(this, navigation::Screen::DecodeAdaptive); }
+
+void TFUtama::UjiKetahanan1Click() { navigation::MoveTo(this, navigation::Screen::RobustnessLab); }
 
 void TFUtama::BantuanLumora1Click() {
     auto& application = platform::Application::instance();

@@ -24,6 +24,7 @@ public:
     // Top-level items; the first three open their sub-menus.
     QAction* Enkode1;
     QAction* DekodeWatermark1;
+    QAction* UjiKetahanan1;
     QAction* Bantuan1;
     QAction* Keluar1;
     // Sub-menu items.
@@ -41,6 +42,7 @@ public:
     void MetodeAdaptif1Click();
     void MetodeDCT2Click();
     void MetodeAdaptif2Click();
+    void UjiKetahanan1Click();
     void BantuanLumora1Click();
     void Perihal1Click();
     void Keluar1Click();

@@ -3,18 +3,24 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <algorithm>
 #include <limits>
+#include <optional>
 
-#include "core/image_file.h"
+#include "align/aligned_extraction.h"
+#include "align/error_map.h"
 #include "core/errors.h"
+#include "core/image_file.h"
 #include "metrics/clock.h"
 #include "payload/payload_reader.h"
 #include "pipeline/decode.h"
 #include "ui/LapDekode.h"
 #include "ui/method_state.h"
 #include "ui/navigation.h"
+#include "ui/image_filters.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/image_view.h"
@@ -54,6 +60,19 @@ std::int32_t BitCount(const std::string& bits) {
         std::min<std::size_t>(bits.size(), std::numeric_limits<std::int32_t>::max()));
 }
 
+constexpr const char* kAskAlign = "Ukuran citra berwatermark berbeda dengan citra asal. Sejajarkan otomatis?";
+
+QImage ToQImage(const cv::Mat& bgr) {
+    return QImage(bgr.data, bgr.cols, bgr.rows, static_cast<qsizetype>(bgr.step), QImage::Format_BGR888).copy();
+}
+
+QStringList Summary(const align::AlignmentReport& report) {
+    QStringList lines;
+    const char point = QLocale().decimalPoint().at(0).toLatin1();
+    for (const std::string& line : align::AlignmentSummary(report, point)) lines << QString::fromStdString(line);
+    return lines;
+}
+
 void ShowPayloadViews(TFLapDekode& report, bool pictures) {
     report.Image1->setVisible(pictures);
     report.Image2->setVisible(pictures);
@@ -75,6 +94,8 @@ void DecodingWindow::SpeedButton4Click() {
     bool passed = checkImageAndWatermarkChosen();
     passed = checkMethodInput() && passed;
     if (!passed) return;
+    useShownImage();
+    useShownPayload();
     if (decode(Settings())) clearOwnBoxes();
 }
 
@@ -82,6 +103,7 @@ void DecodingWindow::readTypedSourceWatermark(TFLapDekode& report) const {
     const QByteArray typed = platform::TextWithCrLf(Memo1);
     TypedTextToPayload(std::string_view(typed.constData(), static_cast<std::size_t>(typed.size())), WatermarkBits,
                        WatermarkInfo);
+    WatermarkBitsFile.clear();
     platform::SetLines(report.Memo2, typed);
 }
 
@@ -89,8 +111,7 @@ void DecodingWindow::resetAfterDecoding() {
     ReleaseHostBitmap();
     OpenPictureDialog1.clearFileName();
     Edit1->clear();
-    Edit2->clear();
-    Memo1->clear();
+    forgetPayloadRow();
     Image1->hide();
     updateChannelBox();
 }
@@ -103,19 +124,31 @@ bool DecodingWindow::decode(MethodSettings settings) {
     // The processing time runs from here to the written payload file.
     const double start = ClockNow();
     const Raster source =
-        LoadImage(LocalPath(RequireFileName(OpenPictureDialog2.fileName(), "Citra asal belum dipilih")));
-    // Without a payload file the memo is the source watermark, whatever an
-    // earlier action left in WatermarkBits; with one, the memo stands in only
-    // for a file that gave no bits (an audio file).
-    const bool typed = !OpenDialog1.hasFileName() || WatermarkBits.empty();
+        LoadImage(LocalPath(RequireFileName(Edit3->text(), "Citra asal belum dipilih")));
+    const bool typed = payloadIsTyped();
     if (typed) readTypedSourceWatermark(report);
     const InfoWM info = WatermarkInfo;
 
     settings.block = platform::SelectedBlockSize(ComboBox1);
     settings.channel = ChannelLetter();
+    // A copy of another size is aligned to the source first when the user agrees;
+    // otherwise the size check refuses it as before.
+    const bool otherSize = marked.width() != source.width() || marked.height() != source.height();
+    const bool aligning =
+        otherSize && platform::AskYes(QString::fromUtf8(kAskAlign), platform::BoxButtons::YesNo);
     std::string extracted;
+    std::optional<align::AlignedExtraction> aligned;
     try {
-        extracted = ExtractWatermark(marked, source, BitCount(WatermarkBits), settings);
+        if (aligning) {
+            aligned = align::ExtractAligned(marked, source, WatermarkBits, settings, true);
+            if (!aligned->extracted) {
+                platform::ShowWarning(QString::fromStdString(aligned->alignment->message));
+                return false;
+            }
+            extracted = aligned->readout.read;
+        } else {
+            extracted = ExtractWatermark(marked, source, BitCount(WatermarkBits), settings);
+        }
     } catch (const Refusal& refusal) {
         ShowRefusal(refusal);
         return false;
@@ -143,11 +176,23 @@ bool DecodingWindow::decode(MethodSettings settings) {
     } else if (text) {
         report.Edit1->setText(QStringLiteral("NA"));
         platform::LoadLines(report.Memo1, FromLocalPath(written));
-        if (!typed) platform::LoadLines(report.Memo2, OpenDialog1.fileName());
+        if (!typed) platform::LoadLines(report.Memo2, Edit2->text());
         ShowPayloadViews(report, false);
     }
-    report.Label5->setText(
-        QStringLiteral("Persentase galat= %1%").arg(platform::GeneralNumberText(measures.bitErrorPercent)));
+    if (aligned) {
+        // Erased bits were never read: the bit error counts the others only.
+        const std::optional<double>& error = aligned->readout.bitErrorPercent;
+        report.Label5->setText(
+            error ? QStringLiteral("Persentase galat= %1% (%2 bit terhapus)")
+                        .arg(platform::GeneralNumberText(*error))
+                        .arg(aligned->readout.erasedBits)
+                  : QStringLiteral("Persentase galat= NA (semua bit terhapus)"));
+        report.ShowAlignment(Summary(*aligned->alignment), ToQImage(align::DrawErrorMap(*aligned)));
+    } else {
+        report.Label5->setText(
+            QStringLiteral("Persentase galat= %1%").arg(platform::GeneralNumberText(measures.bitErrorPercent)));
+        report.ClearAlignment();
+    }
 
     navigation::MoveTo(this, navigation::Screen::DecodingReport);
     resetAfterDecoding();

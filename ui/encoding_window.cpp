@@ -15,10 +15,12 @@
 #include "ui/LapEnkode.h"
 #include "ui/method_state.h"
 #include "ui/navigation.h"
+#include "ui/image_filters.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/image_view.h"
 #include "ui/platform/local_path.h"
 #include "ui/platform/numbers.h"
+#include "ui/platform/store_setting.h"
 #include "ui/platform/text_files.h"
 
 namespace lumora {
@@ -46,15 +48,15 @@ std::string OutputExtensionFor(const std::string& hostPath) {
 
 EncodingWindow::EncodingWindow(QWidget* parent)
     : TFTemplate(parent),
-      SaveDialog1(QList<platform::FileFilter>{{QStringLiteral("Citra (*.bmp *.png)"), QStringLiteral("*.bmp;*.png")},
-                                              {QStringLiteral("Bitmap (*.bmp)"), QStringLiteral("*.bmp")},
-                                              {QStringLiteral("PNG (*.png)"), QStringLiteral("*.png")}}) {}
+      SaveDialog1(SavePictureFilters()) {}
 
 void EncodingWindow::SpeedButton4Click() {
     // Every check runs and shows its own warning.
     bool complete = checkImageAndWatermarkChosen();
     complete = checkMethodInput() && complete;
     if (!complete) return;
+    useShownImage();
+    useShownPayload();
 
     const double start = ClockNow();
     readTypedPayload();
@@ -63,8 +65,8 @@ void EncodingWindow::SpeedButton4Click() {
     WatermarkedBitmap = std::move(*marked);
     ElapsedMs = ElapsedMsSince(start);
 
-    OutputBaseName = platform::FromLocalPath(WatermarkedBaseName(LocalPath(OpenPictureDialog1.fileName())));
-    OutputExtension = QString::fromStdString(OutputExtensionFor(LocalPath(OpenPictureDialog1.fileName())));
+    OutputBaseName = platform::FromLocalPath(WatermarkedBaseName(LocalPath(Edit1->text())));
+    OutputExtension = QString::fromStdString(OutputExtensionFor(LocalPath(Edit1->text())));
     if (!save()) return;
     EncodePsnr = psnr(*HostBitmap, WatermarkedBitmap);
 
@@ -74,18 +76,21 @@ void EncodingWindow::SpeedButton4Click() {
 }
 
 void EncodingWindow::readTypedPayload() const {
-    // Without a payload file the memo is the payload, whatever an earlier
-    // action left in WatermarkBits; with one, the memo stands in only for a
-    // file that gave no bits (an audio file).
-    if (OpenDialog1.hasFileName() && !WatermarkBits.empty()) return;
+    if (!payloadIsTyped()) return;
     const QByteArray text = platform::TextWithCrLf(Memo1);
     TypedTextToPayload(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), WatermarkBits,
                        WatermarkInfo);
+    WatermarkBitsFile.clear();
 }
 
 std::optional<Raster> EncodingWindow::embed() {
     try {
-        return EncodeWatermark(*HostBitmap, WatermarkBits, Settings());
+        MethodSettings settings = Settings();
+        settings.store = platform::ConfiguredStoreMode();
+        // The payload's own refusals come before the strength is read.
+        RefuseUnfitPayload(*HostBitmap, WatermarkBits, settings);
+        readStrength(settings);
+        return EncodeWatermark(*HostBitmap, WatermarkBits, settings);
     } catch (const Refusal& refusal) {
         const QString text = QString::fromUtf8(refusal.what());
         switch (refusal.kind) {
@@ -108,13 +113,13 @@ std::optional<Raster> EncodingWindow::embed() {
 }
 
 void EncodingWindow::forgetOversizedPayload() {
-    // The payload is forgotten; the image and the other boxes stay.
+    // The payload is forgotten; the image, the other boxes and typed text stay.
     if (IsTeks(LocalPath(Edit2->text()))) {
-        Memo1->clear();
+        forgetPayloadRow();
     } else {
         Image1->hide();
+        Edit2->clear();
     }
-    Edit2->clear();
     OpenDialog1.clearFileName();
 }
 
@@ -123,6 +128,7 @@ bool EncodingWindow::save() {
     SaveDialog1.setDefaultExt(OutputExtension.mid(1));
     if (!SaveDialog1.execute()) return false;
     SaveImage(WatermarkedBitmap, LocalPath(SaveDialog1.fileName()));
+    SaveDialog1.noteSaved();
     return true;
 }
 
@@ -135,9 +141,8 @@ void EncodingWindow::showSavedImage() {
 
 void EncodingWindow::resetAfterEncoding() {
     Edit1->clear();
-    Edit2->clear();
+    forgetPayloadRow();
     clearOwnBoxes();
-    Memo1->clear();
     Image1->hide();
     updateChannelBox();
 }

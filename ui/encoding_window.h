@@ -50,14 +50,17 @@ protected:
     // The method's own input checks after the template's two, each failing
     // one with its warning; true when all pass.
     virtual bool checkMethodInput() = 0;
-    // The method's settings from the boxes; may throw ConversionError.
+    // The method's settings from the boxes.
     virtual MethodSettings Settings() const = 0;
+    // Reads a strength box into `settings`; throws ConversionError when it
+    // does not hold a whole number. Called after Settings().
+    virtual void readStrength(MethodSettings& /*settings*/) const {}
     // The name the save dialog proposes, from OutputBaseName.
     virtual QString proposedFileName() const = 0;
 
 private:
-    // The typed payload: when the window names no payload file, or the file
-    // gave no bits, the text of Memo1 becomes WatermarkBits and WatermarkInfo.
+    // The typed payload: when the payload row is empty, or its file gave no
+    // bits, the text of Memo1 becomes WatermarkBits and WatermarkInfo.
     void readTypedPayload() const;
     // Embeds WatermarkBits into a copy of HostBitmap. A refusal is shown in
     // its box and gives nothing.
@@ -71,7 +74,7 @@ private:
     // the saved image, and names the saved file in an information box.
     void showSavedImage();
     // Clears the rows, the memo and the window's own boxes; the dialogs keep
-    // their file names and the memo its enabled state.
+    // their file names as the starting point of their next use.
     void resetAfterEncoding();
     // The encoding report's PSNR and processing time.
     void fillReport() const;

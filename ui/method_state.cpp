@@ -1,8 +1,11 @@
 #include "ui/method_state.h"
 
 #include <filesystem>
-#include <set>
+#include <map>
+#include <optional>
 #include <system_error>
+
+#include "core/posix_file.h"
 
 namespace lumora {
 
@@ -10,51 +13,58 @@ std::unique_ptr<Raster> HostBitmap;
 std::string WatermarkBits;
 InfoWM WatermarkInfo;
 std::string DecodedFileName;
+std::string HostBitmapFile;
+std::string WatermarkBitsFile;
 
 namespace {
 
-std::set<std::filesystem::path>& DecodedFiles() {
-    static std::set<std::filesystem::path> files;
+// Each decoded file with what it was when written: a file the user has since
+// put under the same name is a different file and stays.
+std::map<std::string, std::optional<posix::FileIdentity>>& DecodedFiles() {
+    static std::map<std::string, std::optional<posix::FileIdentity>> files;
     return files;
 }
 
-// Removes a file (never a folder); failures are passed over.
-void RemoveQuietly(const std::filesystem::path& path) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored))) return;
-    std::filesystem::remove(path, ignored);
+void RemoveIfStillWritten(const std::string& path) {
+    const auto found = DecodedFiles().find(path);
+    if (found != DecodedFiles().end() && found->second) posix::RemoveIfUnchanged(path, *found->second);
 }
 
 }  // namespace
 
 bool HostBitmapLoaded() { return HostBitmap != nullptr; }
 
-void ReleaseHostBitmap() { HostBitmap.reset(); }
+void ReleaseHostBitmap() {
+    HostBitmap.reset();
+    HostBitmapFile.clear();
+}
 
 void NoteDecodedFile(const std::string& path) {
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(path, error);
     if (error) absolute = path;
     DecodedFileName = absolute.lexically_normal().string();
-    DecodedFiles().insert(DecodedFileName);
+    DecodedFiles()[DecodedFileName] = posix::IdentityOf(DecodedFileName);
 }
 
 void DeleteDecodedFile() {
     if (DecodedFileName.empty()) return;
-    RemoveQuietly(DecodedFileName);
+    RemoveIfStillWritten(DecodedFileName);
     DecodedFiles().erase(DecodedFileName);
     DecodedFileName.clear();
 }
 
 void DeleteDecodedFiles() {
-    for (const auto& path : DecodedFiles()) RemoveQuietly(path);
+    for (const auto& entry : DecodedFiles()) RemoveIfStillWritten(entry.first);
     DecodedFiles().clear();
     DecodedFileName.clear();
 }
 
 void ResetMethodState() {
     HostBitmap.reset();
+    HostBitmapFile.clear();
     WatermarkBits.clear();
+    WatermarkBitsFile.clear();
     WatermarkInfo = InfoWM{};
     DecodedFileName.clear();
     DecodedFiles().clear();

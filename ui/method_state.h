@@ -19,6 +19,12 @@ extern std::unique_ptr<Raster> HostBitmap;
 extern std::string WatermarkBits;
 extern InfoWM WatermarkInfo;
 
+// The files HostBitmap and WatermarkBits were read from (local paths; empty
+// for typed text or nothing read), so a window can tell whether they hold
+// the files its own boxes show.
+extern std::string HostBitmapFile;
+extern std::string WatermarkBitsFile;
+
 // True when HostBitmap holds an image (possibly the empty raster of a failed load).
 bool HostBitmapLoaded();
 void ReleaseHostBitmap();
@@ -29,14 +35,18 @@ extern std::string DecodedFileName;
 
 // Records the file a decoding has just written: DecodedFileName becomes its
 // absolute path (a relative path is taken against the current directory now),
-// and the file is deleted at the end of the run if it is still there.
+// its device, inode and size are noted, and the file is deleted at the end of
+// the run if it is still there.
 void NoteDecodedFile(const std::string& path);
 
-// Deletes the file DecodedFileName names, exactly that path, and forgets it.
-// A file that is missing or cannot be deleted is passed over silently.
+// Deletes the file DecodedFileName names, exactly that path and only while it
+// is still the file that was written (same device, inode and size), and
+// forgets it. A file that is missing, replaced or cannot be deleted is passed
+// over silently.
 void DeleteDecodedFile();
 
-// At the end of the run: deletes every recorded payload file still present.
+// At the end of the run: deletes every recorded payload file still present
+// and unchanged.
 void DeleteDecodedFiles();
 
 // Back to the start of a run: no image, no payload, no decoded files recorded

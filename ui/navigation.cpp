@@ -9,7 +9,7 @@
 namespace lumora::navigation {
 namespace {
 
-constexpr std::size_t kScreenCount = static_cast<std::size_t>(Screen::About) + 1;
+constexpr std::size_t kScreenCount = static_cast<std::size_t>(Screen::Last) + 1;
 
 std::array<QPointer<QWidget>, kScreenCount>& Windows() {
     static std::array<QPointer<QWidget>, kScreenCount> windows;

@@ -17,6 +17,8 @@ enum class Screen {
     EncodingReport,
     DecodingReport,
     About,
+    RobustnessLab,
+    Last = RobustnessLab,  // sizes the table of windows: keep it on the last role
 };
 
 // Makes `window` the one shown for `screen`; null forgets it.

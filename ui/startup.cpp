@@ -1,6 +1,7 @@
 #include "ui/startup.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include "ui/DeAdt.h"
 #include "ui/DeDCT.h"
@@ -10,11 +11,16 @@
 #include "ui/LapDekode.h"
 #include "ui/LapEnkode.h"
 #include "ui/Perihal.h"
+#include "ui/UjiKetahanan.h"
 #include "ui/Utama.h"
 #include "ui/method_state.h"
 #include "ui/navigation.h"
 #include "ui/platform/application.h"
 #include "ui/platform/help.h"
+#include "ui/platform/translations.h"
+
+// The resources of a static library are linked in only when asked for.
+static void InitialiseResources() { Q_INIT_RESOURCE(lumora); }
 
 namespace lumora {
 namespace {
@@ -53,10 +59,12 @@ void CreateForms() {
     Create(FDeAdt, Screen::DecodeAdaptive);
     Create(FDeDCT, Screen::DecodeDct);
     Create(FPerihal, Screen::About);
+    Create(FUjiKetahanan, Screen::RobustnessLab);
 }
 
 void DestroyForms() {
     platform::CloseHelpWindow();
+    Destroy(FUjiKetahanan, Screen::RobustnessLab);
     Destroy(FPerihal, Screen::About);
     Destroy(FDeDCT, Screen::DecodeDct);
     Destroy(FDeAdt, Screen::DecodeAdaptive);
@@ -73,6 +81,9 @@ void StartUp() {
     auto& application = platform::Application::instance();
     application.setHelpFile(QString());
     application.setTitle(QStringLiteral("Lumora"));
+    InitialiseResources();
+    platform::InstallQtTranslations();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/lumora/lumora.svg")));
     // The program ends only by the exit question or by closing the main
     // window, never because the last visible window was closed.
     QApplication::setQuitOnLastWindowClosed(false);

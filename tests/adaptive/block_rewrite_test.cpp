@@ -17,6 +17,7 @@
 #include "adaptive/block_rewrite.h"
 #include "adaptive_fixtures.h"
 #include "core/keyed_generator.h"
+#include "core/store_mode.h"
 
 namespace lumora {
 namespace {
@@ -46,14 +47,15 @@ const BlockCase kCases[] = {
     {"flat 77, bit 0", 8, {{77, 64}}, '0', {{77, Min}}, 77, 10},
     {"flat 255, bit 1", 16, {{255, 256}}, '1', {{255, Max}}, 255, 10},
     {"flat 255, bit 0", 16, {{255, 256}}, '0', {{255, Min}}, 255, 10},
-    // A block of zeros draws for every sample; a 0 bit wraps to 255.
+    // A block of zeros draws for every sample; a 0 bit stays 0 (saturating)
+    // or wraps to 255.
     {"zeros, bit 1", 4, {{0, 16}}, '1', {{0, Up}}, 0, 10},
     {"zeros, bit 0, B 8", 8, {{0, 64}}, '0', {{0, Down}}, 0, 10},
     {"zeros, bit 1, B 16", 16, {{0, 256}}, '1', {{0, Up}}, 0, 10},
     // m = 150, U = 200, L = 100: a sample equal to U is not set to max, one equal to L not to min.
     {"100/200, bit 1", 4, {{100, 8}, {200, 8}}, '1', {{100, Mean}, {200, Up}}, 150, 100},
     {"100/200, bit 0", 4, {{100, 8}, {200, 8}}, '0', {{100, Down}, {200, Down}}, 150, 100},
-    // m = 125, noise up to 25: 250 + noise and 0 - noise wrap.
+    // m = 125, noise up to 25: 250 + noise and 0 - noise leave 0..255.
     {"0/250, bit 1", 4, {{0, 8}, {250, 8}}, '1', {{0, Mean}, {250, Up}}, 125, 250},
     {"0/250, bit 0", 4, {{0, 8}, {250, 8}}, '0', {{0, Down}, {250, Down}}, 125, 250},
     // m = 100.5 stores 100 and m = 101.5 stores 102 (ties to even).
@@ -79,9 +81,16 @@ const BlockCase kCases[] = {
     {"'x' is a 0 bit", 4, {{100, 8}, {200, 8}}, 'x', {{100, Down}, {200, Down}}, 150, 100},
 };
 
+// Both store modes: the noise cases that leave 0..255 wrap or saturate.
 TEST(AdaptiveBlockRewrite, EachSampleTakesItsCase) {
-    for (const BlockCase& c : kCases) {
-        SCOPED_TRACE(c.name);
+    for (const auto& [c, store] : [] {
+             std::vector<std::pair<BlockCase, StoreMode>> all;
+             for (const StoreMode store : {StoreMode::Saturate, StoreMode::Wrap}) {
+                 for (const BlockCase& c : kCases) all.emplace_back(c, store);
+             }
+             return all;
+         }()) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::string(StoreModeName(store)));
         ScopedBlockSize size(c.block);
         std::vector<int> samples;
         for (const auto& [value, many] : c.groups) samples.insert(samples.end(), many, value);
@@ -113,12 +122,12 @@ TEST(AdaptiveBlockRewrite, EachSampleTakesItsCase) {
                 case Outcome::Max: expected.push_back(*high); break;
                 case Outcome::Min: expected.push_back(*low); break;
                 case Outcome::RoundedMean: expected.push_back(c.roundedMean); break;
-                case Outcome::NoiseUp: expected.push_back((v + noise()) & 0xFF); break;
-                case Outcome::NoiseDown: expected.push_back((v - noise()) & 0xFF); break;
+                case Outcome::NoiseUp: expected.push_back(StoreSample(v + noise(), store)); break;
+                case Outcome::NoiseDown: expected.push_back(StoreSample(v - noise(), store)); break;
             }
         }
 
-        EmbedAdaptive8(image, "kunci", std::string(1, c.bit));
+        EmbedAdaptive8(image, "kunci", std::string(1, c.bit), store);
         std::vector<int> actual;
         for (int y = 0; y < c.block; ++y) {
             for (const std::uint8_t v : image.row(y)) actual.push_back(v);
@@ -128,24 +137,41 @@ TEST(AdaptiveBlockRewrite, EachSampleTakesItsCase) {
     }
 }
 
-TEST(AdaptiveBlockRewrite, WrappedStoresOccur) {
-    // 0/250 with these passwords gives noises that wrap both ways: the stores
-    // are the low 8 bits, not clamped values.
+TEST(AdaptiveBlockRewrite, StoresWrapOrSaturate) {
+    // 0/250 with these passwords gives noises that leave 0..255 both ways:
+    // wrapping stores their low 8 bits (250 + 10 becomes 4, 0 - 10 becomes
+    // 246), saturating stores 255 and 0.
     ScopedBlockSize size(4);
     const auto image = testing::Gray(4, 4, [](int, int y) { return y < 2 ? 0 : 250; });
-    Raster up = image;
-    EmbedAdaptive8(up, "kunci", "1");
-    Raster down = image;
-    EmbedAdaptive8(down, "kunci", "0");
-    int wrappedUp = 0, wrappedDown = 0;
-    for (int y = 2; y < 4; ++y) {
-        for (const std::uint8_t v : up.row(y)) wrappedUp += v < 20;
+    for (const StoreMode store : {StoreMode::Wrap, StoreMode::Saturate}) {
+        SCOPED_TRACE(StoreModeName(store));
+        Raster up = image;
+        EmbedAdaptive8(up, "kunci", "1", store);
+        Raster down = image;
+        EmbedAdaptive8(down, "kunci", "0", store);
+        int wrappedUp = 0, wrappedDown = 0, topped = 0, floored = 0;
+        for (int y = 2; y < 4; ++y) {
+            for (const std::uint8_t v : up.row(y)) {
+                wrappedUp += v < 20;
+                topped += v == 255;
+            }
+        }
+        for (int y = 0; y < 2; ++y) {
+            for (const std::uint8_t v : down.row(y)) {
+                wrappedDown += v > 230;
+                floored += v == 0;
+            }
+        }
+        if (store == StoreMode::Wrap) {
+            EXPECT_GT(wrappedUp, 0);
+            EXPECT_GT(wrappedDown, 0);
+        } else {
+            EXPECT_EQ(wrappedUp, 0);
+            EXPECT_EQ(wrappedDown, 0);
+            EXPECT_GT(topped, 0);
+            EXPECT_EQ(floored, 8);  // every sample of the zero rows takes a noise, and 0 - noise stays 0
+        }
     }
-    for (int y = 0; y < 2; ++y) {
-        for (const std::uint8_t v : down.row(y)) wrappedDown += v > 230;
-    }
-    EXPECT_GT(wrappedUp, 0);
-    EXPECT_GT(wrappedDown, 0);
 }
 
 TEST(AdaptiveBlockRewrite, NoiseRangeAndNoiseValue) {
@@ -155,12 +181,25 @@ TEST(AdaptiveBlockRewrite, NoiseRangeAndNoiseValue) {
     for (const auto& [draw, value] : values) EXPECT_EQ(NoiseValue(draw), value) << "draw " << draw;
 }
 
-// Where the processor has AVX2, blocks of 4, 8 and 16 are measured and
-// rewritten by code built for it and take their noises side by side; the
-// portable path draws them one after the other. Both must give the same
-// statistics, bytes and state for flat, two-valued and random blocks of any
-// spread (no, a few and all samples taking a noise; every noise range).
-TEST(AdaptiveBlockRewrite, ProcessorPathMatchesThePortableOne) {
+using adaptive_detail::RewritePath;
+
+// The vector paths this processor can run, each held to the plain C++ path.
+std::vector<std::pair<RewritePath, const char*>> VectorPaths() {
+    std::vector<std::pair<RewritePath, const char*>> paths;
+    for (const auto& [path, name] : {std::pair{RewritePath::Avx2, "AVX2"}, std::pair{RewritePath::Ssse3, "SSSE3"}}) {
+        if (adaptive_detail::PathAvailable(path)) paths.emplace_back(path, name);
+    }
+    return paths;
+}
+
+// Blocks of 4, 8 and 16 are measured and rewritten by the vector kernel, which
+// takes the noises side by side; the plain path draws them one after the
+// other. Both must give the same statistics, bytes and state for flat,
+// two-valued and random blocks of any spread (no, a few and all samples taking
+// a noise; every noise range).
+TEST(AdaptiveBlockRewrite, VectorPathsMatchThePlainOne) {
+    const auto paths = VectorPaths();
+    if (paths.empty()) GTEST_SKIP() << "no vector path on this build or processor";
     std::mt19937 random(7);
     for (const int block : {4, 8, 16}) {
         const int area = block * block;
@@ -173,38 +212,43 @@ TEST(AdaptiveBlockRewrite, ProcessorPathMatchesThePortableOne) {
                 const int offset = width == 0 ? 0 : static_cast<int>(random() % (width + 1));
                 v = static_cast<std::uint8_t>(kind == 1 ? low + (offset ? 100 : 0) : low + offset);
             }
-            const BlockStatistics stats = MeasureBlock(samples.data(), area);
-            const BlockStatistics portableStats = adaptive_detail::MeasureBlockPortable(samples.data(), area);
-            ASSERT_EQ(std::tie(stats.min, stats.max, stats.meanCeil, stats.aboveUpper, stats.atLeastUpper,
-                               stats.belowLower, stats.roundedMean, stats.noiseRange),
-                      std::tie(portableStats.min, portableStats.max, portableStats.meanCeil,
-                               portableStats.aboveUpper, portableStats.atLeastUpper, portableStats.belowLower,
-                               portableStats.roundedMean, portableStats.noiseRange));
-            for (const bool one : {false, true}) {
-                SCOPED_TRACE("B=" + std::to_string(block) + " trial " + std::to_string(trial) + " bit " +
-                             std::to_string(one));
-                const std::uint32_t start = static_cast<std::uint32_t>(random());
-                std::vector<std::uint8_t> fast(samples.size()), portable(samples.size());
-                KeyedGenerator = start;
-                RewriteBlock(samples.data(), area, stats, one, fast.data());
-                const std::uint32_t fastState = KeyedGenerator;
-                KeyedGenerator = start;
-                adaptive_detail::RewriteBlockPortable(samples.data(), area, stats, one, portable.data());
-                ASSERT_EQ(fast, portable);
-                ASSERT_EQ(fastState, KeyedGenerator);
+            const BlockStatistics plainStats = adaptive_detail::MeasureBlockOn(RewritePath::Plain, samples.data(), area);
+            const std::uint32_t start = static_cast<std::uint32_t>(random());
+            for (const auto& [path, name] : paths) {
+                const BlockStatistics stats = adaptive_detail::MeasureBlockOn(path, samples.data(), area);
+                ASSERT_EQ(std::tie(stats.min, stats.max, stats.meanCeil, stats.aboveUpper, stats.atLeastUpper,
+                                   stats.belowLower, stats.roundedMean, stats.noiseRange),
+                          std::tie(plainStats.min, plainStats.max, plainStats.meanCeil, plainStats.aboveUpper,
+                                   plainStats.atLeastUpper, plainStats.belowLower, plainStats.roundedMean,
+                                   plainStats.noiseRange))
+                    << name;
+                for (const bool one : {false, true}) {
+                    for (const StoreMode store : {StoreMode::Saturate, StoreMode::Wrap}) {
+                        SCOPED_TRACE(std::string(name) + " B=" + std::to_string(block) + " trial " +
+                                     std::to_string(trial) + " bit " + std::to_string(one) + " " +
+                                     std::string(StoreModeName(store)));
+                        std::vector<std::uint8_t> fast(samples.size()), plain(samples.size());
+                        std::uint32_t fastState = start, plainState = start;
+                        adaptive_detail::RewriteBlockOn(path, samples.data(), area, stats, one, fastState,
+                                                        fast.data(), store);
+                        adaptive_detail::RewriteBlockOn(RewritePath::Plain, samples.data(), area, stats, one,
+                                                        plainState, plain.data(), store);
+                        ASSERT_EQ(fast, plain);
+                        ASSERT_EQ(fastState, plainState);
+                    }
+                }
             }
         }
     }
 }
 
-// RewriteBlocks moves whole blocks in and out of the image: on AVX2 processors
-// in one loop with 24-bit rows gathered and scattered by byte shuffles, on
-// other processors block by block with the same shuffles, on the portable
-// path by plain copies and the single-block routines. All must leave the same
-// bytes (the other channels untouched) and the same state, also where a
-// block's run ends its row (and the last row ends the pixels) and where a
-// block is rewritten twice in a row or again later.
-TEST(AdaptiveBlockRewrite, BatchPathMatchesThePortableOne) {
+// RewriteBlocks moves whole blocks in and out of the image: on the vector
+// paths in one loop with 24-bit rows gathered and scattered by byte shuffles,
+// on the plain path by plain copies. All must leave the same bytes (the other
+// channels untouched) and the same state, also where a block's run ends its
+// row (and the last row ends the pixels) and where a block is rewritten twice
+// in a row or again later. B = 5 takes the plain path everywhere.
+TEST(AdaptiveBlockRewrite, BatchPathsMatchThePlainOne) {
     struct Case {
         std::int32_t width, height, block;
         char channel;  // '\0' for 8-bit
@@ -239,28 +283,33 @@ TEST(AdaptiveBlockRewrite, BatchPathMatchesThePortableOne) {
         }
 
         const std::uint32_t start = static_cast<std::uint32_t>(random());
-        const auto rewrite = [&](adaptive_detail::RewritePath path, std::uint32_t& state) {
-            Raster image = host;
-            std::vector<adaptive_detail::BlockJob> jobs;
-            for (const auto& [at, one] : blocks) jobs.push_back({image.pixels().data() + at, one});
-            state = start;
-            adaptive_detail::RewriteBlocks(jobs, layout, c.block, image.rowBytes(), state, path);
-            return image;
-        };
-        std::uint32_t portableState = 0;
-        const Raster portable = rewrite(adaptive_detail::RewritePath::Portable, portableState);
-        EXPECT_FALSE(portable.sameContent(host));
-        if (c.channel) {
-            for (const char other : {'r', 'g', 'b'}) {
-                if (other == c.channel) continue;
-                EXPECT_TRUE(testing::ChannelPlane(portable, other).sameContent(testing::ChannelPlane(host, other)));
+        for (const StoreMode store : {StoreMode::Saturate, StoreMode::Wrap}) {
+            SCOPED_TRACE(StoreModeName(store));
+            const auto rewrite = [&](RewritePath path, std::uint32_t& state) {
+                Raster image = host;
+                std::vector<adaptive_detail::BlockJob> jobs;
+                for (const auto& [at, one] : blocks) jobs.push_back({image.pixels().data() + at, one});
+                state = start;
+                adaptive_detail::RewriteBlocks(jobs, layout, c.block, image.rowBytes(), state, store, path);
+                return image;
+            };
+            std::uint32_t plainState = 0;
+            const Raster plain = rewrite(RewritePath::Plain, plainState);
+            EXPECT_FALSE(plain.sameContent(host));
+            if (c.channel) {
+                for (const char other : {'r', 'g', 'b'}) {
+                    if (other == c.channel) continue;
+                    EXPECT_TRUE(testing::ChannelPlane(plain, other).sameContent(testing::ChannelPlane(host, other)));
+                }
             }
-        }
-        for (const auto path : {adaptive_detail::RewritePath::Fastest, adaptive_detail::RewritePath::WithoutAvx2}) {
-            SCOPED_TRACE(path == adaptive_detail::RewritePath::Fastest ? "fastest" : "without AVX2");
-            std::uint32_t state = 0;
-            EXPECT_TRUE(rewrite(path, state).sameContent(portable));
-            EXPECT_EQ(state, portableState);
+            auto paths = VectorPaths();
+            paths.emplace_back(RewritePath::Fastest, "fastest");
+            for (const auto& [path, name] : paths) {
+                SCOPED_TRACE(name);
+                std::uint32_t state = 0;
+                EXPECT_TRUE(rewrite(path, state).sameContent(plain));
+                EXPECT_EQ(state, plainState);
+            }
         }
     }
 }

@@ -36,7 +36,7 @@ std::int64_t Noise(std::uint32_t range) {
     return static_cast<std::int64_t>(std::nearbyint(static_cast<long double>(Draw(range)) / 10.0L));
 }
 
-void LiteralRewrite(Raster& image, BlockPos pos, ChannelLayout layout, bool one) {
+void LiteralRewrite(Raster& image, BlockPos pos, ChannelLayout layout, bool one, StoreMode store) {
     const int b = BlockSize;
     const int area = b * b;
     std::vector<std::int32_t> block(area);
@@ -87,17 +87,19 @@ void LiteralRewrite(Raster& image, BlockPos pos, ChannelLayout layout, bool one)
             else out[i] = roundedMean;
         }
     }
+    for (std::int64_t& value : out) value = StoreSample(value, store);
     WriteBlock(image, pos, b, layout, out.data());
 }
 
 }  // namespace
 
-void LiteralEmbed(Raster& image, std::string_view blockPassword, std::string_view bits, ChannelLayout layout) {
+void LiteralEmbed(Raster& image, std::string_view blockPassword, std::string_view bits, ChannelLayout layout,
+                  StoreMode store) {
     const std::int32_t n = Capacity(image.width(), image.height(), BlockSize);
     const larik flags = SelectBlocks(blockPassword, n, static_cast<std::int32_t>(bits.size()));
     std::size_t k = 0;
     LiteralWalk(image.width(), image.height(), flags,
-                [&](BlockPos pos) { LiteralRewrite(image, pos, layout, bits[k++] == '1'); });
+                [&](BlockPos pos) { LiteralRewrite(image, pos, layout, bits[k++] == '1', store); });
 }
 
 std::string LiteralExtract(const Raster& source, const Raster& marked, std::string_view watermarkPassword,

@@ -10,10 +10,13 @@
 
 #include "core/block_grid.h"
 #include "core/raster.h"
+#include "core/store_mode.h"
 
 namespace lumora::testing {
 
-void LiteralEmbed(Raster& image, std::string_view blockPassword, std::string_view bits, ChannelLayout layout);
+// New values outside 0..255 are stored in the given mode (StoreSample).
+void LiteralEmbed(Raster& image, std::string_view blockPassword, std::string_view bits, ChannelLayout layout,
+                  StoreMode store = StoreMode::Saturate);
 
 std::string LiteralExtract(const Raster& source, const Raster& marked, std::string_view watermarkPassword,
                            std::string_view blockPassword, std::int32_t count, ChannelLayout layout);

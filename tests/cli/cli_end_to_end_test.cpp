@@ -86,7 +86,7 @@ TEST_F(Cli, RoundTripsBothMethodsFormatsAndPayloads) {
             for (const std::string payload : {"pesan.txt", "logo.bmp"}) {
                 SCOPED_TRACE(method + " " + host + " " + payload);
                 std::vector<std::string> embed = {"embed", "--host", path(host), "--out", path("marked.bmp"),
-                                                  "--watermark", path(payload), "--channel", "green", "--json"};
+                                                  "--watermark", path(payload), "--channel", "green", "--json", "--force"};
                 for (const auto& a : MethodArgs(method)) embed.push_back(a);
                 if (method == "dct") embed.insert(embed.end(), {"--strength", "12"});
                 const Result e = run(embed);
@@ -151,7 +151,8 @@ TEST_F(Cli, RefusalsExitWithOneAndTheWindowsText) {
          "Tidak berhasil membuka berkas watermark"},
         {"missing host", {"embed", "--method", "dct", "--host", path("nothere.bmp"), "--out", path("o.bmp"), "--text", "a", "--strength", "5"},
          "nothere.bmp"},
-        {"pixel counts differ", {"extract", "--method", "dct", "--marked", path("host8.bmp"), "--source", path("small.bmp"), "--text", "a"},
+        {"pixel counts differ", {"extract", "--method", "dct", "--marked", path("host8.bmp"), "--source", path("small.bmp"), "--text", "a",
+                                 "--align", "off"},
          "Ukuran watermark atau ukuran berkas tidak sesuai"},
         {"extract adaptive empty password", {"extract", "--method", "adaptive", "--marked", path("host8.bmp"), "--source", path("host8.bmp"),
                                              "--text", "a", "--watermark-password", "a", "--block-password", ""},
@@ -183,6 +184,52 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
         EXPECT_EQ(r.exitCode, 2) << (args.empty() ? "" : args[0]) << ": " << r.err;
         EXPECT_NE(r.err.find("Pemakaian"), std::string::npos);
     }
+}
+
+// A white host: a "1" bit pushes its pixels past 255. By default they stay
+// white; --store wrap keeps the earlier behaviour and stores them as 0.
+TEST_F(Cli, StoreOptionChoosesSaturatingOrWrapping) {
+    Raster white(32, 32, PixelFormat::Bit8);
+    white.palette().resize(256);
+    for (int i = 0; i < 256; ++i) white.palette()[i] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0};
+    for (auto& byte : white.pixels()) byte = 255;
+    SaveBitmap(white, path("white.bmp"));
+    const auto embed = [&](const std::vector<std::string>& extra, const std::string& out) {
+        std::vector<std::string> args = {"embed", "--host", path("white.bmp"), "--out", path(out), "--text", "Hi",
+                                         "--strength", "5", "--block", "4", "--json"};
+        for (const auto& a : MethodArgs("dct")) args.push_back(a);
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run(args);
+    };
+    const Result byDefault = embed({}, "default.bmp");
+    const Result saturated = embed({"--store", "saturate"}, "saturate.bmp");
+    const Result wrapped = embed({"--store", "wrap"}, "wrap.bmp");
+    for (const Result* r : {&byDefault, &saturated, &wrapped}) ASSERT_EQ(r->exitCode, 0) << r->err;
+    EXPECT_EQ(ParseFlatJson(byDefault.out)->at("store").text, "saturate");
+    EXPECT_EQ(ParseFlatJson(wrapped.out)->at("store").text, "wrap");
+
+    const Raster d = LoadBitmap(path("default.bmp"));
+    const Raster w = LoadBitmap(path("wrap.bmp"));
+    EXPECT_TRUE(d.sameContent(LoadBitmap(path("saturate.bmp"))));
+    int blackByDefault = 0, blackWrapped = 0, changed = 0;
+    for (std::size_t i = 0; i < d.pixels().size(); ++i) {
+        blackByDefault += d.pixels()[i] == 0;
+        blackWrapped += w.pixels()[i] == 0;
+        changed += d.pixels()[i] != w.pixels()[i];
+        EXPECT_GE(d.pixels()[i], 254);
+    }
+    EXPECT_EQ(blackByDefault, 0);
+    EXPECT_GT(blackWrapped, 0);
+    EXPECT_EQ(changed, blackWrapped);  // only the values that left 0..255 differ
+
+    const Result bad = embed({"--store", "clip"}, "bad.bmp");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("Nilai --store harus saturate atau wrap"), std::string::npos) << bad.err;
+    EXPECT_FALSE(fs::exists(path("bad.bmp")));
+    std::vector<std::string> extract = {"extract", "--marked", path("wrap.bmp"), "--source", path("white.bmp"),
+                                        "--text", "Hi", "--block", "4", "--store", "wrap"};
+    for (const auto& a : MethodArgs("dct")) extract.push_back(a);
+    EXPECT_EQ(run(extract).exitCode, 2);
 }
 
 TEST_F(Cli, CapacityAndPsnrPrintJson) {

@@ -58,11 +58,11 @@ struct Reader {
             i += 4;
             return JsonValue{JsonValue::Null, ""};
         }
-        for (const char* word : {"true", "false"}) {
-            const std::size_t length = std::char_traits<char>::length(word);
-            if (s.compare(i, length, word) == 0) {
-                i += length;
-                return JsonValue{JsonValue::Boolean, word};
+        for (const char* literal : {"true", "false"}) {
+            const std::string word = literal;
+            if (s.compare(i, word.size(), word) == 0) {
+                i += word.size();
+                return JsonValue{JsonValue::Bool, word};
             }
         }
         const std::size_t start = i;

@@ -1,4 +1,5 @@
-// A strict reader of one flat JSON object (string, number and null values),
+// A strict reader of one flat JSON object (string, number, boolean and null
+// values),
 // enough to check what lumora-cli --json prints.
 #pragma once
 
@@ -9,8 +10,8 @@
 namespace lumora::testing {
 
 struct JsonValue {
-    enum Kind { String, Number, Boolean, Null } kind = Null;
-    std::string text;  // the string, or the number's literal
+    enum Kind { String, Number, Bool, Null } kind = Null;
+    std::string text;  // the string, or the literal of the number or boolean
 };
 
 // Nothing when the text is not exactly one such object.

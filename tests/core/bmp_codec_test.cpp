@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -66,6 +67,31 @@ TEST(BmpCodec, TwentyFourBitOddWidthRoundTripsByteExactly) {
     EXPECT_TRUE(loaded.sameContent(image));
 }
 
+// A file whose last stored row lacks its padding loads from disk as it
+// decodes from memory, top-down or bottom-up; a byte less is cut short.
+TEST(BmpCodec, LastRowWithoutPaddingLoadsAsItDecodes) {
+    for (const bool topDown : {false, true}) {
+        ScratchFolder folder;
+        const Raster image = RandomRaster(5, 3, PixelFormat::Bit24, 2);  // one padding byte a row
+        std::vector<std::uint8_t> file = EncodeBmp(image);
+        if (topDown) {
+            const std::int32_t height = -3;
+            std::memcpy(file.data() + 22, &height, 4);
+            for (int y = 0; y < 3; ++y) std::copy_n(image.row(y).begin(), 15, file.begin() + 54 + 16 * y);
+        }
+        file.pop_back();
+        WriteBytes(folder.file("short.bmp"), file);
+        const Raster loaded = LoadBitmap(folder.file("short.bmp"));
+        EXPECT_TRUE(loaded.sameContent(DecodeBmp(file, "short.bmp"))) << topDown;
+        EXPECT_TRUE(loaded.sameContent(image)) << topDown;
+
+        file.pop_back();
+        WriteBytes(folder.file("cut.bmp"), file);
+        EXPECT_THROW(LoadBitmap(folder.file("cut.bmp")), LoadError) << topDown;
+        EXPECT_THROW(DecodeBmp(file, "cut.bmp"), LoadError) << topDown;
+    }
+}
+
 TEST(BmpCodec, EightBitColourPaletteRoundTripsByteExactly) {
     for (int colours : {256, 252, 16}) {
         ScratchFolder folder;
@@ -103,6 +129,20 @@ TEST(BmpCodec, OtherDepthsRoundTripWithPaletteOrMasks) {
         image.palette() = ColourPalette(c.colours);
         const Raster loaded = DecodeBmp(EncodeBmp(image), c.name);
         EXPECT_TRUE(loaded.sameContent(image)) << c.name;
+    }
+}
+
+TEST(BmpCodec, ShapeComesFromTheHeadersAlone) {
+    ScratchFolder folder;
+    for (const PixelFormat format : {PixelFormat::Bit8, PixelFormat::Bit24, PixelFormat::Bit4}) {
+        const std::string path = (folder.path() / "bentuk.bmp").string();
+        Raster image = RandomRaster(13, 6, format, 3);
+        if (format != PixelFormat::Bit24) image.palette() = ColourPalette(format == PixelFormat::Bit4 ? 16 : 256);
+        SaveBitmap(image, path);
+        const BitmapShape shape = ReadBitmapShape(path);
+        EXPECT_EQ(shape.width, 13);
+        EXPECT_EQ(shape.height, 6);
+        EXPECT_EQ(shape.format, format);
     }
 }
 

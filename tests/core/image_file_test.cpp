@@ -91,6 +91,64 @@ TEST(ImageFile, RefusesToSaveWhatWouldBeLostAndKeepsTheOldFile) {
     EXPECT_EQ(folder.entries(), 1u);
 }
 
+// The shape and the size check come from the headers of every format, before
+// any pixels are decoded; a JPEG whose headers lie past the first 256 KiB
+// (a large profile or EXIF block) is still measured.
+TEST(ImageFile, HeadersGiveTheShapeAndFeedTheSizeCheck) {
+    const ScratchFolder folder;
+    SaveImage(testing::Textured(12, 8, PixelFormat::Bit24, 3), folder.file("a.bmp"));
+    SaveImage(testing::Textured(10, 6, PixelFormat::Bit8, 3), folder.file("b.png"));
+    WriteBytes(folder.file("c.jpg"), testing::MakeJpeg(std::vector<std::uint8_t>(7 * 5 * 3, 90), 7, 5, 3, 90));
+    std::vector<std::uint8_t> padded = testing::MakeJpeg(std::vector<std::uint8_t>(7 * 5, 90), 7, 5, 1, 90);
+    // An APP15 segment of 60000 bytes (its length counts its two length
+    // bytes), five times: headers of 300 KB.
+    std::vector<std::uint8_t> app = {0xFF, 0xEF, 0xEA, 0x60};
+    app.resize(2 + 0xEA60, 0x20);
+    for (int i = 0; i < 5; ++i) padded.insert(padded.begin() + 2, app.begin(), app.end());
+    WriteBytes(folder.file("d.jpg"), padded);
+    const struct {
+        const char* name;
+        ImageFormat format;
+        std::int32_t width, height;
+        PixelFormat pixels;
+    } cases[] = {{"a.bmp", ImageFormat::Bmp, 12, 8, PixelFormat::Bit24},
+                 {"b.png", ImageFormat::Png, 10, 6, PixelFormat::Bit8},
+                 {"c.jpg", ImageFormat::Jpeg, 7, 5, PixelFormat::Bit24},
+                 {"d.jpg", ImageFormat::Jpeg, 7, 5, PixelFormat::Bit8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImageShape shape = ReadImageShape(folder.file(c.name));
+        EXPECT_EQ(shape.format, c.format);
+        EXPECT_EQ(shape.shape.width, c.width);
+        EXPECT_EQ(shape.shape.height, c.height);
+        EXPECT_EQ(shape.shape.format, c.pixels);
+        const LoadedImage loaded = LoadImageFile(folder.file(c.name));
+        EXPECT_EQ(loaded.format, c.format);
+        EXPECT_EQ(loaded.raster.pixelFormat(), c.pixels);
+        std::int32_t seen = 0;
+        EXPECT_THROW(LoadImage(folder.file(c.name),
+                               [&seen](std::int32_t width, std::int32_t height) {
+                                   seen = width * height;
+                                   throw LoadError("terlalu besar");
+                               }),
+                     LoadError);
+        EXPECT_EQ(seen, c.width * c.height);
+    }
+}
+
+TEST(ImageFile, SavingUnderAFreeNameNeverReplaces) {
+    const ScratchFolder folder;
+    const Raster grey = testing::Textured(5, 5, PixelFormat::Bit8, 2);
+    testing::WriteFile(folder.file("ada.png"), "milik pengguna");
+    EXPECT_FALSE(SaveNewImage(grey, folder.file("ada.png")));
+    EXPECT_EQ(testing::ReadFile(folder.file("ada.png")), "milik pengguna");
+    EXPECT_TRUE(SaveNewImage(grey, folder.file("baru.png")));
+    EXPECT_TRUE(SaveNewImageAs(grey, folder.file("baru.dat"), ImageFormat::Bmp));
+    EXPECT_EQ(ImageFileFormat(folder.file("baru.png")), ImageFormat::Png);
+    EXPECT_EQ(ImageFileFormat(folder.file("baru.dat")), ImageFormat::Bmp);
+    EXPECT_THROW(SaveNewImage(grey, folder.file("baru.gif")), IoError);
+}
+
 TEST(ImageFile, ProposesALosslessExtension) {
     EXPECT_EQ(ImageExtensionFor(ImageFormat::Bmp), ".bmp");
     EXPECT_EQ(ImageExtensionFor(ImageFormat::Png), ".png");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -95,6 +96,18 @@ TEST(PngCodec, NarrowPalettesAreReadAsEightBitIndices) {
             }
         }
     }
+}
+
+// An embedding can move an index past a short palette (a widened 4-bit
+// palette PNG as host): the written palette reaches every index used, by
+// repeating its last colour, so that readers accept the file.
+TEST(PngCodec, IndicesPastAShortPaletteGetEntries) {
+    Raster marked = Filled(9, 4, PixelFormat::Bit8, 8);  // indices 0..7
+    marked.palette() = Colours(3);
+    const Raster back = DecodePng(EncodePng(marked, "x.png"), "x.png");
+    ASSERT_EQ(back.palette().size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(back.palette()[i], marked.palette()[std::min<std::size_t>(i, 2)]);
+    EXPECT_TRUE(std::equal(back.pixels().begin(), back.pixels().end(), marked.pixels().begin()));
 }
 
 // Grey levels of 1, 2 and 4 bits are stretched over 0..255 on the grey palette.

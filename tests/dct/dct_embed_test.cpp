@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "core/block_sums.h"
 #include "core/errors.h"
+#include "core/store_mode.h"
 #include "dct/dct_embed_detail.h"
 #include "dct_test_support.h"
 #include "tests/support/test_images.h"
@@ -24,6 +28,7 @@ struct UniformCase {
     std::uint8_t value;
     char bit;
     std::uint8_t expected;
+    StoreMode store = StoreMode::Saturate;
 };
 
 // Every block of a uniform image carries the same bit; each comes back uniform.
@@ -36,9 +41,13 @@ TEST(EmbedDct, UniformBlocks) {
         {"99.5 rounds to even", 16, 8, 100, '0', 100},
         {"B=16 strength 12 up", 16, 12, 100, '1', 101},
         {"B=16 strength 12 down", 16, 12, 100, '0', 99},
-        {"256 is stored as 0", 8, 5, 255, '1', 0},
-        {"-1 is stored as 255", 8, 5, 0, '0', 255},
+        {"256 saturates to 255", 8, 5, 255, '1', 255},
+        {"-1 saturates to 0", 8, 5, 0, '0', 0},
         {"254 becomes 255", 8, 5, 254, '1', 255},
+        {"wrapping: 256 is stored as 0", 8, 5, 255, '1', 0, StoreMode::Wrap},
+        {"wrapping: -1 is stored as 255", 8, 5, 0, '0', 255, StoreMode::Wrap},
+        {"wrapping: 254 becomes 255", 8, 5, 254, '1', 255, StoreMode::Wrap},
+        {"wrapping: inside 0..255 as saturating", 16, 12, 100, '0', 99, StoreMode::Wrap},
         {"negative strength", 8, -5, 100, '1', 99},
     };
     for (const auto& c : cases) {
@@ -46,7 +55,7 @@ TEST(EmbedDct, UniformBlocks) {
         ScopedBlockSize scope(c.block);
         Raster image = Uniform(32, 32, PixelFormat::Bit8, c.value);
         const std::int32_t count = Capacity(32, 32, c.block);
-        EmbedDct8(image, c.strength, std::string(count, c.bit), "kunci", count);
+        EmbedDct8(image, c.strength, std::string(count, c.bit), "kunci", count, c.store);
         for (const auto byte : image.pixels()) ASSERT_EQ(byte, c.expected);
     }
 }
@@ -123,6 +132,33 @@ TEST(EmbedDct, RefusalsLeaveTheImageUnchanged) {
     EXPECT_TRUE(c.sameContent(colour));
 }
 
+// Positions handed in by the caller are checked before any pixel changes: on
+// the 60 x 60 image with B = 8, index 7 is the last column, index 56 the last
+// band, and 64 is past the 8 x 8 grid.
+TEST(EmbedDct, PositionsOffTheGridOrPastTheImageAreRefused) {
+    const Raster host = Noise(60, 60, PixelFormat::Bit8, 3);
+    const BlockGrid grid = BlockGrid::For(60, 60, 8);
+    const std::vector<std::uint32_t> cases[] = {{0, 7}, {1, 56}, {63}, {2, 64}, {UINT32_MAX}};
+    for (const auto& handled : cases) {
+        for (const auto arithmetic : {detail::DctArithmetic::Fast, detail::DctArithmetic::Literal}) {
+            SCOPED_TRACE("last position " + std::to_string(handled.back()));
+            Raster image = host;
+            EXPECT_THROW(detail::EmbedDctBlocks(image, grid, LayoutFor(image, 'b'), handled, "11", 5, arithmetic),
+                         RangeError);
+            EXPECT_TRUE(image.sameContent(host));
+        }
+    }
+    // The positions HandledPositions gives write what the selection writes.
+    const larik flags = SelectBlocks("p", grid.capacity, 20);
+    const std::string bits(20, '1');
+    Raster byFlags = host;
+    Raster byPositions = host;
+    EmbedDctBlocks(byFlags, grid, 'b', flags, bits, 5);
+    EmbedDctBlocks(byPositions, grid, 'b', HandledPositions(grid, Walk::ColumnFirst, flags), bits, 5);
+    EXPECT_TRUE(byPositions.sameContent(byFlags));
+    EXPECT_FALSE(byPositions.sameContent(host));
+}
+
 // Whole images: the fast embedding writes exactly the bytes of the literal
 // extended-precision one, for every block size, both formats, sizes that are
 // and are not multiples of B, and strengths across and beyond the usual range.
@@ -151,15 +187,18 @@ TEST(EmbedDct, FastEqualsLiteralOnWholeImages) {
             for (auto& bit : bits) bit = "01x"[random() % 3];
             const std::string password = "kata" + std::to_string(random() % 100);
             const std::int32_t count = strength == 12 ? capacity / 2 : capacity;
-            Raster fast = host;
-            Raster literal = host;
             const ChannelLayout layout = LayoutFor(host, c.channel);
             const BlockGrid grid = BlockGrid::For(c.width, c.height, c.block);
             const larik flags = SelectBlocks(password, grid.capacity, count);
-            detail::EmbedDctBlocks(fast, grid, layout, flags, bits, strength, detail::DctArithmetic::Fast);
-            detail::EmbedDctBlocks(literal, grid, layout, flags, bits, strength, detail::DctArithmetic::Literal);
-            ASSERT_TRUE(fast.sameContent(literal));
-            EXPECT_FALSE(fast.sameContent(host));
+            for (const StoreMode store : {StoreMode::Saturate, StoreMode::Wrap}) {
+                Raster fast = host;
+                Raster literal = host;
+                detail::EmbedDctBlocks(fast, grid, layout, flags, bits, strength, detail::DctArithmetic::Fast, store);
+                detail::EmbedDctBlocks(literal, grid, layout, flags, bits, strength, detail::DctArithmetic::Literal,
+                                       store);
+                ASSERT_TRUE(fast.sameContent(literal)) << "store " << StoreModeName(store);
+                EXPECT_FALSE(fast.sameContent(host));
+            }
         }
     }
 }

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "core/store_mode.h"
 #include "dct/block_embedding.h"
 #include "dct/reference_arithmetic.h"
 #include "dct_test_support.h"
@@ -28,7 +30,7 @@ struct ReferenceTrace {
 };
 
 // out: the bytes the values are stored as.
-void ReferenceEmbed(int b, const Block& pixels, std::int32_t strength, char bit, std::uint8_t* out,
+void ReferenceEmbed(int b, const Block& pixels, std::int32_t strength, char bit, StoreMode store, std::uint8_t* out,
                     ReferenceTrace& trace) {
     const auto& t = detail::TablesFor(b);
     double pass[16][16] = {}, coefficients[16][16] = {}, columns[16][16] = {};
@@ -47,7 +49,7 @@ void ReferenceEmbed(int b, const Block& pixels, std::int32_t strength, char bit,
     for (int r = 0; r < b; ++r) {
         for (int c = 0; c < b; ++c) {
             trace.second[r][c] = detail::InverseSum(t, r, [&](int k) { return columns[c][k]; });
-            out[r * b + c] = static_cast<std::uint8_t>(std::llrint(std::nearbyint(trace.second[r][c])));
+            out[r * b + c] = StoreSample(std::llrint(std::nearbyint(trace.second[r][c])), store);
         }
     }
 }
@@ -96,7 +98,7 @@ void Compare(int b, const Block& block, std::int32_t strength, char bit, FastBlo
     std::uint8_t expected[256], actual[256];
     ReferenceTrace reference;
     FastBlockTrace trace;
-    ReferenceEmbed(b, block, strength, bit, expected, reference);
+    ReferenceEmbed(b, block, strength, bit, fast.store(), expected, reference);
     fast.embed(block.data(), bit, actual, &trace);
     ++tally.blocks;
     const bool equal = std::equal(expected, expected + b * b, actual);
@@ -123,19 +125,27 @@ void Compare(int b, const Block& block, std::int32_t strength, char bit, FastBlo
 }
 
 // Every block size, with the widest vectors the processor has and with the
-// portable two-lane ones.
+// portable two-lane ones, storing values outside 0..255 saturated and wrapped.
 struct Variant {
     int block;
     bool portable;
+    StoreMode store;
 };
 
-void PrintTo(const Variant& v, std::ostream* os) { *os << "B=" << v.block << (v.portable ? " portable" : ""); }
+std::string NameOf(const Variant& v) {
+    return "B" + std::to_string(v.block) + (v.portable ? "_portable" : "") +
+           (v.store == StoreMode::Wrap ? "_wrap" : "_saturate");
+}
+
+void PrintTo(const Variant& v, std::ostream* os) { *os << NameOf(v); }
 
 class FastBlockDifferential : public ::testing::TestWithParam<Variant> {
 protected:
     const int b = GetParam().block;
     FastBlockEmbedder Embedder(std::int32_t strength, bool settle = true) const {
-        return FastBlockEmbedder(b, strength, {.settleNearTies = settle, .portableVectors = GetParam().portable});
+        return FastBlockEmbedder(
+            b, strength,
+            {.settleNearTies = settle, .portableVectors = GetParam().portable, .store = GetParam().store});
     }
 };
 
@@ -267,8 +277,8 @@ TEST_P(FastBlockDifferential, AgreesWithTheLiteralTransform) {
                 std::uint8_t fastOut[256];
                 detail::EmbedBlockLiteral(b, pixels.data(), strength, bit, literal);
                 fast.embed(block.data(), bit, fastOut);
-                const auto sameByte = [](std::int64_t value, std::uint8_t byte) {
-                    return static_cast<std::uint8_t>(value) == byte;
+                const auto sameByte = [&](std::int64_t value, std::uint8_t byte) {
+                    return StoreSample(value, GetParam().store) == byte;
                 };
                 ASSERT_TRUE(std::equal(literal, literal + b * b, fastOut, sameByte))
                     << "B=" << b << " strength=" << strength << " kind=" << n << " bit=" << bit;
@@ -277,12 +287,18 @@ TEST_P(FastBlockDifferential, AgreesWithTheLiteralTransform) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BlockSizes, FastBlockDifferential,
-                         ::testing::Values(Variant{4, false}, Variant{8, false}, Variant{16, false},
-                                           Variant{4, true}, Variant{8, true}, Variant{16, true}),
-                         [](const auto& info) {
-                             return "B" + std::to_string(info.param.block) + (info.param.portable ? "_portable" : "");
-                         });
+std::vector<Variant> AllVariants() {
+    std::vector<Variant> variants;
+    for (const StoreMode store : {StoreMode::Saturate, StoreMode::Wrap}) {
+        for (const bool portable : {false, true}) {
+            for (const int block : {4, 8, 16}) variants.push_back({block, portable, store});
+        }
+    }
+    return variants;
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockSizes, FastBlockDifferential, ::testing::ValuesIn(AllVariants()),
+                         [](const auto& info) { return NameOf(info.param); });
 
 }  // namespace
 }  // namespace lumora

@@ -91,8 +91,11 @@ TEST(ClockNow, DaysSinceTheEndOf1899InLocalTime) {
         ::unsetenv("TZ");
     }
     ::tzset();
-    EXPECT_GE(reading, before);
-    EXPECT_LE(reading, after);
+    // The reading and the bounds are rounded separately to doubles near 46,000 days; a millisecond of slack
+    // keeps a reading taken exactly on a second boundary from falling a rounding step below `before`.
+    constexpr double kOneMillisecond = 1.0 / 86'400'000.0;
+    EXPECT_GE(reading, before - kOneMillisecond);
+    EXPECT_LE(reading, after + kOneMillisecond);
 }
 
 }  // namespace

@@ -59,17 +59,22 @@ TEST(ExtractWatermark, ReadsWhatTheRoutinesRead) {
                 const Extracted expected = ExtractStepByStep(marked, host, count, settings);
                 EXPECT_EQ(expected.bits.size(), bits.size());
 
+                // A full-capacity selection is not drawn; only the adaptive
+                // unscramble then moves the generator.
+                const bool drawn = method == Method::Adaptive;
+                EXPECT_EQ(expected.generator == 5u, !drawn);
+
                 const ScopedBlockSize restore(8);
                 KeyedGenerator = 6;
                 EXPECT_EQ(ExtractWatermark(marked, host, count, settings), expected.bits);
-                EXPECT_EQ(KeyedGenerator, expected.generator);
+                EXPECT_EQ(KeyedGenerator, drawn ? expected.generator : 6u);
                 EXPECT_EQ(BlockSize, block);
 
                 BlockSize = 8;
                 KeyedGenerator = 7;
                 std::uint32_t generator = 8;
                 EXPECT_EQ(ExtractWatermark(marked, host, count, settings, generator), expected.bits);
-                EXPECT_EQ(generator, expected.generator);
+                EXPECT_EQ(generator, drawn ? expected.generator : 8u);
                 EXPECT_EQ(KeyedGenerator, 7u);
                 EXPECT_EQ(BlockSize, 8);
             }

@@ -1,8 +1,9 @@
 // EncodeWatermark against the routines it stands for: the placement check,
 // the scramble and the embedding routines called one after the other as the
 // windows describe them. One selection must give the same bytes and leave the
-// generator in the same state; the form with a generator of its own must do
-// the same without touching BlockSize or the process-wide generator.
+// generator in the same state wherever a later step reads it; the form with a
+// generator of its own must do the same without touching BlockSize or the
+// process-wide generator.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,17 +102,21 @@ TEST(EncodeWatermark, SelectsOnceWithTheSameBytesAndGeneratorState) {
         const Embedded expected = EmbedStepByStep(host, bits, settings);
         ASSERT_FALSE(expected.image.sameContent(host));
 
+        // A full-capacity DCT selection is not drawn: every block is
+        // selected, and nothing reads the state the draws would leave.
+        const bool drawn = job.method == Method::Adaptive || job.bits != 0;
+
         const ScopedBlockSize restore(8);
         KeyedGenerator = 456;
         EXPECT_TRUE(EncodeWatermark(host, bits, settings).sameContent(expected.image));
-        EXPECT_EQ(KeyedGenerator, expected.generator);
+        EXPECT_EQ(KeyedGenerator, drawn ? expected.generator : 456u);
         EXPECT_EQ(BlockSize, job.block);
 
         BlockSize = 8;
         KeyedGenerator = 789;
         std::uint32_t generator = 1;
         EXPECT_TRUE(EncodeWatermark(host, bits, settings, generator).sameContent(expected.image));
-        EXPECT_EQ(generator, expected.generator);
+        EXPECT_EQ(generator, drawn ? expected.generator : 1u);
         EXPECT_EQ(KeyedGenerator, 789u);
         EXPECT_EQ(BlockSize, 8);
     }

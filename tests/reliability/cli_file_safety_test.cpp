@@ -1,8 +1,13 @@
 // No user file is overwritten or deleted by the program's own files, and a
 // save that fails leaves the file it would have replaced as it was.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
+
+#include <nlohmann/json.hpp>
 
 #include "core/bmp.h"
 #include "tests/reliability/cli_fixture.h"
@@ -112,8 +117,10 @@ TEST_F(FileSafety, MissingFolderIsWordedAlikeOnEmbedAndExtract) {
     }
 }
 
-// A disk that fills up part way, simulated with the file size limit: the
-// existing target stays as it was and no partial file is left.
+// A disk that fills up part way, simulated with the file size limit set as a
+// shell's `ulimit -f` sets it (SIGXFSZ not ignored): the program reports the
+// failure, the existing target stays as it was and no partial or temporary
+// file is left.
 TEST_F(FileSafety, SaveCutShortKeepsTheExistingTarget) {
     ASSERT_EQ(runHere(Plus(DctEmbed("host8.bmp", "a.bmp"), {"--text", "pesan"})).exitCode, 0);
     write("hasil.bmp", std::string("versi lama"));
@@ -121,11 +128,12 @@ TEST_F(FileSafety, SaveCutShortKeepsTheExistingTarget) {
     CliLimits limits = limits_;
     limits.fileBytes = 1024;  // the 64 x 64 image takes 5 KiB
 
-    const CliResult embed = run(Plus(DctEmbed("host8.bmp", "hasil.bmp"), {"--text", "pesan"}), limits);
+    const CliResult embed = run(Plus(DctEmbed("host8.bmp", "hasil.bmp"), {"--text", "pesan", "--force"}), limits);
     EXPECT_EQ(embed.exitCode, 1) << Describe(embed);
     EXPECT_NE(embed.err.find("Berkas hasil.bmp tidak dapat disimpan: berkas melebihi batas ukuran"), std::string::npos)
         << Describe(embed);
     EXPECT_EQ(read("hasil.bmp"), "versi lama");
+    EXPECT_EQ(entries(), before);
 
     // A decoded text of 400 bytes against a limit of 100.
     SaveBitmap(TexturedImage(256, 256, PixelFormat::Bit8), path("host256.bmp"));
@@ -137,7 +145,7 @@ TEST_F(FileSafety, SaveCutShortKeepsTheExistingTarget) {
     const CliResult extract =
         run(Plus(DctExtract("b.bmp", "host256.bmp"), {"--block", "4", "--watermark", "panjang.txt"}), limits);
     EXPECT_EQ(extract.exitCode, 1) << Describe(extract);
-    EXPECT_NE(extract.err.find("wm_hasil_dekode_1.txt tidak dapat ditulis: berkas melebihi batas ukuran"),
+    EXPECT_NE(extract.err.find("wm_hasil_dekode_1.txt tidak dapat disimpan: berkas melebihi batas ukuran"),
               std::string::npos)
         << Describe(extract);
     EXPECT_EQ(entries(), beforeExtract);
@@ -155,7 +163,8 @@ TEST_F(FileSafety, FullDiskAndReadOnlyFolderKeepExistingFiles) {
     write("disk/hasil.bmp", std::string("versi lama"));
     write("disk/wm_hasil_dekode_1.bmp", std::string("milik pengguna"));
 
-    const CliResult full = run(Plus(DctEmbed(path("besar.bmp"), "disk/hasil.bmp"), {"--text", "pesan"}), limits_);
+    const CliResult full =
+        run(Plus(DctEmbed(path("besar.bmp"), "disk/hasil.bmp"), {"--text", "pesan", "--force"}), limits_);
     EXPECT_EQ(full.exitCode, 1) << Describe(full);
     EXPECT_NE(full.err.find("ruang disk penuh"), std::string::npos) << Describe(full);
     EXPECT_EQ(read("disk/hasil.bmp"), "versi lama");
@@ -180,12 +189,187 @@ TEST_F(FileSafety, FullDiskAndReadOnlyFolderKeepExistingFiles) {
 
     std::filesystem::remove(disk / "pengisi");
     ASSERT_TRUE(tmpfs.makeReadOnly());
-    const CliResult readOnly = run(Plus(DctEmbed("host8.bmp", "disk/hasil.bmp"), {"--text", "pesan"}), limits_);
+    const CliResult readOnly =
+        run(Plus(DctEmbed("host8.bmp", "disk/hasil.bmp"), {"--text", "pesan", "--force"}), limits_);
     EXPECT_EQ(readOnly.exitCode, 1) << Describe(readOnly);
     EXPECT_NE(readOnly.err.find("Berkas disk/hasil.bmp tidak dapat disimpan: folder hanya-baca"), std::string::npos)
         << Describe(readOnly);
     EXPECT_EQ(read("disk/hasil.bmp"), "versi lama");
     EXPECT_TRUE(temporaryFolderEmpty());
+}
+
+bool IsKind(const std::string& path, mode_t kind) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == kind;
+}
+
+// One run of the program against prepared files: the exit code, a part of
+// the message on standard error, and what must hold of the folder afterwards.
+struct SafetyRow {
+    const char* name;
+    std::function<void()> prepare;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;  // empty: nothing asked of standard error
+    std::function<void(const CliResult&)> check;
+    CliLimits limits{};
+};
+
+class FileSafetyTable : public FileSafety {
+protected:
+    void runRows(const std::vector<SafetyRow>& rows) {
+        for (const SafetyRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            if (row.prepare) row.prepare();
+            CliLimits limits = row.limits;
+            limits.environment = limits_.environment;
+            const CliResult r = run(row.args, limits);
+            EXPECT_EQ(r.exitCode, row.exitCode) << Describe(r);
+            EXPECT_NE(r.err.find(row.message), std::string::npos) << Describe(r);
+            EXPECT_EQ(r.err.find("filesystem error"), std::string::npos) << Describe(r);
+            if (row.check) row.check(r);
+            EXPECT_TRUE(temporaryFolderEmpty());
+        }
+    }
+    std::vector<std::string> embedLogo(const std::string& out, std::vector<std::string> more = {}) const {
+        return Plus(Plus(DctEmbed("host8.bmp", out), {"--watermark", "logo.bmp"}), more);
+    }
+    bool holdsImage(const std::string& name) const {
+        try {
+            return LoadBitmap(path(name)).width() == 64;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+};
+
+// Where an embedding may write its result: never over one of its inputs,
+// over an existing file only when asked, only ever into a regular file.
+TEST_F(FileSafetyTable, EmbeddingOutputGoesOnlyWhereItMay) {
+    const std::string logo = read("logo.bmp");
+    const std::string longName = std::string(246, 'n') + ".bmp";
+    const auto logoKept = [&](const CliResult&) { EXPECT_EQ(read("logo.bmp"), logo); };
+    const std::vector<SafetyRow> rows = {
+        {"output is the watermark file", {}, embedLogo("logo.bmp"), 1,
+         "Berkas keluaran logo.bmp adalah berkas watermark itu sendiri", logoKept},
+        {"output is the watermark file, --force", {}, embedLogo("logo.bmp", {"--force"}), 1,
+         "adalah berkas watermark itu sendiri", logoKept},
+        {"output is a hard link to the watermark, --force",
+         [&] { ASSERT_EQ(::link(path("logo.bmp").c_str(), path("logo-link.bmp").c_str()), 0); },
+         embedLogo("logo-link.bmp", {"--force"}), 1, "adalah berkas watermark itu sendiri", logoKept},
+        {"output is a symbolic link to the host, --force",
+         [&] { std::filesystem::create_symlink("host8.bmp", path("host-link.bmp")); },
+         embedLogo("host-link.bmp", {"--force"}), 1, "adalah citra penampung itu sendiri",
+         [&](const CliResult&) { EXPECT_TRUE(holdsImage("host8.bmp")); }},
+        {"existing output without --force", [&] { write("hasil.bmp", std::string("versi lama")); },
+         embedLogo("hasil.bmp"), 1, "Berkas keluaran hasil.bmp sudah ada dan tidak ditimpa; berikan --force",
+         [&](const CliResult&) { EXPECT_EQ(read("hasil.bmp"), "versi lama"); }},
+        {"existing output with --force", {}, embedLogo("hasil.bmp", {"--force"}), 0, "",
+         [&](const CliResult&) { EXPECT_TRUE(holdsImage("hasil.bmp")); }},
+        {"FIFO as output, --force", [&] { ASSERT_EQ(::mkfifo(path("pipa.bmp").c_str(), 0644), 0); },
+         embedLogo("pipa.bmp", {"--force"}), 1, "Berkas pipa.bmp tidak disimpan: nama itu bukan berkas biasa",
+         [&](const CliResult&) { EXPECT_TRUE(IsKind(path("pipa.bmp"), S_IFIFO)); }},
+        {"symbolic link to a regular file, --force: written through",
+         [&] {
+             write("asli.bmp", std::string("versi lama"));
+             std::filesystem::create_symlink("asli.bmp", path("ke-asli.bmp"));
+         },
+         embedLogo("ke-asli.bmp", {"--force"}), 0, "",
+         [&](const CliResult&) {
+             EXPECT_TRUE(IsKind(path("ke-asli.bmp"), S_IFLNK));
+             EXPECT_TRUE(holdsImage("asli.bmp"));
+         }},
+        {"symbolic link to nothing, --force",
+         [&] { std::filesystem::create_symlink("tidak-ada.bmp", path("ke-mana.bmp")); },
+         embedLogo("ke-mana.bmp", {"--force"}), 1, "tautan simbolik itu menunjuk ke berkas yang tidak ada",
+         [&](const CliResult&) { EXPECT_TRUE(IsKind(path("ke-mana.bmp"), S_IFLNK)); }},
+        {"a folder named like an image, --force", [&] { std::filesystem::create_directory(path("folder.bmp")); },
+         embedLogo("folder.bmp", {"--force"}), 1, "Berkas folder.bmp tidak dapat disimpan: nama itu adalah sebuah folder",
+         [&](const CliResult&) { EXPECT_TRUE(IsKind(path("folder.bmp"), S_IFDIR)); }},
+        {"the current folder, --force: no image name", {}, embedLogo(".", {"--force"}), 2,
+         "Nama keluaran . harus berakhiran .bmp atau .png", {}},
+        {"a folder behind a symbolic link loop",
+         [&] {
+             std::filesystem::create_symlink("putar-b", path("putar-a"));
+             std::filesystem::create_symlink("putar-a", path("putar-b"));
+         },
+         embedLogo("putar-a/hasil.bmp"), 1, "tautan simbolik berputar", {}},
+        {"a name of 250 bytes", {}, embedLogo(longName), 0, "",
+         [&](const CliResult&) { EXPECT_TRUE(holdsImage(longName)); }},
+        {"demo into a folder that is a file", [&] { write("berkas-biasa", std::string("isi")); },
+         {"demo", "--dir", "berkas-biasa"}, 1,
+         "Folder demo tidak dapat dibuat di berkas-biasa: bagian jalurnya bukan folder", {}},
+    };
+    runRows(rows);
+}
+
+// A 1-bit bitmap of 2^30 x 4 pixels whose pixel data is a hole in the file:
+// a few kilobytes on disk, 2^32 payload bits.
+void WriteSparseOneBitPayload(const std::string& path) {
+    const std::uint64_t rowBytes = (std::uint64_t{1} << 30) / 8;
+    std::vector<std::uint8_t> head(14 + 40 + 8, 0);
+    const auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) head[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    head[0] = 'B';
+    head[1] = 'M';
+    put32(10, static_cast<std::uint32_t>(head.size()));
+    put32(14, 40);
+    put32(18, 1u << 30);
+    put32(22, 4);
+    head[26] = 1;
+    head[28] = 1;
+    put32(46, 2);
+    for (int i = 0; i < 3; ++i) head[58 + i] = 255;  // palette: black, white
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+    std::filesystem::resize_file(path, head.size() + 4 * rowBytes);
+}
+
+// What a command reports: never a failure as success, always valid JSON.
+TEST_F(FileSafetyTable, ResultsAreReportedTruthfully) {
+    SaveBitmap(TexturedImage(60, 60, PixelFormat::Bit8), path("host60.bmp"));
+    write("tujuh.txt", std::string("halo!!!"));  // 56 bits, the capacity of 60 x 60 with blocks of 8
+    WriteSparseOneBitPayload(path("jarang.bmp"));
+    const std::string latin1Name = "hasil-\xe9t\xe9.bmp";
+    const auto nothingWritten = [&](const CliResult&) {
+        for (const auto& name : entries()) EXPECT_EQ(name.find("wm_hasil_dekode"), std::string::npos) << name;
+    };
+    CliLimits small;
+    small.memoryBytes = std::uint64_t{256} << 20;
+    small.seconds = 20;
+    CliLimits toFullDisk;
+    toFullDisk.standardOutput = "/dev/full";
+    const std::vector<std::string> incomplete = {"extract", "--method", "dct", "--marked", "host60.bmp", "--source",
+                                                 "host60.bmp", "--watermark", "tujuh.txt"};
+    const std::vector<SafetyRow> rows = {
+        {"extraction that reads fewer bits than the watermark has", {}, incomplete, 1,
+         "Ekstraksi tidak lengkap: hanya 49 dari 56 bit watermark dapat dibaca", nothingWritten},
+        {"the same with --json", {}, Plus(incomplete, {"--json"}), 1, "hanya 49 dari 56 bit",
+         [&](const CliResult& r) {
+             const auto json = nlohmann::json::parse(r.out);
+             EXPECT_EQ(json.at("complete"), false);
+             EXPECT_EQ(json.at("bits_read"), 49);
+             EXPECT_TRUE(json.at("bit_error_percent").is_null());
+             nothingWritten(r);
+         }},
+        {"standard output on a full disk", {}, {"capacity", "host8.bmp", "--json"}, 1,
+         "keluaran standar tidak dapat ditulis: ruang disk penuh", {}, toFullDisk},
+        {"a file name that is not UTF-8 in --json", {}, embedLogo(latin1Name, {"--json"}), 0, "",
+         [&](const CliResult& r) {
+             nlohmann::json json;
+             ASSERT_NO_THROW(json = nlohmann::json::parse(r.out)) << r.out;
+             EXPECT_EQ(json.at("out"), "hasil-\u00e9t\u00e9.bmp");
+             EXPECT_TRUE(holdsImage(latin1Name));
+         }},
+        {"a 1-bit payload of 2^32 bits on disk as a few kilobytes", {},
+         Plus(DctEmbed("host8.bmp", "jarang-wtm.bmp"), {"--watermark", "jarang.bmp"}), 1,
+         "Ukuran watermark terlalu besar untuk disisipkan pada citra", {}, small},
+        {"the same payload as the source watermark of an extraction", {},
+         {"extract", "--method", "dct", "--marked", "host8.bmp", "--source", "host8.bmp", "--watermark",
+          "jarang.bmp"},
+         1, "Ukuran watermark atau ukuran berkas tidak sesuai", nothingWritten, small},
+    };
+    runRows(rows);
 }
 
 }  // namespace

@@ -46,7 +46,13 @@ std::vector<std::string> ChildEnvironment(const CliLimits& limits) {
     const int in = ::open("/dev/null", O_RDONLY);
     if (in < 0) ::_exit(126);
     ::dup2(in, 0);
-    ::dup2(out, 1);
+    if (limits.standardOutput) {
+        const int file = ::open(limits.standardOutput->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (file < 0) ::_exit(126);
+        ::dup2(file, 1);
+    } else {
+        ::dup2(out, 1);
+    }
     ::dup2(err, 2);
     if (::chdir(workDir.c_str()) != 0) ::_exit(126);
 #if !LUMORA_SANITIZED
@@ -59,8 +65,6 @@ std::vector<std::string> ChildEnvironment(const CliLimits& limits) {
     if (limits.fileBytes) {
         const rlimit size{*limits.fileBytes, *limits.fileBytes};
         ::setrlimit(RLIMIT_FSIZE, &size);
-        // A write past the limit then fails with EFBIG instead of killing.
-        ::signal(SIGXFSZ, SIG_IGN);
     }
     if (limits.unprivileged && ::geteuid() == 0) {
         if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(126);

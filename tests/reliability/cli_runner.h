@@ -17,9 +17,13 @@ struct CliLimits {
     std::uint64_t memoryBytes = std::uint64_t{1} << 30;
     // Wall-clock bound; the child is killed after it.
     int seconds = 60;
-    // Largest file the child may write (RLIMIT_FSIZE): a full disk without
-    // mounting anything. Writes past it fail with EFBIG.
+    // Largest file the child may write (RLIMIT_FSIZE), set as a shell's
+    // `ulimit -f` does: a write past it raises SIGXFSZ, which the program
+    // must handle itself.
     std::optional<std::uint64_t> fileBytes;
+    // A file that takes the child's standard output instead of the pipe
+    // (such as /dev/full); `out` then stays empty.
+    std::optional<std::string> standardOutput;
     // Run as the unprivileged user "nobody" when started as root, so that
     // file permissions apply to the child.
     bool unprivileged = false;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <optional>
 
@@ -164,6 +165,43 @@ TEST_F(WindowFileSafety, TypedTextEncodingLeavesTempTxtAndTheTemporaryFolderAlon
     EXPECT_EQ(QDir(file("a")).entryList(QDir::Files, QDir::Name),
               (QStringList{"host.bmp", "host_wtm.bmp", "temp.txt"}));
     EXPECT_TRUE(temporaryFolderEmpty());
+}
+
+// The decoded file is deleted only while it is the file the decoding wrote:
+// a file the user saved under the same name meanwhile stays.
+TEST_F(WindowFileSafety, ReportOkKeepsAFileTheUserPutUnderTheDecodedName) {
+    WriteLogo(file("a/logo.bmp"));
+    makeImages(BitmapPayloadBits(LoadBitmap(file("a/logo.bmp").toStdString())));
+    decode(file("a/logo.bmp"));
+    const QString decoded = file("a/wm_hasil_dekode_1.bmp");
+    ASSERT_TRUE(QFile::remove(decoded));
+    WriteBytes(decoded, "disimpan pengguna di nama yang sama");
+    FLapDekode->Button1->click();  // "OK"
+    EXPECT_EQ(ReadBytes(decoded), "disimpan pengguna di nama yang sama");
+
+    // The same at the end of the run.
+    decode(file("a/logo.bmp"));
+    const QString second = file("a/wm_hasil_dekode_2.bmp");
+    ASSERT_TRUE(QFile::remove(second));
+    WriteBytes(second, "juga milik pengguna");
+    ShutDown();
+    EXPECT_EQ(ReadBytes(second), "juga milik pengguna");
+    StartUp();  // for the fixture's own end of the run
+}
+
+// A text payload that is a FIFO is refused at once instead of waiting for a
+// writer that never comes; its text preview shows the error box.
+TEST_F(WindowFileSafety, FifoChosenAsTextPayloadIsRefusedWithoutWaiting) {
+    const QString fifo = file("a/pipa.txt");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+    FEnDCT->show();
+    dialogs.choose(fifo);
+    FEnDCT->SpeedButton2->click();
+    ASSERT_TRUE(dialogs.scriptErrors().isEmpty()) << dialogs.scriptErrors().join("; ").toStdString();
+    ASSERT_FALSE(dialogs.log().isEmpty());
+    EXPECT_TRUE(dialogs.log().last().contains("pipa.txt tidak dapat dibaca: bukan berkas biasa"))
+        << dialogs.log().join("; ").toStdString();
+    EXPECT_TRUE(FEnDCT->Memo1->toPlainText().isEmpty());
 }
 
 }  // namespace

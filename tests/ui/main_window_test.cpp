@@ -68,6 +68,7 @@ TEST_F(ProgramTest, MenuHasItsItemsCaptionsAndShortcutsInOrder) {
          {{"Metode DCT", Keys(Qt::Key_F5), {}}, {"Metode Adaptif", Keys(Qt::Key_F7), {}}}},
         {"&Dekode Watermark", Keys(Qt::CTRL | Qt::Key_D),
          {{"Metode DCT", Keys(Qt::CTRL | Qt::Key_F5), {}}, {"Metode Adaptif", Keys(Qt::CTRL | Qt::Key_F7), {}}}},
+        {"&Uji Ketahanan", Keys(Qt::CTRL | Qt::Key_U), {}},
         {"&Bantuan", Keys(Qt::CTRL | Qt::Key_B),
          {{"Bantuan Lumora", Keys(Qt::Key_F1), {}}, {"&Perihal", Keys(Qt::CTRL | Qt::Key_P), {}}}},
         {"&Keluar", Keys(Qt::CTRL | Qt::Key_K), {}},
@@ -89,7 +90,8 @@ TEST_F(ProgramTest, MenuHasItsItemsCaptionsAndShortcutsInOrder) {
         }
     }
     EXPECT_EQ(top[0], FUtama->Enkode1);
-    EXPECT_EQ(top[3], FUtama->Keluar1);
+    EXPECT_EQ(top[2], FUtama->UjiKetahanan1);
+    EXPECT_EQ(top[4], FUtama->Keluar1);
     EXPECT_EQ(FUtama->MetodeAdaptif2->text(), "Metode Adaptif");
 }
 
@@ -157,7 +159,7 @@ TEST_F(ProgramTest, AboutWindowIsShownOnceBesideTheMainWindowAndHidesAgain) {
     EXPECT_EQ(abouts, 1);
     EXPECT_FALSE(FPerihal->isModal());
 
-    EXPECT_EQ(FPerihal->SpeedButton1->text(), "Kembali");
+    EXPECT_EQ(FPerihal->SpeedButton1->text(), "&Kembali");
     FPerihal->SpeedButton1->click();
     EXPECT_EQ(visibleCaptions(), QStringList{"Lumora"});
 

@@ -202,7 +202,7 @@ TEST(QtDialogs, PictureDialogPreviewsJpegBmpAndIconFiles) {
         static_cast<QDialog*>(dialog)->accept();
     });
     const std::optional<QString> chosen = qt.runFileDialog(
-        {FileDialogKind::OpenPicture, {{"All (*.jpg;*.bmp)", "*.jpg;*.bmp"}, {"Bitmaps (*.bmp)", "*.bmp"}}, 2, {}});
+        {FileDialogKind::OpenPicture, {{"All (*.jpg;*.bmp)", "*.jpg;*.bmp"}, {"Bitmaps (*.bmp)", "*.bmp"}}, 2, {}, {}});
     EXPECT_EQ(previewed, (QStringList{"a.jpg shown", "b.bmp shown", "c.ico shown", "d.wmf none"}));
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, dir.filePath("b.bmp"));

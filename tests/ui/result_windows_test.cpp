@@ -31,9 +31,9 @@ TEST_F(ProgramTest, DisplayWindowIsCentredOnItsFirstShowingAndKeepsItsPlace) {
     EXPECT_EQ(OuterSize(FDisplay), QSize(491, 360));
     EXPECT_EQ(FDisplay->Image1->geometry(), QRect(0, 0, 161, 177));
     EXPECT_EQ(FDisplay->SpeedButton1->geometry(), QRect(328, 296, 145, 22));
-    EXPECT_EQ(FDisplay->SpeedButton1->text(), "Kembali ke Menu Utama");
+    EXPECT_EQ(FDisplay->SpeedButton1->text(), "&Kembali ke Menu Utama");
     EXPECT_EQ(FDisplay->SpeedButton2->geometry(), QRect(8, 296, 97, 22));
-    EXPECT_EQ(FDisplay->SpeedButton2->text(), "Lihat Laporan");
+    EXPECT_EQ(FDisplay->SpeedButton2->text(), "&Lihat Laporan");
 
     platform::SetOuterSize(FDisplay, 310, 270);  // as an encoding sizes it
     FDisplay->show();
@@ -42,9 +42,17 @@ TEST_F(ProgramTest, DisplayWindowIsCentredOnItsFirstShowingAndKeepsItsPlace) {
     EXPECT_EQ(FDisplay->pos(), centred);
 
     FDisplay->hide();
-    platform::SetOuterSize(FDisplay, 760, 570);
+    platform::SetOuterSize(FDisplay, 200, 100);
     FDisplay->show();
     EXPECT_EQ(FDisplay->pos(), centred);
+
+    // A larger size that would reach past the screen's edge moves the window
+    // only as far as needed to show it whole.
+    FDisplay->hide();
+    platform::SetOuterSize(FDisplay, 760, 570);
+    FDisplay->show();
+    EXPECT_EQ(FDisplay->pos(), QPoint(std::min(centred.x(), screen.width() - 760),
+                                      std::min(centred.y(), screen.height() - 570)));
 }
 
 TEST_F(ProgramTest, ADisplayWindowLargerThanTheScreenIsNotPlacedAboveOrLeftOfIt) {

@@ -82,6 +82,7 @@ TEST_F(DecodingTest, TypedTextIsTheSourceWatermarkAndLeavesNoScratchFile) {
     FLapDekode->Button1->click();
     FUtama->MetodeDCT2->trigger();
     chooseMarked(FDeDCT, "marked.bmp");
+    chooseSource(FDeDCT, "host.bmp");
     typePasswords(FDeDCT);
     FDeDCT->Memo1->setPlainText("abd");
     pressOk(FDeDCT);
@@ -138,9 +139,9 @@ TEST_F(DecodingTest, A24BitImageDecodedWithGreenReadsTheGreenBytes) {
         {2, QByteArray(5, '\0')},         // Blue: untouched, equal sums read 0
     };
     FUtama->MetodeDCT2->trigger();
-    choosePayload(FDeDCT, "pesan.txt");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.channelIndex);
+        choosePayload(FDeDCT, "pesan.txt");
         chooseMarked(FDeDCT, "marked.bmp");
         chooseSource(FDeDCT, "host.bmp");
         typePasswords(FDeDCT);
@@ -178,7 +179,9 @@ TEST_F(DecodingTest, AWrongPasswordShowsTheMeasuresWithTheUsersDecimalSeparator)
     EXPECT_NE(match.captured(1), "0");
 }
 
-TEST_F(DecodingTest, ALaterDecodingWithOnlyANewImageReusesTheRememberedChoices) {
+// After a decoding the window's rows are empty; a later decoding acts on what
+// they show, never on the files the dialogs still remember.
+TEST_F(DecodingTest, ALaterDecodingActsOnlyOnTheRowsChosenAgain) {
     writeHost8("host.bmp", 32, 32);
     WriteBytes(file("pesan.txt"), "Ok");
     writeLogo("logo.bmp", 4, 4);
@@ -193,33 +196,28 @@ TEST_F(DecodingTest, ALaterDecodingWithOnlyANewImageReusesTheRememberedChoices) 
     pressOk(FDeAdt);
     FLapDekode->Button1->click();
 
-    // A text payload: the payload and source dialogs still remember their files.
-    FUtama->MetodeAdaptif2->trigger();
-    chooseMarked(FDeAdt, "teks.bmp");
-    typePasswords(FDeAdt);
-    pressOk(FDeAdt);
-    ASSERT_TRUE(FLapDekode->isVisible());
-    EXPECT_EQ(decodedBytes(), "Ok");
-    EXPECT_EQ(FLapDekode->Memo2->toPlainText(), "Ok");
-    FLapDekode->Button1->click();
-
-    // A bitmap payload: its picture was to come from the emptied payload box.
-    FUtama->MetodeAdaptif2->trigger();
-    chooseMarked(FDeAdt, "logo_wtm.bmp");
-    choosePayload(FDeAdt, "logo.bmp");
-    chooseSource(FDeAdt, "host.bmp");
-    typePasswords(FDeAdt);
-    pressOk(FDeAdt);
-    FLapDekode->Button1->click();
+    // Only a new watermarked image: the empty rows say what is missing.
     FUtama->MetodeAdaptif2->trigger();
     chooseMarked(FDeAdt, "logo_wtm.bmp");
     typePasswords(FDeAdt);
     dialogs.clearRecord();
     pressOk(FDeAdt);
     EXPECT_EQ(dialogs.boxes(), (QList<platform::ScriptedDialogs::Box>{
-                                   {BoxKind::Error, "Berkas watermark asal belum dipilih", platform::BoxButtons::Ok}}));
+                                   {BoxKind::Warning, "Anda belum mendefinisikan watermark", platform::BoxButtons::Ok},
+                                   {BoxKind::Warning, "Anda belum mendefinisikan citra asal", platform::BoxButtons::Ok}}));
     EXPECT_TRUE(decodedFiles().isEmpty());
-    EXPECT_EQ(visibleCaptions(), QStringList{"Dekode Adaptif"});
+
+    // Chosen again, the bitmap payload decodes with both pictures.
+    choosePayload(FDeAdt, "logo.bmp");
+    chooseSource(FDeAdt, "host.bmp");
+    dialogs.clearRecord();
+    pressOk(FDeAdt);
+    ASSERT_TRUE(FLapDekode->isVisible());
+    EXPECT_TRUE(dialogs.boxes().isEmpty());
+    EXPECT_TRUE(FLapDekode->Image2->isVisible());
+    FLapDekode->Button1->click();
+    EXPECT_TRUE(decodedFiles().isEmpty());
+    EXPECT_TRUE(dialogs.scriptErrors().isEmpty());
 }
 
 TEST_F(DecodingTest, AnAudioPayloadFileLeavesTheTypedTextAsTheSourceWatermark) {

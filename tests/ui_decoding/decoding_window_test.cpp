@@ -18,6 +18,7 @@
 #include "ui/DeDCT.h"
 #include "ui/LapDekode.h"
 #include "ui/Utama.h"
+#include "ui/image_filters.h"
 #include "ui/method_state.h"
 #include "ui/platform/bevel_panel.h"
 #include "ui/platform/image_view.h"
@@ -97,7 +98,7 @@ TEST_F(DecodingTest, DctWindowHasItsRowsAndMovedControls) {
     ExpectCaption(w->Label4, "Password                          :", {24, 360});
     ExpectCaption(w->Label5, "Ukuran blok                      :", {24, 392});
     ExpectCaption(w->Label7, "Kanal                               :", {24, 424});
-    EXPECT_EQ(w->Button1->text(), "Browse");
+    EXPECT_EQ(w->Button1->text(), "Brow&se");
     EXPECT_EQ(w->Label3->font(), w->font());
     ExpectMaskedPasswordBox(w->Edit4);
     ExpectBlockSizeBox(w->ComboBox1);
@@ -122,7 +123,7 @@ TEST_F(DecodingTest, AdaptiveWindowHasItsRowsAndMovedControls) {
     ExpectCaption(w->Label6, "Password acak blok              :", {32, 368});
     ExpectCaption(w->Label4, "Ukuran blok                         :", {32, 392});
     ExpectCaption(w->Label7, "Kanal                                  :", {32, 416});
-    EXPECT_EQ(w->SpeedButton5->text(), "Browse");
+    EXPECT_EQ(w->SpeedButton5->text(), "Brow&se");
     EXPECT_EQ(w->SpeedButton5->focusPolicy(), Qt::NoFocus);
     ExpectMaskedPasswordBox(w->Edit4);
     ExpectMaskedPasswordBox(w->Edit5);
@@ -256,13 +257,15 @@ TEST_F(DecodingTest, ImagesOfTheSamePixelCountPassTheSizeCheck) {
     chooseSource(FDeAdt, "lebar.bmp");
     FDeAdt->Memo1->setPlainText("abc");
     typePasswords(FDeAdt);
+    dialogs.answer(BoxAnswer::No);  // the offer to align a copy of another size
     pressOk(FDeAdt);
     // Past the size check the extraction itself refuses two shapes it cannot
     // lay over each other; nothing is written.
-    ASSERT_EQ(dialogs.boxes().size(), 1);
-    EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::Error);
-    EXPECT_NE(dialogs.boxes()[0].text, "Ukuran watermark atau ukuran berkas tidak sesuai");
-    EXPECT_TRUE(dialogs.boxes()[0].text.contains("100")) << dialogs.boxes()[0].text.toStdString();
+    ASSERT_EQ(dialogs.boxes().size(), 2);
+    EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::Confirmation);
+    EXPECT_EQ(dialogs.boxes()[1].kind, BoxKind::Error);
+    EXPECT_NE(dialogs.boxes()[1].text, "Ukuran watermark atau ukuran berkas tidak sesuai");
+    EXPECT_TRUE(dialogs.boxes()[1].text.contains("100")) << dialogs.boxes()[1].text.toStdString();
     EXPECT_TRUE(decodedFiles().isEmpty());
     EXPECT_EQ(visibleCaptions(), QStringList{"Dekode Adaptif"});
 }
@@ -312,7 +315,7 @@ TEST_F(DecodingTest, ADecodingResetsTheWindowAndASecondOkAsksForTheImageAgain) {
     for (QLineEdit* box : {FDeAdt->Edit1, FDeAdt->Edit2, FDeAdt->Edit3, FDeAdt->Edit4, FDeAdt->Edit5})
         EXPECT_TRUE(box->text().isEmpty());
     EXPECT_TRUE(FDeAdt->Memo1->toPlainText().isEmpty());
-    EXPECT_FALSE(FDeAdt->Memo1->isEnabled());  // keeps the state the text payload gave it
+    EXPECT_TRUE(FDeAdt->Memo1->isEnabled());  // with the payload row empty it takes typing again
     EXPECT_TRUE(FDeAdt->Image1->isHidden());
     EXPECT_FALSE(FDeAdt->ComboBox2->isEnabled());
     EXPECT_EQ(FDeAdt->ComboBox2->currentIndex(), 0);
@@ -325,7 +328,9 @@ TEST_F(DecodingTest, ADecodingResetsTheWindowAndASecondOkAsksForTheImageAgain) {
     typePasswords(FDeAdt);
     dialogs.clearRecord();
     pressOk(FDeAdt);
-    EXPECT_EQ(dialogs.boxes(), Boxes{Warning("Anda belum mendefinisikan citra penampung")});
+    EXPECT_EQ(dialogs.boxes(), (Boxes{Warning("Anda belum mendefinisikan citra penampung"),
+                                      Warning("Anda belum mendefinisikan watermark"),
+                                      Warning("Anda belum mendefinisikan citra asal")}));
 
     // The image released by one decoding window is no image for the other either.
     FDeDCT->OpenPictureDialog1.setFileName(file("marked.bmp"));

@@ -112,6 +112,7 @@ TEST_F(ProgramPathsTest, ADecodingWhileAnotherReportIsOpenLeavesNoFileBehind) {
     // Ctrl+F5 from the report: decode again before closing the first report.
     press(FLapDekode, Keys(Qt::CTRL | Qt::Key_F5));
     chooseMarked(FDeDCT, "marked.bmp");
+    chooseSource(FDeDCT, "host.bmp");
     typePasswords(FDeDCT);
     FDeDCT->Memo1->setPlainText("Hi");
     pressOk(FDeDCT);

@@ -6,19 +6,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "core/bmp.h"
 #include "core/password_bytes.h"
+#include "core/store_mode.h"
 #include "dct/dct_embed.h"
 #include "encoding_fixture.h"
 #include "fixture_files.h"
 #include "pipeline/refusal.h"
+#include "ui/Display.h"
 #include "ui/EnAdt.h"
 #include "ui/EnDCT.h"
 #include "ui/Utama.h"
+#include "ui/image_filters.h"
 #include "ui/method_state.h"
 #include "ui/platform/bevel_panel.h"
 #include "ui/platform/image_view.h"
@@ -124,7 +128,7 @@ TEST_F(EncodingTest, BothWindowsAddTheirBoxesAndMoveTheTemplatesControls) {
         EXPECT_EQ(comboBox1(w)->currentText(), "8");
     }
     const auto& save = FEnDCT->SaveDialog1.filters();
-    EXPECT_EQ(save, (QList<platform::FileFilter>{{".bmp", "*.bmp"}}));
+    EXPECT_EQ(save, SavePictureFilters());
     EXPECT_EQ(FEnAdt->SaveDialog1.filters(), save);
 }
 
@@ -167,13 +171,45 @@ TEST_P(EncodingWindows, EveryFailingCheckShowsItsOwnWarningAndNothingRuns) {
     EXPECT_EQ(folderFiles(), (QStringList{"host24.bmp", "host8.bmp", "kecil.bmp", "lagu.wav", "pesan.txt"}));
 }
 
-TEST_P(EncodingWindows, AReleasedHostImageCountsAsNotChosen) {
+// A window acts on the image its own row names: released by a decoding, or
+// replaced by another window, it is read again from that name; a file that is
+// gone by then ends the action with its load error.
+TEST_P(EncodingWindows, TheImageTheRowNamesIsReloadedWhenTheSharedOneIsAnother) {
+    WriteBitmap8(file("lain.bmp"), 48, 48);
+    const Raster own = LoadBitmap(platform::LocalPath(file("host8.bmp")));
     chooseImage(window, "host8.bmp");
     choosePayload(window, "pesan.txt");
     typeSettings(window);
     ReleaseHostBitmap();  // as a decoding does
+    pressOk(window, file("hasil.bmp"));
+    EXPECT_EQ(dialogs.log().last(), "Information: Citra berwatermark telah disimpan dengan nama : " + file("hasil.bmp"));
+    EXPECT_EQ(LoadBitmap(platform::LocalPath(file("hasil.bmp"))).width(), own.width());
+
+    window = open(GetParam());
+    chooseImage(window, "host8.bmp");
+    choosePayload(window, "pesan.txt");
+    typeSettings(window);
+    // The other encoding window loads its own image into the shared one.
+    TFTemplate* other = GetParam() == Window::Dct ? static_cast<TFTemplate*>(FEnAdt) : FEnDCT;
+    dialogs.choose(file("lain.bmp"));
+    other->SpeedButton1->click();
+    ASSERT_EQ(HostBitmap->width(), 48);
+    pressOk(window, file("hasil2.bmp"));
+    EXPECT_EQ(LoadBitmap(platform::LocalPath(file("hasil2.bmp"))).width(), own.width());
+    EXPECT_EQ(platform::OuterSize(FDisplay).height(), own.height() + 70);
+
+    window = open(GetParam());
+    chooseImage(window, "host8.bmp");
+    choosePayload(window, "pesan.txt");
+    typeSettings(window);
+    ReleaseHostBitmap();
+    ASSERT_TRUE(QFile::remove(file("host8.bmp")));
+    dialogs.clearRecord();
     pressOk(window);
-    EXPECT_EQ(dialogs.log(), (QStringList{"Picture dialog", "Open dialog", Warning(kNoImage)}));
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_EQ(dialogs.boxes().front().kind, platform::BoxKind::Error);
+    EXPECT_TRUE(dialogs.boxes().front().text.contains("host8.bmp"));
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_P(EncodingWindows, TypedTextWithoutAPayloadFileIsEmbeddedWithoutAScratchFileLeft) {
@@ -191,6 +227,7 @@ TEST_P(EncodingWindows, TypedTextWithoutAPayloadFileIsEmbeddedWithoutAScratchFil
 
     // The next text typed is the next payload, whatever the last one was.
     open(GetParam());
+    chooseImage(window, "host8.bmp");  // the encoding emptied the image row
     QTest::keyClicks(window->Memo1, "xy");
     typeSettings(window);
     pressOk(window, file("hasil2.bmp"));
@@ -251,12 +288,13 @@ TEST_P(EncodingWindows, OneBitBeyondTheCapacityClearsThePayloadRowAndKeepsTheIma
     EXPECT_FALSE(edit3(window)->text().isEmpty());
     EXPECT_TRUE(window->isVisible());
 
-    // A text payload's preview is cleared instead; the memo stays disabled.
+    // A text payload's preview is cleared instead, and with the payload row
+    // empty the memo takes typing again.
     choosePayload(window, "pesan.txt");
     ASSERT_FALSE(window->Memo1->isEnabled());
     pressOk(window);
     EXPECT_TRUE(window->Memo1->toPlainText().isEmpty());
-    EXPECT_FALSE(window->Memo1->isEnabled());
+    EXPECT_TRUE(window->Memo1->isEnabled());
     EXPECT_FALSE(window->OpenDialog1.hasFileName());
     EXPECT_EQ(folderFiles(), (QStringList{"host24.bmp", "host8.bmp", "kecil.bmp", "lagu.wav", "lima.bmp", "pesan.txt"}));
 }
@@ -319,8 +357,6 @@ TEST_F(EncodingTest, TheDctStrengthMustBeAWholeNumberOfAnySign) {
     WriteBitmap8(file("host8.bmp"), 32, 32);
     WriteBytes(file("pesan.txt"), "Hi");
     TFTemplate* window = open(Window::Dct);
-    chooseImage(window, "host8.bmp");
-    choosePayload(window, "pesan.txt");
 
     const struct {
         const char* strength;
@@ -330,6 +366,10 @@ TEST_F(EncodingTest, TheDctStrengthMustBeAWholeNumberOfAnySign) {
     int saved = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.strength);
+        if (window->Edit1->text().isEmpty()) {  // an encoding empties the rows
+            chooseImage(window, "host8.bmp");
+            choosePayload(window, "pesan.txt");
+        }
         dialogs.clearRecord();
         FEnDCT->Edit3->setText(c.strength);
         const QString out = file(QStringLiteral("hasil%1.bmp").arg(saved));
@@ -367,6 +407,33 @@ TEST_F(EncodingTest, AShortDctPayloadReachesTheEmbeddingPaddedToTheCapacity) {
     EmbedDct8(expected, 7, padded, PasswordToBytes(kDctPassword), 10);
     EXPECT_TRUE(LoadBitmap(platform::LocalPath(file("hasil.bmp"))).sameContent(expected));
     EXPECT_TRUE(FEnDCT->WatermarkedBitmap.sameContent(expected));
+}
+
+// "StoreMode=wrap" in the settings file (no window shows it) makes the
+// windows store values past 0..255 as their low 8 bits, as the command line's
+// --store wrap does; without it they saturate.
+TEST_F(EncodingTest, TheStoreModeSettingSelectsWrapping) {
+    WriteBitmap8(file("host512.bmp"), 512, 512);  // every grey level, 255 beside 0
+    writeLogo("sepuluh.bmp", 10, 1);
+    const Raster host = LoadBitmap(platform::LocalPath(file("host512.bmp")));
+    const auto expected = [&](StoreMode store) {
+        Raster image = host;
+        BlockSize = 8;
+        EmbedDct8(image, 7, WatermarkBits + std::string(4086, '1'), PasswordToBytes(kDctPassword), 10, store);
+        return image;
+    };
+    QSettings(QStringLiteral("Lumora"), QStringLiteral("Lumora")).setValue(QStringLiteral("StoreMode"), "wrap");
+    TFTemplate* window = open(Window::Dct);
+    chooseImage(window, "host512.bmp");
+    choosePayload(window, "sepuluh.bmp");
+    typeSettings(window);
+    pressOk(window, file("hasil.bmp"));
+    QSettings(QStringLiteral("Lumora"), QStringLiteral("Lumora")).remove(QStringLiteral("StoreMode"));
+
+    ASSERT_EQ(WatermarkBits.size(), 10u);
+    const Raster wrapped = expected(StoreMode::Wrap);
+    ASSERT_FALSE(wrapped.sameContent(expected(StoreMode::Saturate)));  // the host has values that leave 0..255
+    EXPECT_TRUE(LoadBitmap(platform::LocalPath(file("hasil.bmp"))).sameContent(wrapped));
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // save, the display window, the information box, the resets and the report;
 // and the saved file against what lumora-cli embed writes.
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <cmath>
 
 #include "core/bmp.h"
+#include "core/image_file.h"
 #include "encoding_fixture.h"
 #include "fixture_files.h"
 #include "metrics/metrics.h"
@@ -20,6 +23,7 @@
 #include "ui/EnDCT.h"
 #include "ui/LapEnkode.h"
 #include "ui/Utama.h"
+#include "ui/image_filters.h"
 #include "ui/method_state.h"
 #include "ui/platform/image_view.h"
 #include "ui/platform/local_path.h"
@@ -77,10 +81,11 @@ TEST_P(EncodingResult, ACompletedEncodingSavesShowsReportsAndResetsTheWindow) {
     EXPECT_EQ(visibleCaptions(), (QStringList{"Citra Berwatermark", "Lumora"}));
     EXPECT_EQ(FDisplay->Image1->picture().size(), QSize(64, 48));
 
-    // The reset: boxes empty, but the dialogs remember and the image stays.
+    // The reset: boxes empty (the dialogs keep their names as where they
+    // start), and the memo that showed the text payload takes typing again.
     for (QLineEdit* box : {window->Edit1, window->Edit2, edit3(window), edit4(window)}) EXPECT_TRUE(box->text().isEmpty());
     EXPECT_TRUE(window->Memo1->toPlainText().isEmpty());
-    EXPECT_FALSE(window->Memo1->isEnabled());  // the text payload had disabled it
+    EXPECT_TRUE(window->Memo1->isEnabled());
     EXPECT_TRUE(window->Image1->isHidden());
     EXPECT_FALSE(window->ComboBox2->isEnabled());
     EXPECT_EQ(window->ComboBox2->currentIndex(), 1);
@@ -91,22 +96,34 @@ TEST_P(EncodingResult, ACompletedEncodingSavesShowsReportsAndResetsTheWindow) {
     EXPECT_EQ(FLapEnkode->Edit1->text(), platform::GeneralNumberText(encodePsnr()));
     EXPECT_EQ(FLapEnkode->Edit2->text(), QString::number(elapsedMs()));
 
-    // Opened again, the settings alone make the checks pass.
+    // Opened again with its boxes empty, the window has nothing chosen: it
+    // never acts on a file it does not show.
     open(GetParam());
     typeSettings(window);
     dialogs.clearRecord();
-    pressOk(window, file("lagi.bmp"));
-    EXPECT_EQ(dialogs.log(), (QStringList{"Save dialog", kSavedAs + file("lagi.bmp")}));
-    EXPECT_EQ(bytesOf(file("lagi.bmp")), bytesOf(file("hasil.bmp")));
+    pressOk(window);
+    EXPECT_EQ(dialogs.log(), (QStringList{"Warning: Anda belum mendefinisikan citra penampung",
+                                          "Warning: Anda belum mendefinisikan watermark"}));
+    EXPECT_FALSE(QFile::exists(file("lagi.bmp")));
 }
 
-TEST_P(EncodingResult, TheSaveDialogProposesTheHostNameWithWtm) {
+TEST_P(EncodingResult, TheSaveDialogProposesTheHostNameWithWtmInTheHostsFormat) {
     WriteBitmap8(file("lena.bmp"), 64, 64);
     WriteBitmap8(file("foto.lama.bmp"), 64, 64);
+    WriteBitmap24(file("pantai.png"), 64, 48);
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(90, 140, 200));
+    ASSERT_TRUE(photo.save(file("kamera.jpg")));
+    // A JPEG host proposes PNG: never a lossy output.
     const struct {
         const char* host;
         const char* base;
-    } cases[] = {{"lena.bmp", "lena_wtm"}, {"foto.lama.bmp", "foto_wtm"}};
+        const char* ext;
+        ImageFormat format;
+    } cases[] = {{"lena.bmp", "lena_wtm", ".bmp", ImageFormat::Bmp},
+                 {"foto.lama.bmp", "foto_wtm", ".bmp", ImageFormat::Bmp},
+                 {"pantai.png", "pantai_wtm", ".png", ImageFormat::Png},
+                 {"kamera.jpg", "kamera_wtm", ".png", ImageFormat::Png}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host);
         open(GetParam());
@@ -115,16 +132,18 @@ TEST_P(EncodingResult, TheSaveDialogProposesTheHostNameWithWtm) {
         typeSettings(window);
         dialogs.clearRecord();
         // The user confirms the proposal unchanged.
-        const QString proposal = file(c.base) + (dct() ? ".bmp" : "");
+        const QString proposal = file(c.base) + (dct() ? c.ext : "");
         pressOk(window, proposal);
 
         ASSERT_EQ(dialogs.dialogs().size(), 1);
         const auto& request = dialogs.dialogs()[0];
         EXPECT_EQ(request.kind, FileDialogKind::Save);
         EXPECT_EQ(request.fileName, proposal);
-        EXPECT_EQ(request.filters, (QList<platform::FileFilter>{{".bmp", "*.bmp"}}));
-        EXPECT_TRUE(QFile::exists(file(c.base) + ".bmp"));
-        EXPECT_EQ(dialogs.log().last(), kSavedAs + file(c.base) + ".bmp");
+        EXPECT_EQ(request.filters, SavePictureFilters());
+        const QString saved = file(c.base) + c.ext;
+        ASSERT_TRUE(QFile::exists(saved));
+        EXPECT_EQ(ImageFileFormat(LocalPath(saved)), c.format);
+        EXPECT_EQ(dialogs.log().last(), kSavedAs + saved);
     }
     EXPECT_FALSE(QFile::exists(file("lena_wtm")));
 }
@@ -143,6 +162,8 @@ TEST_P(EncodingResult, ACancelledSaveEndsTheActionWithNothingWrittenOrShown) {
     WriteBitmap24(file("host24_wtm.bmp"), 8, 8);
     const QByteArray existing = bytesOf(file("host24_wtm.bmp"));
     open(GetParam());
+    chooseImage(window, "host24.bmp");
+    choosePayload(window, "pesan.txt");
     typeSettings(window);
     dialogs.clearRecord();
     dialogs.cancelDialog();
@@ -174,39 +195,50 @@ TEST_P(EncodingResult, AFailedSaveShowsTheErrorAndKeepsTheWindow) {
     EXPECT_TRUE(FLapEnkode->Edit1->text().isEmpty());
 }
 
-// The display window: unscaled up to 999 x 599 pixels, else a stretched
-// 750 x 500 view; the buttons sit at the bottom of whatever size it gets.
+// The display window: unscaled up to 999 x 599 pixels, else scaled down in
+// proportion to fit a 750 x 500 view; never narrower than its two buttons side
+// by side, a narrow picture centred; the buttons sit at the bottom of whatever
+// size it gets, and the whole window stays on the screen.
 TEST_F(EncodingTest, TheDisplayWindowIsSizedForTheHostImage) {
     WriteBytes(file("pesan.txt"), "Hi");
     const struct {
         int width, height;
         QSize outer, view;
+        QPoint viewAt;
         bool stretched;
         QPoint back, report;
     } cases[] = {
-        {300, 200, {310, 270}, {300, 200}, false, {150, 208}, {10, 208}},
-        {999, 599, {1009, 669}, {999, 599}, false, {849, 607}, {10, 607}},
-        {1000, 500, {760, 570}, {750, 500}, true, {600, 508}, {10, 508}},
+        {300, 200, {310, 270}, {300, 200}, {0, 0}, false, {150, 208}, {10, 208}},
+        {999, 599, {1009, 669}, {999, 599}, {0, 0}, false, {849, 607}, {10, 607}},
+        {1000, 500, {760, 445}, {750, 375}, {0, 0}, true, {600, 383}, {10, 383}},
+        {2000, 1500, {676, 570}, {666, 500}, {0, 0}, true, {516, 508}, {10, 508}},
+        // Stretching stays on once set; a view the size of its picture shows no change.
+        {32, 32, {283, 102}, {32, 32}, {120, 0}, true, {123, 40}, {10, 40}},
+        {100, 40, {283, 110}, {100, 40}, {86, 0}, true, {123, 48}, {10, 48}},
     };
     TFTemplate* window = open(Window::Dct);
-    choosePayload(window, "pesan.txt");
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
         const QString host = QStringLiteral("host_%1x%2.bmp").arg(c.width).arg(c.height);
         WriteBitmap8(file(host), c.width, c.height);
         open(Window::Dct);
         chooseImage(window, host);
+        choosePayload(window, "pesan.txt");
         typeSettings(window);
         pressOk(window, file("hasil_" + host));
 
         EXPECT_EQ(OuterSize(FDisplay), c.outer);
-        EXPECT_EQ(FDisplay->Image1->pos(), QPoint(0, 0));
+        EXPECT_EQ(FDisplay->Image1->pos(), c.viewAt);
         EXPECT_EQ(FDisplay->Image1->size(), c.view);
         EXPECT_EQ(FDisplay->Image1->stretch(), c.stretched);
         EXPECT_EQ(FDisplay->Image1->picture().size(), QSize(c.width, c.height));
         EXPECT_EQ(FDisplay->SpeedButton1->pos(), c.back);
         EXPECT_EQ(FDisplay->SpeedButton2->pos(), c.report);
         EXPECT_TRUE(FDisplay->isVisible());
+        const QRect screen = FDisplay->screen()->availableGeometry();
+        if (c.outer.width() <= screen.width() && c.outer.height() <= screen.height()) {
+            EXPECT_TRUE(screen.contains(QRect(FDisplay->pos(), c.outer))) << FDisplay->pos().x();
+        }
         FDisplay->SpeedButton1->click();
     }
     EXPECT_TRUE(dialogs.scriptErrors().isEmpty());

@@ -32,6 +32,7 @@ struct FileDialogRequest {
     QList<FileFilter> filters;
     int filterIndex = 1;  // the preselected entry, counted from 1
     QString fileName;     // the name shown in the dialog at the start
+    QString folder;       // where the dialog starts when fileName is empty
 };
 
 class Dialogs {

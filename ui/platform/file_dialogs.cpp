@@ -3,13 +3,27 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "ui/platform/settings.h"
+
 namespace lumora::platform {
+namespace {
+
+QString FolderSettingKey(FileDialogKind kind) {
+    switch (kind) {
+        case FileDialogKind::Open: return QStringLiteral("Folders/Open");
+        case FileDialogKind::OpenPicture: return QStringLiteral("Folders/OpenPicture");
+        case FileDialogKind::Save: return QStringLiteral("Folders/Save");
+    }
+    return QStringLiteral("Folders/Open");
+}
+
+}  // namespace
 
 FileDialog::FileDialog(FileDialogKind kind, QList<FileFilter> filters, int filterIndex)
     : kind_(kind), filters_(std::move(filters)), filterIndex_(filterIndex) {}
 
 bool FileDialog::execute() {
-    FileDialogRequest request{kind_, filters_, filterIndex_, fileName_};
+    FileDialogRequest request{kind_, filters_, filterIndex_, fileName_, LastFolder(kind_)};
     for (;;) {
         const std::optional<QString> answer = CurrentDialogs().runFileDialog(request);
         if (!answer || answer->isEmpty()) return false;
@@ -19,10 +33,20 @@ bool FileDialog::execute() {
             continue;
         }
         fileName_ = chosen;
-        QDir::setCurrent(QFileInfo(chosen).absolutePath());
+        if (kind_ != FileDialogKind::Save) EnterFolderOf(kind_, chosen);
         return true;
     }
 }
+
+QString LastFolder(FileDialogKind kind) { return ProgramSettings().value(FolderSettingKey(kind)).toString(); }
+
+void EnterFolderOf(FileDialogKind kind, const QString& file) {
+    const QString folder = QFileInfo(file).absolutePath();
+    QDir::setCurrent(folder);
+    ProgramSettings().setValue(FolderSettingKey(kind), folder);
+}
+
+void SaveDialog::noteSaved() { EnterFolderOf(FileDialogKind::Save, fileName()); }
 
 QString OverwriteQuestion(const QString& path) {
     return QStringLiteral("Berkas %1 sudah ada.\nTimpa berkas tersebut?").arg(QDir::toNativeSeparators(path));

@@ -1,8 +1,12 @@
 // Dialog objects: a file dialog with its filter that remembers the full path
-// of the last file chosen through it until that name is cleared. Confirming a
-// dialog makes the chosen file's folder the process's current directory, so
-// scratch and decoded files land beside the last file chosen. Cancelling
-// changes nothing, not even the remembered name.
+// of the last file chosen through it until that name is cleared. Confirming an
+// open dialog makes the chosen file's folder the process's current directory,
+// so scratch and decoded files land beside the last file chosen; a save
+// dialog does so only once the file has been saved (noteSaved), so a folder
+// that cannot be written never becomes the working folder. The last folder of
+// each dialog kind is kept in the settings file and is where the dialog starts
+// when it proposes no file. Cancelling changes nothing, not even the
+// remembered name.
 #pragma once
 
 #include <QList>
@@ -68,12 +72,21 @@ public:
     const QString& defaultExt() const { return defaultExt_; }
     void setDefaultExt(const QString& ext) { defaultExt_ = ext; }
 
+    // The chosen file has been written: its folder becomes the working folder.
+    void noteSaved();
+
 protected:
     QString confirm(const QString& path) override;
 
 private:
     QString defaultExt_;
 };
+
+// The last folder confirmed through a dialog of `kind`, from the settings
+// file; empty when there is none.
+QString LastFolder(FileDialogKind kind);
+// Makes the folder of `file` the current directory and the last folder of `kind`.
+void EnterFolderOf(FileDialogKind kind, const QString& file);
 
 // The question a save dialog asks before replacing `path`.
 QString OverwriteQuestion(const QString& path);

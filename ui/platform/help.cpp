@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -12,6 +11,7 @@
 
 #include "ui/platform/application.h"
 #include "ui/platform/dialogs.h"
+#include "ui/platform/settings.h"
 
 #ifndef LUMORA_HELP_BASE_FROM_BINDIR
 #define LUMORA_HELP_BASE_FROM_BINDIR "../share/lumora"
@@ -22,8 +22,6 @@ namespace {
 
 constexpr auto kSettingKey = "HelpBaseDir";
 constexpr auto kBookInBase = "help/HelpFile.html";
-
-QSettings ProgramSettings() { return QSettings(QStringLiteral("Lumora"), QStringLiteral("Lumora")); }
 
 class HelpWindowImpl : public QWidget {
 public:

@@ -89,7 +89,11 @@ std::optional<QString> QtDialogs::runFileDialog(const FileDialogRequest& request
                               : 0;
         dialog.selectNameFilter(nameFilters[index]);
     }
-    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    if (!request.fileName.isEmpty()) {
+        dialog.selectFile(request.fileName);
+    } else if (!request.folder.isEmpty()) {
+        dialog.setDirectory(request.folder);
+    }
     if (request.kind == FileDialogKind::OpenPicture) AttachPicturePreview(dialog);
 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

@@ -6,8 +6,13 @@
 #include <QStringDecoder>
 #include <QTextDocument>
 #include <array>
+#include <optional>
+#include <string>
 
 #include "core/errors.h"
+#include "core/posix_file.h"
+#include "payload/payload_reader.h"
+#include "ui/platform/local_path.h"
 
 namespace lumora::platform {
 namespace {
@@ -49,14 +54,20 @@ QString DecodeText(const QByteArray& bytes) {
 }
 
 void LoadLines(QPlainTextEdit* memo, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The payload reader's own checks: a regular file of at most the text
+    // payload limit, so that a FIFO never blocks and a device never fills memory.
+    const std::string local = LocalPath(path);
+    const std::optional<std::string> bytes = ReadTextPayloadFile(local);
+    if (!bytes) {
+        const posix::ReadableFile file = posix::OpenForReading(local);
+        const QString reason = !file.opened()   ? QString::fromStdString(posix::DescribeErrno(file.error))
+                               : file.folder() ? QStringLiteral("nama itu adalah sebuah folder")
+                                               : QStringLiteral("bukan berkas biasa");
         throw IoError(QStringLiteral("Berkas teks %1 tidak dapat dibaca: %2")
-                          .arg(QDir::toNativeSeparators(path),
-                               file.exists() ? QStringLiteral("akses ditolak atau berkas sedang dipakai")
-                                             : QStringLiteral("berkas tidak ditemukan"))
+                          .arg(QDir::toNativeSeparators(path), reason)
                           .toStdString());
-    SetLines(memo, file.readAll());
+    }
+    SetLines(memo, QByteArray::fromStdString(*bytes));
 }
 
 void SetLines(QPlainTextEdit* memo, const QByteArray& bytes) {

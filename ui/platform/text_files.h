@@ -15,8 +15,10 @@ namespace lumora::platform {
 
 QString DecodeText(const QByteArray& bytes);
 
-// Replaces the memo's text by the lines of a text file. Throws IoError naming
-// the file when it cannot be read; the memo is then unchanged.
+// Replaces the memo's text by the lines of a text file, read with the checks
+// of a text payload: a file that is not a regular file (a FIFO, a device, a
+// folder) or cannot be opened throws IoError naming the file, a file above
+// the text payload limit throws LoadError; the memo is then unchanged.
 void LoadLines(QPlainTextEdit* memo, const QString& path);
 
 // Replaces the memo's text by the lines of a text file's bytes, as LoadLines

@@ -1,0 +1,133 @@
+#include "align/error_map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "align/raster_mat.h"
+#include "core/errors.h"
+#include "core/image_file.h"
+
+namespace lumora::align {
+
+namespace {
+
+const cv::Vec3f kRed(40, 40, 230);
+const cv::Vec3f kGrey(150, 150, 150);
+constexpr float kDim = 0.45f;
+constexpr int kCaptionHeight = 28;
+// Read bits a density window should hold, so that one wrong bit does not light it up.
+constexpr double kBitsPerWindow = 30;
+
+cv::Mat Dimmed(const AlignedExtraction& e) {
+    cv::Mat picture;
+    ToBgr(e.image).convertTo(picture, CV_32FC3, kDim);
+    const cv::Mat covered(e.image.height(), e.image.width(), CV_8UC1, const_cast<std::uint8_t*>(e.covered.data()));
+    picture.setTo(cv::Scalar(kGrey[0], kGrey[1], kGrey[2]) * kDim, covered == 0);
+    return picture;
+}
+
+void Tint(cv::Mat& picture, cv::Rect block, const cv::Vec3f& colour, float weight) {
+    const cv::Rect inside = block & cv::Rect(0, 0, picture.cols, picture.rows);
+    for (int y = inside.y; y < inside.y + inside.height; ++y) {
+        cv::Vec3f* p = picture.ptr<cv::Vec3f>(y);
+        for (int x = inside.x; x < inside.x + inside.width; ++x) p[x] = p[x] * (1 - weight) + colour * weight;
+    }
+}
+
+cv::Mat BlockPanel(const AlignedExtraction& e) {
+    cv::Mat panel = Dimmed(e);
+    const BitReadout& r = e.readout;
+    for (std::size_t j = 0; j < r.blocks.size(); ++j) {
+        const cv::Rect block(r.blocks[j].x, r.blocks[j].y, r.block, r.block);
+        if (r.erased[j] != 0) {
+            Tint(panel, block, kGrey, 0.8f);
+        } else if (j < r.read.size() && r.read[j] != r.expected[j]) {
+            Tint(panel, block, kRed, 0.75f);
+        }
+    }
+    return panel;
+}
+
+cv::Mat DensityPanel(const AlignedExtraction& e) {
+    const BitReadout& r = e.readout;
+    const int cols = std::max(1, e.image.width() / r.block), rows = std::max(1, e.image.height() / r.block);
+    cv::Mat wrong = cv::Mat::zeros(rows, cols, CV_32F), read = cv::Mat::zeros(rows, cols, CV_32F);
+    std::int64_t readCount = 0;
+    for (std::size_t j = 0; j < r.blocks.size(); ++j) {
+        if (r.erased[j] != 0 || j >= r.read.size()) continue;
+        const int c = std::min(cols - 1, r.blocks[j].x / r.block), b = std::min(rows - 1, r.blocks[j].y / r.block);
+        read.at<float>(b, c) += 1;
+        wrong.at<float>(b, c) += r.read[j] != r.expected[j] ? 1.f : 0.f;
+        ++readCount;
+    }
+    const double perBlock = static_cast<double>(std::max<std::int64_t>(readCount, 1)) / (cols * rows);
+    const double sigma = std::clamp(std::sqrt(kBitsPerWindow / (2 * CV_PI * perBlock)), 1.5,
+                                    std::max(1.5, std::min(cols, rows) / 4.0));
+    cv::GaussianBlur(wrong, wrong, cv::Size(0, 0), sigma, sigma, cv::BORDER_CONSTANT);
+    cv::GaussianBlur(read, read, cv::Size(0, 0), sigma, sigma, cv::BORDER_CONSTANT);
+    cv::Mat share = wrong / cv::max(read, 1e-3f);
+    // Where hardly any bit was read nearby the share means nothing.
+    share.setTo(0, read < 0.25f * kBitsPerWindow / (2 * CV_PI * sigma * sigma));
+    cv::Mat full;
+    cv::resize(share, full, cv::Size(e.image.width(), e.image.height()), 0, 0, cv::INTER_LINEAR);
+
+    cv::Mat panel = Dimmed(e);
+    for (int y = 0; y < panel.rows; ++y) {
+        const float* s = full.ptr<float>(y);
+        cv::Vec3f* p = panel.ptr<cv::Vec3f>(y);
+        for (int x = 0; x < panel.cols; ++x) {
+            // 0.1 -> dark red, 0.5 -> yellow; weight grows with the share.
+            const float t = std::clamp((s[x] - 0.1f) / 0.4f, 0.f, 1.f);
+            if (s[x] < 0.1f) continue;
+            const cv::Vec3f heat(0, 80 + 175 * t, 255);
+            const float weight = 0.45f + 0.45f * t;
+            p[x] = p[x] * (1 - weight) + heat * weight;
+        }
+    }
+    return panel;
+}
+
+void Caption(cv::Mat& canvas, int width) {
+    const int y = canvas.rows - kCaptionHeight;
+    canvas(cv::Rect(0, y, canvas.cols, kCaptionHeight)).setTo(cv::Scalar(255, 255, 255));
+    // Small pictures get a smaller caption, so that it fits under its panel.
+    const double font = std::clamp(width / 700.0, 0.3, 0.45);
+    int x = 6;
+    auto swatch = [&](const cv::Scalar& colour, const std::string& label) {
+        cv::rectangle(canvas, cv::Rect(x, y + 8, 12, 12), colour, cv::FILLED);
+        cv::putText(canvas, label, cv::Point(x + 16, y + 19), cv::FONT_HERSHEY_SIMPLEX, font, cv::Scalar(0, 0, 0), 1,
+                    cv::LINE_AA);
+        int baseline = 0;
+        x += 16 + cv::getTextSize(label, cv::FONT_HERSHEY_SIMPLEX, font, 1, &baseline).width + 12;
+    };
+    swatch(cv::Scalar(40, 40, 230), "bit salah");
+    swatch(cv::Scalar(150, 150, 150), "terhapus");
+    x = width + 6;
+    swatch(cv::Scalar(0, 80, 255), "10 %");
+    swatch(cv::Scalar(0, 255, 255), "50 % bit salah di sekitarnya");
+}
+
+}  // namespace
+
+cv::Mat DrawErrorMap(const AlignedExtraction& extraction) {
+    CV_Assert(extraction.extracted);
+    const cv::Mat left = BlockPanel(extraction), right = DensityPanel(extraction);
+    const int gap = 6;
+    cv::Mat canvas(left.rows + kCaptionHeight, left.cols * 2 + gap, CV_8UC3, cv::Scalar(255, 255, 255));
+    left.convertTo(canvas(cv::Rect(0, 0, left.cols, left.rows)), CV_8UC3);
+    right.convertTo(canvas(cv::Rect(left.cols + gap, 0, right.cols, right.rows)), CV_8UC3);
+    Caption(canvas, left.cols + gap);
+    return canvas;
+}
+
+void SaveErrorMapPng(const cv::Mat& map, const std::string& path) {
+    CV_Assert(map.type() == CV_8UC3);
+    if (!SaveNewImageAs(RasterFromBgr(map), path, ImageFormat::Png)) {
+        throw IoError("Berkas " + path + " sudah ada; peta galat tidak ditulis di atasnya");
+    }
+}
+
+}  // namespace lumora::align

@@ -1,0 +1,33 @@
+// The error map: a picture of where the bits of an extraction came back
+// wrong, to show which regions of a suspect image were altered.
+//
+// Two panels side by side, both over the read image dimmed to 45 %:
+// - left, block by block: a block whose bit came back wrong tinted red, an
+//   erased block (not wholly covered by the suspect) grey, a correct block left
+//   as it is;
+// - right, the density of wrong bits: the share of wrong bits among the bits
+//   read nearby, smoothed over a Gaussian window wide enough to hold about 30
+//   read bits (the bits are spread pseudo-randomly, so single wrong blocks say
+//   little, but an altered region gathers them). Yellow at half wrong (what
+//   an unrelated region gives), dark red at a tenth, clear below that.
+// A caption strip under the panels says what the colours mean.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "align/aligned_extraction.h"
+
+namespace lumora::align {
+
+// `extraction` must be extracted (ExtractAligned's `extracted`).
+cv::Mat DrawErrorMap(const AlignedExtraction& extraction);
+
+// Writes the map (CV_8UC3) to a PNG file, never over an existing file.
+// Throws IoError naming the file.
+void SaveErrorMapPng(const cv::Mat& map, const std::string& path);
+
+}  // namespace lumora::align

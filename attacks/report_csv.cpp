@@ -1,0 +1,47 @@
+#include "attacks/report_csv.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace lumora {
+
+namespace {
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+}  // namespace
+
+std::string ReportNumber(double value) {
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    return FormatStrength(value);
+}
+
+std::string RowRemark(const AttackOutcome& row) {
+    if (!row.done) return "dibatalkan";
+    if (!row.extractable) return "tidak dapat diekstrak tanpa penyelarasan";
+    if (!row.bitErrorPercent) return "semua bit terhapus";
+    return "";
+}
+
+std::string ReportCsv(const RobustnessReport& report) {
+    std::ostringstream csv;
+    csv << "serangan,kekuatan,label,psnr_db,bit,bit_terhapus,bit_salah,galat_persen,lolos,keterangan\n";
+    for (const AttackOutcome& row : report.rows) {
+        csv << (row.family ? std::string(row.family->id) : "tanpa") << ','
+            << (row.family ? FormatStrength(row.strength) : "") << ',' << CsvField(AttackLabel(row)) << ','
+            << (row.psnr ? ReportNumber(*row.psnr) : "") << ',' << row.bits << ',' << row.erased << ','
+            << (row.bitErrorPercent ? std::to_string(row.errors) : "") << ',' << (row.bitErrorPercent ? ReportNumber(*row.bitErrorPercent) : "") << ','
+            << (Passes(row, report.thresholdPercent) ? 1 : 0) << ',' << CsvField(RowRemark(row)) << '\n';
+    }
+    return csv.str();
+}
+
+}  // namespace lumora

@@ -1,0 +1,24 @@
+// The robustness report as CSV: one line per row of the report, a header
+// line first, "," between fields, "." in numbers, texts quoted where needed.
+// Columns: serangan (command-line name, "tanpa" for the untouched image),
+// kekuatan, label, psnr_db ("inf" when identical), bit, bit_terhapus,
+// bit_salah, galat_persen (empty when nothing could be read), lolos (1/0),
+// keterangan (why a row has no figures).
+#pragma once
+
+#include <string>
+
+#include "attacks/robustness_run.h"
+
+namespace lumora {
+
+std::string ReportCsv(const RobustnessReport& report);
+
+// Number text shared by the reports: up to 15 significant digits, "." as
+// separator, "inf" for +infinity.
+std::string ReportNumber(double value);
+
+// Why a row has no bit error figure, or an empty string when it has one.
+std::string RowRemark(const AttackOutcome& row);
+
+}  // namespace lumora

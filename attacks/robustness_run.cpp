@@ -1,0 +1,238 @@
+#include "attacks/robustness_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "core/errors.h"
+#include "metrics/metrics.h"
+#include "pipeline/bit_blocks.h"
+#include "pipeline/decode.h"
+#include "pipeline/encode.h"
+
+namespace lumora {
+
+namespace {
+
+// How the run stays off the method windows' shared state: the host, bits and
+// settings are the caller's and only read, the watermarked and attacked
+// images are rasters of the run's own, nothing here names HostBitmap or the
+// other window globals, and the encoding and extraction are the entry points
+// that take the block size from the settings and draw from a generator state
+// passed in: each call below has its own local state, so no process-wide
+// BlockSize or keyed generator is read or written and the workers need no lock.
+Raster Encode(const Raster& host, std::string_view bits, const MethodSettings& settings) {
+    std::uint32_t generator = 0;
+    return EncodeWatermark(host, bits, settings, generator);
+}
+
+std::string Extract(const Raster& marked, const Raster& source, std::int32_t count, const MethodSettings& settings) {
+    std::uint32_t generator = 0;
+    return ExtractWatermark(marked, source, count, settings, generator);
+}
+
+std::uint64_t Mix(std::uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+// A row's seed depends on the run's seed, the family and the strength only,
+// not on the row's place or the thread that runs it.
+std::uint64_t RowSeed(std::uint64_t seed, const AttackFamily& family, double strength) {
+    std::uint64_t h = Mix(seed);
+    for (const char c : family.id) h = Mix(h ^ static_cast<unsigned char>(c));
+    return Mix(h ^ std::bit_cast<std::uint64_t>(strength));
+}
+
+// "1" for each payload bit whose block lost a pixel, in payload order: the
+// blocks the real extraction reads, through the same selection and bit order.
+std::string ErasedBits(const Raster& lost, const Raster& like, std::int32_t count, const MethodSettings& settings) {
+    const std::vector<BlockPos> blocks = PayloadBitBlocks(like, count, settings);
+    const auto lostPixel = [&](std::int32_t x, std::int32_t y) { return lost.row(y)[x] != 0; };
+    std::string erased(static_cast<std::size_t>(count), '0');
+    for (std::size_t j = 0; j < blocks.size() && j < erased.size(); ++j) {
+        if (AnyPixelInBlock(blocks[j], settings.block, lostPixel)) erased[j] = '1';
+    }
+    return erased;
+}
+
+struct RunInputs {
+    const Raster& host;
+    const Raster& marked;
+    std::string_view bits;
+    const MethodSettings& settings;
+    const RobustnessOptions& options;
+};
+
+void Measure(AttackOutcome& row, const Raster& attacked, const Raster& lost, const RunInputs& in) {
+    const auto count = static_cast<std::int32_t>(in.bits.size());
+    row.bits = count;
+    row.psnr = psnr(attacked, in.marked);
+    row.extracted = Extract(attacked, in.host, count, in.settings);
+
+    std::string expected(in.bits);
+    std::string read = row.extracted;
+    if (!lost.empty()) {
+        const std::string erased = ErasedBits(lost, in.marked, count, in.settings);
+        expected.clear();
+        read.clear();
+        for (std::size_t i = 0; i < erased.size(); ++i) {
+            if (erased[i] == '1') {
+                ++row.erased;
+                continue;
+            }
+            expected.push_back(in.bits[i]);
+            read.push_back(row.extracted[i]);
+        }
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) row.errors += expected[i] != read[i];
+    if (!expected.empty()) row.bitErrorPercent = BitErrorPercent(expected, read);
+}
+
+void RunRow(AttackOutcome& row, const RunInputs& in) {
+    AttackedImage attacked = ApplyAttack(*row.family, in.marked, row.strength,
+                                         RowSeed(in.options.seed, *row.family, row.strength));
+    if (row.family->raw) {
+        row.extractable = false;
+        row.bits = static_cast<std::int32_t>(in.bits.size());
+    } else {
+        Measure(row, attacked.image, attacked.lost, in);
+    }
+    if (in.options.keepImages) row.attacked = std::move(attacked.image);
+    row.done = true;
+}
+
+int ThreadCount(int requested, std::size_t work) {
+    int threads = requested > 0 ? requested : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::max(1, std::min(threads, static_cast<int>(work)));
+}
+
+}  // namespace
+
+bool Passes(const AttackOutcome& row, double thresholdPercent) {
+    return row.done && row.extractable && row.bitErrorPercent && *row.bitErrorPercent <= thresholdPercent;
+}
+
+std::string AttackLabel(const AttackOutcome& row) {
+    if (row.family == nullptr) return "Tanpa serangan";
+    return std::string(row.family->label) + " (" + std::string(row.family->parameter) + " " +
+           FormatStrength(row.strength) + std::string(row.family->unit) + ")";
+}
+
+std::vector<FamilySummary> SummariseFamilies(const std::vector<AttackOutcome>& rows, const std::vector<AttackPlan>& plan,
+                                             double thresholdPercent) {
+    std::vector<FamilySummary> summaries;
+    std::size_t first = 1;
+    for (const AttackPlan& entry : plan) {
+        FamilySummary summary;
+        summary.family = entry.family;
+        summary.extractable = !entry.family->raw;
+        std::vector<const AttackOutcome*> members;
+        for (std::size_t i = first; i < first + entry.strengths.size(); ++i) members.push_back(&rows[i]);
+        first += entry.strengths.size();
+        std::stable_sort(members.begin(), members.end(), [&](const AttackOutcome* a, const AttackOutcome* b) {
+            return entry.family->severity(a->strength) < entry.family->severity(b->strength);
+        });
+        summary.allPass = summary.extractable;
+        for (const AttackOutcome* member : members) {
+            if (!Passes(*member, thresholdPercent)) {
+                summary.allPass = false;
+                break;
+            }
+            summary.strongestPassing = member->strength;
+        }
+        if (!summary.extractable) summary.strongestPassing.reset();
+        summaries.push_back(summary);
+    }
+    return summaries;
+}
+
+RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const MethodSettings& settings,
+                               const RobustnessOptions& options, const RobustnessProgress& progress) {
+    for (const AttackPlan& plan : options.plan) {
+        if (plan.family == nullptr) throw RangeError("Serangan tidak dikenal");
+        for (const double strength : plan.strengths) CheckStrength(*plan.family, strength);
+    }
+
+    RobustnessReport report;
+    report.thresholdPercent = options.thresholdPercent;
+    report.marked = Encode(host, bits, settings);
+    report.embedPsnr = psnr(host, report.marked);
+
+    report.rows.emplace_back();
+    for (const AttackPlan& plan : options.plan) {
+        for (const double strength : plan.strengths) {
+            AttackOutcome row;
+            row.family = plan.family;
+            row.strength = strength;
+            report.rows.push_back(std::move(row));
+        }
+    }
+    const RunInputs in{host, report.marked, bits, settings, options};
+    Measure(report.rows[0], report.marked, Raster(), in);
+    if (options.keepImages) report.rows[0].attacked = report.marked;
+    report.rows[0].done = true;
+
+    const int total = static_cast<int>(report.rows.size());
+    std::atomic<std::size_t> next{1};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    int finished = 1;
+    int running = ThreadCount(options.threads, report.rows.size() - 1);
+    std::exception_ptr failure;
+
+    auto work = [&] {
+        while (!stop.load()) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= report.rows.size()) break;
+            try {
+                RunRow(report.rows[i], in);
+            } catch (...) {
+                const std::lock_guard guard(mutex);
+                if (!failure) failure = std::current_exception();
+                stop = true;
+            }
+            const std::lock_guard guard(mutex);
+            ++finished;
+            changed.notify_all();
+        }
+        const std::lock_guard guard(mutex);
+        --running;
+        changed.notify_all();
+    };
+
+    std::vector<std::jthread> workers;
+    const int threads = running;
+    for (int t = 0; t < threads; ++t) workers.emplace_back(work);
+
+    int reported = -1;
+    std::unique_lock lock(mutex);
+    while (true) {
+        changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return finished != reported || running == 0; });
+        const bool over = running == 0;
+        const int done = finished;
+        lock.unlock();
+        if (progress && !stop.load() && !progress(done, total)) {
+            stop = true;
+            report.cancelled = true;
+        }
+        reported = done;
+        lock.lock();
+        if (over) break;
+    }
+    lock.unlock();
+    workers.clear();
+    if (failure) std::rethrow_exception(failure);
+    if (!report.cancelled) report.summaries = SummariseFamilies(report.rows, options.plan, options.thresholdPercent);
+    return report;
+}
+
+}  // namespace lumora

@@ -1,0 +1,96 @@
+// The robustness run shared by lumora-cli and the "Uji Ketahanan" window:
+// embed the watermark once, apply every planned attack to the watermarked
+// image, extract from each attacked image, and report for each the PSNR
+// against the watermarked image and the share of watermark bits that came
+// back wrong.
+//
+// The attacks are spread over worker threads; every row has its fixed place
+// in the report and every random draw comes from the row's own seed, so the
+// report is the same whatever the number of threads. The progress callback is
+// called on the calling thread only, after each finished attack and at least
+// every 50 ms while attacks run; returning false cancels the run: no new
+// attack starts, the running ones finish, and the report comes back with
+// `cancelled` set and only the finished rows filled in.
+//
+// The host, bits and settings are the caller's and are only read; the run
+// works on its own rasters and never touches the state the method windows
+// share: no HostBitmap, no process-wide BlockSize or keyed generator (see
+// robustness_run.cpp), so windows may encode and decode while it runs. Refusals of the encoding (Refusal) and
+// invalid strengths (RangeError) are thrown before any attack runs; an error
+// inside an attack stops the run and is thrown on the calling thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "attacks/attack_table.h"
+#include "core/raster.h"
+#include "pipeline/method_settings.h"
+
+namespace lumora {
+
+struct RobustnessOptions {
+    std::vector<AttackPlan> plan;
+    double thresholdPercent = 5;  // a row passes when its bit error is at most this
+    std::uint64_t seed = 1;       // of the randomised attacks
+    int threads = 0;              // 0: one per processor
+    bool keepImages = false;      // keep each attacked image in its row
+};
+
+struct AttackOutcome {
+    const AttackFamily* family = nullptr;  // nullptr: the watermarked image untouched
+    double strength = 0;
+    bool done = false;         // false only in a cancelled run
+    bool extractable = true;   // false for raw geometric attacks
+    std::optional<double> psnr;  // attacked against watermarked, +inf when identical; none for raw
+    std::int32_t bits = 0;     // payload bits
+    std::int32_t erased = 0;   // bits whose block lost pixels (crop): known erasures, not errors
+    std::int32_t errors = 0;   // wrong bits among the others
+    // Percentage of wrong bits among those not erased, rounded to hundredths;
+    // none when nothing could be read.
+    std::optional<double> bitErrorPercent;
+    std::string extracted;  // the bits read, in payload order (erased ones as read)
+    Raster attacked;        // when keepImages
+};
+
+struct FamilySummary {
+    const AttackFamily* family = nullptr;
+    bool extractable = true;
+    // The harshest strength up to which every row of the family passes, in
+    // order of severity; none when the mildest already fails.
+    std::optional<double> strongestPassing;
+    bool allPass = false;
+};
+
+struct RobustnessReport {
+    Raster marked;
+    double embedPsnr = 0;  // watermarked against host
+    double thresholdPercent = 5;
+    // rows[0] is the untouched watermarked image, then the plan in order.
+    std::vector<AttackOutcome> rows;
+    std::vector<FamilySummary> summaries;  // one per planned family, in plan order; none when cancelled
+    bool cancelled = false;
+};
+
+// false: stop the run.
+using RobustnessProgress = std::function<bool(int done, int total)>;
+
+RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const MethodSettings& settings,
+                               const RobustnessOptions& options, const RobustnessProgress& progress = {});
+
+// One summary per planned family; `rows` as in a report (rows[0] untouched,
+// then the plan in order).
+std::vector<FamilySummary> SummariseFamilies(const std::vector<AttackOutcome>& rows, const std::vector<AttackPlan>& plan,
+                                             double thresholdPercent);
+
+// Whether a finished row counts as surviving the attack.
+bool Passes(const AttackOutcome& row, double thresholdPercent);
+
+// "JPEG 50", "Rotasi dan kembali 5°", "Tanpa serangan".
+std::string AttackLabel(const AttackOutcome& row);
+
+}  // namespace lumora

@@ -1,0 +1,16 @@
+// How lumora-cli shows an alignment: a JSON object for --json, and the
+// Indonesian summary lines otherwise.
+#pragma once
+
+#include <ostream>
+
+#include "align/align.h"
+#include "cli/json_writer.h"
+
+namespace lumora::cli {
+
+JsonObject AlignmentJson(const align::AlignmentReport& report);
+
+void PrintAlignment(const align::AlignmentReport& report, std::ostream& out);
+
+}  // namespace lumora::cli

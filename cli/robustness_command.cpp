@@ -1,0 +1,237 @@
+// `lumora-cli robustness`: embeds once, attacks the watermarked image with
+// the chosen families and strengths, extracts from each, and reports.
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "attacks/report_csv.h"
+#include "attacks/report_plot.h"
+#include "attacks/robustness_run.h"
+#include "cli/robustness_command.h"
+#include "cli/method_options.h"
+#include "cli/payload_source.h"
+#include "cli/robustness_output.h"
+#include "core/block_grid.h"
+#include "core/bmp.h"
+#include "core/errors.h"
+#include "core/image_file.h"
+#include "core/posix_file.h"
+#include "payload/payload_writer.h"
+
+namespace lumora::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<double> ParseReal(const std::string& text) {
+    double value = 0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (first != last && *first == '+') ++first;
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (first == last || ec != std::errc() || ptr != last || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// "jpeg=90,50" -> the family and its strengths.
+AttackPlan ParseAttack(const std::string& text) {
+    const auto equals = text.find('=');
+    const std::string id = text.substr(0, equals);
+    const AttackFamily* family = FindAttackFamily(id);
+    if (family == nullptr) {
+        std::string known;
+        for (const AttackFamily& f : AttackFamilies()) known += (known.empty() ? "" : ", ") + std::string(f.id);
+        throw UsageError("Serangan tidak dikenal: '" + id + "'. Yang tersedia: " + known);
+    }
+    AttackPlan plan{family, {}};
+    if (equals == std::string::npos) {
+        plan.strengths = family->full;
+        return plan;
+    }
+    std::string list = text.substr(equals + 1);
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const auto comma = std::min(list.find(',', start), list.size());
+        const std::string item = list.substr(start, comma - start);
+        const auto value = ParseReal(item);
+        if (!value) throw UsageError("Kekuatan '" + item + "' untuk serangan " + id + " bukan bilangan");
+        try {
+            CheckStrength(*family, *value);
+        } catch (const RangeError& e) {
+            throw UsageError(e.what());
+        }
+        plan.strengths.push_back(*value);
+        start = comma + 1;
+    }
+    return plan;
+}
+
+// --preset gives the families and strengths; each --attack replaces one
+// family's strengths or adds the family. Without --preset, --attack alone
+// names everything to run; with neither, the "standar" preset runs.
+std::vector<AttackPlan> ReadPlan(const Options& options) {
+    const auto attacks = options.all("attack");
+    std::vector<AttackPlan> plan;
+    if (options.has("preset") || attacks.empty()) {
+        try {
+            plan = PresetPlan(PresetFromName(options.get("preset").value_or("standar")));
+        } catch (const RangeError&) {
+            throw UsageError("Nilai --preset harus standar atau lengkap");
+        }
+    }
+    for (const std::string& text : attacks) {
+        AttackPlan entry = ParseAttack(text);
+        auto same = std::find_if(plan.begin(), plan.end(), [&](const AttackPlan& p) { return p.family == entry.family; });
+        if (same != plan.end()) *same = std::move(entry);
+        else plan.push_back(std::move(entry));
+    }
+    return plan;
+}
+
+// Writes the bytes under `path`; an existing file is never replaced.
+void WriteNewFile(const std::string& path, const void* data, std::size_t size) {
+    if (!posix::WriteNewFileAtomically(path, {{static_cast<const std::uint8_t*>(data), size}})) {
+        throw IoError("Berkas " + path + " sudah ada; pilih nama lain");
+    }
+}
+
+void RefuseExisting(const std::string& path) {
+    if (posix::NameTaken(path)) throw IoError("Berkas " + path + " sudah ada; pilih nama lain");
+}
+std::string RowFileStem(const AttackOutcome& row) {
+    return row.family ? std::string(row.family->id) + "_" + FormatStrength(row.strength) : "tanpa_serangan";
+}
+
+// The watermarked image, each attacked image and, for a bitmap watermark,
+// each decoded watermark, in `folder` (made when missing). Every name is
+// checked before the first file is written, and none is written over.
+void WriteImages(const RobustnessReport& report, const PayloadSource& payload, const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder)) throw IoError("Folder " + folder + " tidak dapat dibuat");
+    const bool bitmap = IsPictureKind(payload.info);
+    std::vector<std::pair<std::string, Raster>> files;
+    files.emplace_back((fs::path(folder) / "berwatermark.bmp").string(), report.marked);
+    for (const AttackOutcome& row : report.rows) {
+        if (!row.done) continue;
+        const fs::path stem = fs::path(folder) / RowFileStem(row);
+        if (row.family) files.emplace_back(stem.string() + ".bmp", row.attacked);
+        if (bitmap && row.bitErrorPercent) {
+            files.emplace_back(stem.string() + "_watermark.bmp",
+                               BitsToRaster(row.extracted, payload.info.Width, payload.info.Height));
+        }
+    }
+    for (const auto& [path, raster] : files) RefuseExisting(path);
+    for (const auto& [path, raster] : files) SaveBitmap(raster, path);
+}
+
+class ProgressBar {
+public:
+    explicit ProgressBar(bool shown) : shown_(shown) {}
+    bool operator()(int done, int total) {
+        if (!shown_ || done == last_) return true;
+        last_ = done;
+        constexpr int kWidth = 30;
+        const int filled = total > 0 ? kWidth * done / total : kWidth;
+        std::cerr << "\rMenguji [" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] " << done
+                  << "/" << total << std::flush;
+        if (done == total) std::cerr << "\n";
+        return true;
+    }
+
+private:
+    bool shown_;
+    int last_ = -1;
+};
+
+}  // namespace
+
+int RunRobustnessCommand(const std::vector<std::string>& args, std::ostream& out) {
+    const Options options(args,
+                          {"method", "host", "watermark", "text", "strength", "password", "watermark-password",
+                           "block-password", "block", "channel", "preset", "threshold", "out-dir", "csv", "plot",
+                           "threads", "seed"},
+                          {"json", "strict"}, {"attack"});
+    if (!options.positional().empty()) throw UsageError("Argumen tidak dikenal: " + options.positional()[0]);
+    const std::string hostPath = options.require("host");
+    const MethodSettings settings = ReadMethodSettings(options, Direction::Embed);
+    if (!options.has("watermark") && !options.has("text")) {
+        throw UsageError("Berikan tepat satu dari --watermark dan --text");
+    }
+
+    RobustnessOptions run;
+    run.plan = ReadPlan(options);
+    if (options.flag("strict") && options.has("threshold")) {
+        throw UsageError("--strict sudah berarti ambang 0 %; jangan berikan --threshold bersamanya");
+    }
+    if (const auto threshold = options.get("threshold")) {
+        const auto value = ParseReal(*threshold);
+        if (!value || *value < 0 || *value > 100) throw UsageError("Nilai --threshold harus antara 0 dan 100");
+        run.thresholdPercent = *value;
+    }
+    if (options.flag("strict")) run.thresholdPercent = 0;
+    const auto threads = options.integer("threads").value_or(0);
+    if (threads < 0 || threads > 256) throw UsageError("Nilai --threads harus antara 1 dan 256 (0: semua inti)");
+    run.threads = static_cast<int>(threads);
+    const auto seed = options.integer("seed").value_or(1);
+    if (seed < 0) throw UsageError("Nilai --seed tidak boleh negatif");
+    run.seed = static_cast<std::uint64_t>(seed);
+    const auto outDir = options.get("out-dir");
+    run.keepImages = outDir.has_value();
+
+    const auto csvPath = options.get("csv");
+    const auto plotPath = options.get("plot");
+    bool plotSvg = true;
+    if (plotPath) {
+        const std::string extension = fs::path(*plotPath).extension().string();
+        if (extension != ".svg" && extension != ".png") throw UsageError("Berkas --plot harus berakhiran .svg atau .png");
+        plotSvg = extension == ".svg";
+    }
+    // Refused before the run, so a long run is not lost to a taken name.
+    if (csvPath) RefuseExisting(*csvPath);
+    if (plotPath) RefuseExisting(*plotPath);
+
+    const Raster host = LoadImage(hostPath);
+    const PayloadSource payload = ReadPayload(options, Capacity(host.width(), host.height(), settings.block),
+                                              Refusal(RefusalKind::PayloadTooLarge, kMsgTooLarge));
+
+    const bool json = options.flag("json");
+    ProgressBar bar(!json && ::isatty(STDERR_FILENO) == 1);
+    const auto start = std::chrono::steady_clock::now();
+    const RobustnessReport report = RunRobustness(host, payload.bits, settings, run, std::ref(bar));
+    RunDescription description{settings, hostPath, payload.bits.size(), 0,
+                               std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - start)
+                                   .count()};
+    description.threads = run.threads > 0 ? run.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+
+    if (csvPath) {
+        const std::string csv = ReportCsv(report);
+        WriteNewFile(*csvPath, csv.data(), csv.size());
+    }
+    if (plotPath) {
+        const std::string title = "Uji ketahanan: metode " + std::string(MethodName(settings.method)) + ", blok " +
+                                  std::to_string(settings.block);
+        if (plotSvg) {
+            const std::string svg = PlotSvg(report, title);
+            WriteNewFile(*plotPath, svg.data(), svg.size());
+        } else {
+            const std::vector<std::uint8_t> png = PlotPng(report, title);
+            WriteNewFile(*plotPath, png.data(), png.size());
+        }
+    }
+    if (outDir) WriteImages(report, payload, *outDir);
+
+    if (json) PrintRobustnessJson(report, description, out);
+    else PrintRobustnessTable(report, description, out);
+    return 0;
+}
+
+}  // namespace lumora::cli

@@ -1,0 +1,216 @@
+#include "attacks/attack_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "attack_fixtures.h"
+#include "core/errors.h"
+
+namespace lumora {
+namespace {
+
+using test::FlatRaster;
+using test::TexturedRaster;
+
+const AttackFamily& Family(std::string_view id) {
+    const AttackFamily* family = FindAttackFamily(id);
+    if (family == nullptr) throw std::logic_error("no family " + std::string(id));
+    return *family;
+}
+
+Raster Attack(std::string_view id, const Raster& image, double strength, std::uint64_t seed = 1) {
+    return ApplyAttack(Family(id), image, strength, seed).image;
+}
+
+TEST(AttackTable, EveryFamilyIsNamedOnceAndItsPresetStrengthsAreValid) {
+    std::set<std::string_view> ids;
+    for (const AttackFamily& family : AttackFamilies()) {
+        SCOPED_TRACE(std::string(family.id));
+        EXPECT_TRUE(ids.insert(family.id).second);
+        EXPECT_FALSE(family.full.empty());
+        EXPECT_TRUE(family.standard.empty() || family.standard.size() <= 2);
+        if (family.raw) {
+            EXPECT_TRUE(family.standard.empty()) << "raw attacks are not in the quick preset";
+        }
+        for (const double s : family.full) EXPECT_NO_THROW(CheckStrength(family, s));
+        for (const double s : family.standard) EXPECT_NO_THROW(CheckStrength(family, s));
+    }
+    EXPECT_EQ(FindAttackFamily("nonsense"), nullptr);
+}
+
+TEST(AttackTable, PresetsAndTheirNames) {
+    const auto quick = PresetPlan(Preset::Standar);
+    const auto full = PresetPlan(Preset::Lengkap);
+    EXPECT_LT(quick.size(), full.size());
+    EXPECT_EQ(full.size(), AttackFamilies().size());
+    EXPECT_EQ(PresetFromName("standar"), Preset::Standar);
+    EXPECT_EQ(PresetFromName("lengkap"), Preset::Lengkap);
+    EXPECT_THROW(PresetFromName("cepat"), RangeError);
+    const auto jpeg = std::find_if(full.begin(), full.end(), [](const AttackPlan& p) { return p.family->id == "jpeg"; });
+    ASSERT_NE(jpeg, full.end());
+    EXPECT_EQ(jpeg->strengths, (std::vector<double>{95, 90, 80, 70, 60, 50, 40, 30, 20, 10}));
+}
+
+TEST(AttackTable, StrengthsOutsideTheRangeOrNotWholeAreRefused) {
+    struct Case {
+        const char* id;
+        double strength;
+    };
+    for (const Case c : {Case{"jpeg", 0}, Case{"jpeg", 101}, Case{"jpeg", 50.5}, Case{"median", 4},
+                         Case{"quantize", 1}, Case{"noise", -1}, Case{"crop", 0}, Case{"scale", 0},
+                         Case{"rowcol", 2.5}}) {
+        SCOPED_TRACE(std::string(c.id) + " " + FormatStrength(c.strength));
+        EXPECT_THROW(CheckStrength(Family(c.id), c.strength), RangeError);
+    }
+    try {
+        CheckStrength(Family("jpeg"), 101);
+    } catch (const RangeError& e) {
+        EXPECT_STREQ(e.what(), "Kekuatan 101 untuk Kompresi JPEG (jpeg) harus antara 1 dan 100");
+    }
+}
+
+// The strength at which each family changes nothing, on a textured picture
+// of both kinds: the attacked image is byte for byte the input.
+TEST(AttackFamilies, NeutralStrengthsAreTheIdentity) {
+    struct Case {
+        const char* id;
+        double strength;
+    };
+    const Case cases[] = {{"noise", 0},    {"saltpepper", 0}, {"blur", 0},       {"median", 1},
+                          {"sharpen", 0},  {"scale", 1},      {"scale-bicubic", 1}, {"rotate", 0},
+                          {"crop", 100},   {"brightness", 0}, {"contrast", 1},   {"gamma", 1},
+                          {"quantize", 256}, {"rowcol", 0}};
+    for (const PixelFormat format : {PixelFormat::Bit8, PixelFormat::Bit24}) {
+        const Raster image = TexturedRaster(40, 24, format);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.id) + " " + std::to_string(BitsPerPixel(format)) + "-bit");
+            const AttackedImage attacked = ApplyAttack(Family(c.id), image, c.strength, 7);
+            EXPECT_TRUE(attacked.image.sameContent(image));
+            EXPECT_TRUE(attacked.lost.empty());
+        }
+    }
+}
+
+TEST(AttackFamilies, JpegAtFullQualityKeepsAFlatImage) {
+    for (const PixelFormat format : {PixelFormat::Bit8, PixelFormat::Bit24}) {
+        const Raster flat = FlatRaster(32, 16, format, 137);
+        EXPECT_TRUE(Attack("jpeg", flat, 100).sameContent(flat));
+    }
+    const Raster image = TexturedRaster(32, 32, PixelFormat::Bit24);
+    EXPECT_FALSE(Attack("jpeg", image, 10).sameContent(image));
+}
+
+TEST(AttackFamilies, RandomAttacksRepeatWithTheSameSeedOnly) {
+    const Raster image = TexturedRaster(32, 32, PixelFormat::Bit24);
+    for (const char* id : {"noise", "saltpepper"}) {
+        SCOPED_TRACE(id);
+        const double strength = std::string_view(id) == "noise" ? 4 : 5;
+        const Raster a = Attack(id, image, strength, 42);
+        EXPECT_TRUE(Attack(id, image, strength, 42).sameContent(a));
+        EXPECT_FALSE(Attack(id, image, strength, 43).sameContent(a));
+        EXPECT_FALSE(a.sameContent(image));
+    }
+}
+
+TEST(AttackFamilies, ToneMapsGiveTheHandComputedValues) {
+    struct Case {
+        const char* id;
+        double strength;
+        std::uint8_t before;
+        std::uint8_t after;
+    };
+    const Case cases[] = {
+        {"brightness", 10, 100, 126},   // 100 + 25.5, half to even
+        {"brightness", -10, 10, 0},     // saturates
+        {"contrast", 1.2, 228, 248},    // (228 - 128) * 1.2 + 128
+        {"contrast", 0.8, 28, 48},
+        {"gamma", 2, 128, 64},          // 255 * (128/255)^2 = 64.25
+        {"quantize", 2, 100, 0},
+        {"quantize", 2, 200, 255},
+        {"quantize", 16, 100, 102},     // steps of 17: round(100/17) = 6
+        {"saltpepper", 0, 77, 77},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + FormatStrength(c.strength));
+        const Raster out = Attack(c.id, FlatRaster(8, 8, PixelFormat::Bit8, c.before), c.strength);
+        EXPECT_EQ(out.row(3)[5], c.after);
+    }
+}
+
+TEST(AttackFamilies, SaltAndPepperAtFullShareLeavesOnlyBlackAndWhitePixels) {
+    const Raster out = Attack("saltpepper", TexturedRaster(16, 16, PixelFormat::Bit24), 100);
+    for (std::int32_t y = 0; y < 16; ++y) {
+        for (std::int32_t x = 0; x < 16; ++x) {
+            const auto* pixel = &out.row(y)[3 * x];
+            EXPECT_TRUE(pixel[0] == pixel[1] && pixel[1] == pixel[2] && (pixel[0] == 0 || pixel[0] == 255));
+        }
+    }
+}
+
+TEST(AttackFamilies, MedianRemovesALonePixel) {
+    Raster image = FlatRaster(9, 9, PixelFormat::Bit8, 50);
+    image.row(4)[4] = 250;
+    EXPECT_TRUE(Attack("median", image, 3).sameContent(FlatRaster(9, 9, PixelFormat::Bit8, 50)));
+}
+
+TEST(AttackFamilies, CropKeepsTheCentreOnMidGreyAndMarksTheLostPixels) {
+    const Raster image = TexturedRaster(8, 8, PixelFormat::Bit24);
+    const AttackedImage attacked = ApplyAttack(Family("crop"), image, 50, 1);
+    ASSERT_EQ(attacked.lost.width(), 8);
+    int lost = 0;
+    for (std::int32_t y = 0; y < 8; ++y) {
+        for (std::int32_t x = 0; x < 8; ++x) {
+            const bool kept = x >= 2 && x < 6 && y >= 2 && y < 6;
+            EXPECT_EQ(attacked.lost.row(y)[x], kept ? 0 : 1) << x << "," << y;
+            lost += attacked.lost.row(y)[x];
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(attacked.image.row(y)[3 * x + c], kept ? image.row(y)[3 * x + c] : 128);
+            }
+        }
+    }
+    EXPECT_EQ(lost, 48);
+}
+
+TEST(AttackFamilies, RemovedRowsComeBackAsTheMeanOfTheirNeighbours) {
+    // A picture that changes linearly down and across: rows and columns put
+    // back between their neighbours are exact.
+    Raster image(16, 16, PixelFormat::Bit8);
+    image.palette() = GreyPalette();
+    for (std::int32_t y = 0; y < 16; ++y) {
+        for (std::int32_t x = 0; x < 16; ++x) image.row(y)[x] = static_cast<std::uint8_t>(10 * y + 2 * x);
+    }
+    EXPECT_TRUE(Attack("rowcol", image, 3).sameContent(image));
+    EXPECT_THROW(Attack("rowcol", image, 9), RangeError);
+}
+
+TEST(AttackFamilies, RawGeometricAttacksChangeTheSize) {
+    const Raster image = TexturedRaster(40, 20, PixelFormat::Bit24);
+    const Raster scaled = Attack("scale-raw", image, 0.5);
+    EXPECT_EQ(scaled.width(), 20);
+    EXPECT_EQ(scaled.height(), 10);
+    const Raster cropped = Attack("crop-raw", image, 50);
+    EXPECT_EQ(cropped.width(), 20);
+    EXPECT_EQ(cropped.height(), 10);
+    const Raster turned = Attack("rotate-raw", image, 90);
+    EXPECT_EQ(turned.width(), 20);
+    EXPECT_EQ(turned.height(), 40);
+}
+
+TEST(AttackFamilies, AnIndexedImageOfAnotherPaletteStaysInItsPalette) {
+    // Four colours, the picture's indices in an order unlike their brightness.
+    Raster image(16, 16, PixelFormat::Bit8);
+    image.palette() = {{0, 0, 255, 0}, {0, 0, 0, 0}, {255, 255, 255, 0}, {0, 200, 0, 0}};
+    for (std::int32_t y = 0; y < 16; ++y) {
+        for (std::int32_t x = 0; x < 16; ++x) image.row(y)[x] = static_cast<std::uint8_t>((x / 4 + y / 8) % 4);
+    }
+    const Raster light = Attack("jpeg", image, 95);
+    EXPECT_EQ(light.palette(), image.palette());
+    EXPECT_TRUE(light.sameContent(image)) << "a mild JPEG maps every colour back to its own index";
+    const Raster noisy = Attack("noise", image, 30);
+    for (const auto index : noisy.pixels()) EXPECT_LT(index, 4);
+}
+
+}  // namespace
+}  // namespace lumora

@@ -1,0 +1,69 @@
+#include "attacks/report_csv.h"
+#include "attacks/report_plot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "attack_fixtures.h"
+
+namespace lumora {
+namespace {
+
+RobustnessReport SmallReport() {
+    RobustnessReport report;
+    report.thresholdPercent = 5;
+    report.rows.resize(4);
+    report.rows[0].psnr = INFINITY;
+    report.rows[0].bitErrorPercent = 0;
+    report.rows[1].family = FindAttackFamily("jpeg");
+    report.rows[1].strength = 50;
+    report.rows[1].psnr = 33.25;
+    report.rows[1].errors = 3;
+    report.rows[1].bitErrorPercent = 12.5;
+    report.rows[2].family = FindAttackFamily("crop");
+    report.rows[2].strength = 75;
+    report.rows[2].psnr = 12.5;
+    report.rows[2].erased = 10;
+    report.rows[2].bitErrorPercent = 0;
+    report.rows[3].family = FindAttackFamily("rotate-raw");
+    report.rows[3].strength = 5;
+    report.rows[3].extractable = false;
+    for (AttackOutcome& row : report.rows) {
+        row.bits = 24;
+        row.done = true;
+    }
+    return report;
+}
+
+TEST(RobustnessCsv, OneLinePerRowWithTheFiguresAndRemarks) {
+    std::istringstream csv(ReportCsv(SmallReport()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(csv, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "serangan,kekuatan,label,psnr_db,bit,bit_terhapus,bit_salah,galat_persen,lolos,keterangan");
+    EXPECT_EQ(lines[1], "tanpa,,Tanpa serangan,inf,24,0,0,0,1,");
+    EXPECT_EQ(lines[2], "jpeg,50,Kompresi JPEG (kualitas 50),33.25,24,0,3,12.5,0,");
+    EXPECT_EQ(lines[3], "crop,75,Potong tepi (bagian tengah 75%),12.5,24,10,0,0,1,");
+    EXPECT_EQ(lines[4], "rotate-raw,5,Rotasi tanpa pembalikan (sudut 5°),,24,0,,,0,"
+                        "tidak dapat diekstrak tanpa penyelarasan");
+}
+
+TEST(RobustnessPlot, OnePanelPerExtractableFamilyWithTheThreshold) {
+    const std::string svg = PlotSvg(SmallReport(), "Uji & coba");
+    EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    EXPECT_NE(svg.find("Uji &amp; coba"), std::string::npos);
+    EXPECT_NE(svg.find(">Kompresi JPEG<"), std::string::npos);
+    EXPECT_NE(svg.find(">Potong tepi<"), std::string::npos);
+    EXPECT_EQ(svg.find("Rotasi tanpa"), std::string::npos) << "raw attacks have no bit error to draw";
+    EXPECT_NE(svg.find("stroke-dasharray"), std::string::npos);
+
+    const std::vector<std::uint8_t> png = PlotPng(SmallReport(), "Uji");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+}
+
+}  // namespace
+}  // namespace lumora

@@ -1,0 +1,141 @@
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <cmath>
+
+#include "core/bmp.h"
+#include "program_fixture.h"
+#include "ui/UjiKetahanan.h"
+#include "ui/Utama.h"
+#include "ui/method_state.h"
+
+namespace lumora::testing {
+namespace {
+
+class RobustnessWindowTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        writeHost(64);
+    }
+
+    void writeHost(int side) {
+        Raster host(side, side, PixelFormat::Bit24);
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < 3 * side; ++x) {
+                host.row(y)[x] = static_cast<std::uint8_t>(128 + 50 * std::sin(0.21 * x) + 30 * std::cos(0.17 * y));
+            }
+        }
+        hostPath_ = scratch.filePath(QStringLiteral("penampung%1.bmp").arg(side));
+        SaveBitmap(host, hostPath_.toStdString());
+    }
+
+    // Opens the window from the main menu and fills the inputs for a DCT test
+    // of a typed text with only the named attack families checked.
+    TFUjiKetahanan* openFilled(const QStringList& families) {
+        FUtama->UjiKetahanan1->trigger();
+        TFUjiKetahanan* w = FUjiKetahanan;
+        w->HostEdit->setText(hostPath_);
+        w->TextMemo->setPlainText(QStringLiteral("Uji"));
+        w->PasswordEdit->setText(QStringLiteral("kunci"));
+        w->StrengthEdit->setText(QStringLiteral("30"));
+        for (int r = 0; r < w->AttackTable->rowCount(); ++r) {
+            const QString id = QString::fromUtf8(AttackFamilies()[static_cast<std::size_t>(r)].id.data());
+            w->AttackTable->item(r, 0)->setCheckState(families.contains(id) ? Qt::Checked : Qt::Unchecked);
+        }
+        return w;
+    }
+
+    static bool waitUntilIdle(TFUjiKetahanan* w) {
+        QDeadlineTimer deadline(30000);
+        while (w->running() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !w->running();
+    }
+
+    QString hostPath_;
+};
+
+TEST_F(RobustnessWindowTest, MenuItemOpensTheWindowAndBackReturnsToTheMainWindow) {
+    FUtama->UjiKetahanan1->trigger();
+    EXPECT_EQ(visibleCaptions(), QStringList{QStringLiteral("Uji Ketahanan")});
+    FUjiKetahanan->BackButton->click();
+    EXPECT_EQ(visibleCaptions(), QStringList{QStringLiteral("Lumora")});
+    EXPECT_EQ(FUtama->UjiKetahanan1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+}
+
+TEST_F(RobustnessWindowTest, EveryMissingInputHasItsOwnWarning) {
+    FUtama->UjiKetahanan1->trigger();
+    FUjiKetahanan->StrengthEdit->clear();
+    FUjiKetahanan->StartButton->click();
+    EXPECT_EQ(dialogs.log(), (QStringList{QStringLiteral("Warning: Anda belum mendefinisikan citra penampung"),
+                                          QStringLiteral("Warning: Anda belum mendefinisikan watermark"),
+                                          QStringLiteral("Warning: Anda belum mendefinisikan koefisien penguat watermark")}));
+    EXPECT_FALSE(FUjiKetahanan->running());
+}
+
+TEST_F(RobustnessWindowTest, ARunFillsTheTableSummaryAndChartsAndLeavesTheSharedImageAlone) {
+    ASSERT_FALSE(HostBitmapLoaded());
+    TFUjiKetahanan* w = openFilled({QStringLiteral("jpeg"), QStringLiteral("crop")});
+    w->AttackTable->item(0, 1)->setText(QStringLiteral("90; 20"));
+    w->StartButton->click();
+    EXPECT_TRUE(w->running());
+    EXPECT_FALSE(w->StartButton->isEnabled());
+    ASSERT_TRUE(waitUntilIdle(w));
+    EXPECT_TRUE(dialogs.log().isEmpty()) << dialogs.log().join('\n').toStdString();
+
+    ASSERT_NE(w->report(), nullptr);
+    EXPECT_EQ(w->ResultTable->rowCount(), 4);  // untouched, JPEG 90 and 20, crop 75
+    EXPECT_EQ(w->ResultTable->item(0, 0)->text(), QStringLiteral("Tanpa serangan"));
+    EXPECT_EQ(w->ResultTable->item(0, 1)->text(), QStringLiteral("\u221e"));
+    EXPECT_TRUE(w->SummaryMemo->toPlainText().contains(QStringLiteral("Kompresi JPEG: ")));
+    ASSERT_NE(w->ChartArea->widget(), nullptr);
+    EXPECT_EQ(w->StatusLabel->text(), QStringLiteral("Uji selesai"));
+    EXPECT_TRUE(w->SaveCsvButton->isEnabled());
+    EXPECT_FALSE(HostBitmapLoaded()) << "the window never loads the shared host image";
+
+    // Sorting by bit error puts the harshest JPEG last.
+    w->ResultTable->sortByColumn(2, Qt::AscendingOrder);
+    EXPECT_EQ(w->ResultTable->item(3, 0)->text(), QStringLiteral("Kompresi JPEG (kualitas 20)"));
+
+    const QString csv = scratch.filePath(QStringLiteral("hasil.csv"));
+    dialogs.choose(csv);
+    w->SaveCsvClick();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("serangan,kekuatan,label"));
+}
+
+TEST_F(RobustnessWindowTest, BatalStopsTheRunAndTheWindowStaysUsable) {
+    writeHost(256);
+    TFUjiKetahanan* w = openFilled({QStringLiteral("median"), QStringLiteral("jpeg"), QStringLiteral("noise"),
+                                    QStringLiteral("blur"), QStringLiteral("scale"), QStringLiteral("rotate")});
+    w->PresetBox->setCurrentIndex(1);  // lengkap: every strength
+    w->StartButton->click();
+    w->CancelButton->click();
+    ASSERT_TRUE(waitUntilIdle(w));
+    ASSERT_NE(w->report(), nullptr);
+    EXPECT_TRUE(w->report()->cancelled);
+    EXPECT_EQ(w->StatusLabel->text(), QStringLiteral("Uji dibatalkan"));
+    EXPECT_TRUE(w->StartButton->isEnabled());
+    EXPECT_FALSE(w->CancelButton->isEnabled());
+}
+
+TEST_F(RobustnessWindowTest, AStrengthThatIsNotANumberIsRefusedBeforeTheRun) {
+    TFUjiKetahanan* w = openFilled({QStringLiteral("jpeg")});
+    w->AttackTable->item(0, 1)->setText(QStringLiteral("90; tinggi"));
+    w->StartButton->click();
+    EXPECT_FALSE(w->running());
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_EQ(dialogs.boxes()[0].text, QStringLiteral("'tinggi' bukan kekuatan yang sah untuk Kompresi JPEG"));
+}
+
+}  // namespace
+}  // namespace lumora::testing

@@ -1,0 +1,204 @@
+#include "ui/robustness_results.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTableWidget>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#include "attacks/report_csv.h"
+#include "ui/platform/numbers.h"
+
+namespace lumora {
+
+namespace {
+
+// A cell that shows text and sorts by a number (cells without one last).
+class NumberItem : public QTableWidgetItem {
+public:
+    NumberItem(const QString& text, std::optional<double> value) : QTableWidgetItem(text), value_(value) {
+        setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    bool operator<(const QTableWidgetItem& other) const override {
+        const auto* that = dynamic_cast<const NumberItem*>(&other);
+        if (that == nullptr) return QTableWidgetItem::operator<(other);
+        if (!value_ || !that->value_) return value_.has_value() && !that->value_.has_value();
+        return *value_ < *that->value_;
+    }
+
+private:
+    std::optional<double> value_;
+};
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+QString Decibels(const std::optional<double>& psnr) {
+    if (!psnr) return QStringLiteral("-");
+    return std::isinf(*psnr) ? QStringLiteral("\u221e") : platform::GeneralNumberText(*psnr);
+}
+
+QString StrengthText(const AttackFamily& family, double strength) {
+    return platform::GeneralNumberText(strength) + Text(std::string(family.unit));
+}
+
+struct FamilyRows {
+    const AttackFamily* family;
+    std::vector<const AttackOutcome*> rows;  // mildest first
+};
+
+std::vector<FamilyRows> ByFamily(const RobustnessReport& report) {
+    std::vector<FamilyRows> families;
+    for (const AttackOutcome& row : report.rows) {
+        if (row.family == nullptr || row.family->raw) continue;
+        auto it = std::find_if(families.begin(), families.end(), [&](const FamilyRows& f) {
+            return f.family == row.family;
+        });
+        if (it == families.end()) it = families.insert(families.end(), FamilyRows{row.family, {}});
+        it->rows.push_back(&row);
+    }
+    for (FamilyRows& f : families) {
+        std::stable_sort(f.rows.begin(), f.rows.end(), [&](const AttackOutcome* a, const AttackOutcome* b) {
+            return f.family->severity(a->strength) < f.family->severity(b->strength);
+        });
+    }
+    return families;
+}
+
+QChartView* FamilyChart(const FamilyRows& family, double threshold, double axisTop) {
+    auto* chart = new QChart();
+    chart->setTitle(Text(std::string(family.family->label)));
+    chart->legend()->hide();
+    chart->setMargins(QMargins(2, 2, 2, 2));
+
+    auto* line = new QLineSeries();
+    auto* points = new QScatterSeries();
+    points->setMarkerSize(7);
+    auto* limit = new QLineSeries();
+    QPen dashed(QColor(200, 40, 40));
+    dashed.setStyle(Qt::DashLine);
+    dashed.setWidthF(1.5);
+    limit->setPen(dashed);
+    QStringList categories;
+    for (std::size_t i = 0; i < family.rows.size(); ++i) {
+        const AttackOutcome& row = *family.rows[i];
+        categories << StrengthText(*family.family, row.strength);
+        if (row.bitErrorPercent) {
+            line->append(static_cast<double>(i), *row.bitErrorPercent);
+            points->append(static_cast<double>(i), *row.bitErrorPercent);
+        }
+    }
+    limit->append(-0.5, threshold);
+    limit->append(static_cast<double>(family.rows.size()) - 0.5, threshold);
+    chart->addSeries(line);
+    chart->addSeries(points);
+    chart->addSeries(limit);
+    points->setColor(line->color());
+
+    auto* x = new QBarCategoryAxis();
+    x->append(categories);
+    x->setTitleText(Text(std::string(family.family->parameter)));
+    auto* y = new QValueAxis();
+    y->setRange(0, axisTop);
+    y->setTickCount(3);
+    y->setLabelFormat(QStringLiteral("%g"));
+    y->setTitleText(QStringLiteral("galat (%)"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart->series()) {
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+    auto* view = new QChartView(chart);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumSize(250, 200);
+    return view;
+}
+
+}  // namespace
+
+void FillRobustnessTable(QTableWidget* table, const RobustnessReport& report) {
+    table->setSortingEnabled(false);
+    table->clear();
+    table->setColumnCount(6);
+    table->setHorizontalHeaderLabels({QStringLiteral("Serangan"), QStringLiteral("PSNR (dB)"),
+                                      QStringLiteral("Galat (%)"), QStringLiteral("Bit salah"),
+                                      QStringLiteral("Terhapus"), QStringLiteral("Keterangan")});
+    table->setRowCount(static_cast<int>(report.rows.size()));
+    for (int r = 0; r < table->rowCount(); ++r) {
+        const AttackOutcome& row = report.rows[static_cast<std::size_t>(r)];
+        auto* label = new QTableWidgetItem(Text(AttackLabel(row)));
+        label->setData(Qt::UserRole, r);  // the report row, whatever the sorting
+        table->setItem(r, 0, label);
+        table->setItem(r, 1, new NumberItem(Decibels(row.psnr), row.psnr));
+        table->setItem(r, 2,
+                       new NumberItem(row.bitErrorPercent ? platform::GeneralNumberText(*row.bitErrorPercent)
+                                                          : QStringLiteral("-"),
+                                      row.bitErrorPercent));
+        const bool read = row.bitErrorPercent.has_value();
+        table->setItem(r, 3,
+                       new NumberItem(read ? QStringLiteral("%1/%2").arg(row.errors).arg(row.bits - row.erased)
+                                           : QStringLiteral("-"),
+                                      read ? std::optional<double>(row.errors) : std::nullopt));
+        table->setItem(r, 4, new NumberItem(QString::number(row.erased), row.erased));
+        QString remark = Text(RowRemark(row));
+        if (remark.isEmpty()) remark = Passes(row, report.thresholdPercent) ? QStringLiteral("lolos") : QStringLiteral("gagal");
+        table->setItem(r, 5, new QTableWidgetItem(remark));
+    }
+    table->setSortingEnabled(true);
+    table->sortByColumn(-1, Qt::AscendingOrder);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
+}
+
+QWidget* MakeRobustnessCharts(const RobustnessReport& report, QWidget* parent) {
+    double axisTop = std::max(10.0, report.thresholdPercent);
+    for (const AttackOutcome& row : report.rows) {
+        if (row.bitErrorPercent) axisTop = std::max(axisTop, *row.bitErrorPercent);
+    }
+    axisTop = std::min(100.0, std::ceil(axisTop / 10) * 10);
+
+    auto* grid = new QWidget(parent);
+    grid->setAutoFillBackground(true);
+    grid->setPalette(QPalette(Qt::white));
+    auto* layout = new QGridLayout(grid);
+    const auto families = ByFamily(report);
+    for (std::size_t i = 0; i < families.size(); ++i) {
+        layout->addWidget(FamilyChart(families[i], report.thresholdPercent, axisTop), static_cast<int>(i / 4),
+                          static_cast<int>(i % 4));
+    }
+    return grid;
+}
+
+QString RobustnessSummary(const RobustnessReport& report) {
+    QStringList lines;
+    lines << QStringLiteral("PSNR citra berwatermark: %1 dB; ambang galat: %2 %")
+                 .arg(Decibels(report.embedPsnr), platform::GeneralNumberText(report.thresholdPercent));
+    if (report.cancelled) {
+        lines << QStringLiteral("Uji dibatalkan; baris yang belum selesai tidak berisi angka.");
+        return lines.join('\n');
+    }
+    for (const FamilySummary& s : report.summaries) {
+        QString text;
+        if (!s.extractable) {
+            text = QStringLiteral("tidak dapat diekstrak tanpa penyelarasan citra");
+        } else if (!s.strongestPassing) {
+            text = QStringLiteral("gagal sejak kekuatan teringan");
+        } else {
+            text = QStringLiteral("%1 sampai %2 %3")
+                       .arg(s.allPass ? QStringLiteral("tahan pada semua kekuatan yang diuji,")
+                                      : QStringLiteral("tahan"),
+                            Text(std::string(s.family->parameter)), StrengthText(*s.family, *s.strongestPassing));
+        }
+        lines << Text(std::string(s.family->label)) + QStringLiteral(": ") + text;
+    }
+    return lines.join('\n');
+}
+
+}  // namespace lumora
