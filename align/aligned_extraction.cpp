@@ -10,16 +10,6 @@ namespace lumora::align {
 
 namespace {
 
-bool BlockCovered(const std::vector<std::uint8_t>& covered, std::int32_t width, BlockPos pos, int block) {
-    for (int y = pos.y; y < pos.y + block; ++y) {
-        const std::uint8_t* row = covered.data() + static_cast<std::size_t>(y) * width;
-        for (int x = pos.x; x < pos.x + block; ++x) {
-            if (row[x] == 0) return false;
-        }
-    }
-    return true;
-}
-
 BitReadout Compare(const Raster& image, const std::vector<std::uint8_t>& covered, std::string_view sourceBits,
                    std::string read, const MethodSettings& settings) {
     BitReadout readout;
@@ -32,7 +22,10 @@ BitReadout Compare(const Raster& image, const std::vector<std::uint8_t>& covered
     for (std::size_t j = 0; j < sourceBits.size(); ++j) {
         // Bits past the handled blocks were never read: erased as well.
         if (j >= readout.blocks.size() || j >= readout.read.size()) continue;
-        if (!BlockCovered(covered, image.width(), readout.blocks[j], settings.block)) continue;
+        const auto uncovered = [&](std::int32_t x, std::int32_t y) {
+            return covered[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width()) + x] == 0;
+        };
+        if (AnyPixelInBlock(readout.blocks[j], settings.block, uncovered)) continue;
         readout.erased[j] = 0;
         expectedKept.push_back(sourceBits[j]);
         readKept.push_back(readout.read[j]);

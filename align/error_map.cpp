@@ -154,14 +154,8 @@ std::vector<std::uint8_t> EncodePng(const cv::Mat& bgr) {
 
 void SaveErrorMapPng(const cv::Mat& map, const std::string& path) {
     const std::vector<std::uint8_t> bytes = EncodePng(map);
-    std::optional<posix::NewFile> file = posix::NewFile::Create(path, 0644);
-    if (!file) throw IoError("Berkas " + path + " sudah ada; peta galat tidak ditulis di atasnya");
-    try {
-        file->Write(bytes);
-        file->Close();
-    } catch (...) {
-        posix::RemoveQuietly(path);
-        throw;
+    if (!posix::WriteNewFileAtomically(path, {bytes})) {
+        throw IoError("Berkas " + path + " sudah ada; peta galat tidak ditulis di atasnya");
     }
 }
 

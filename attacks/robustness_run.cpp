@@ -11,6 +11,7 @@
 
 #include "core/errors.h"
 #include "metrics/metrics.h"
+#include "pipeline/bit_blocks.h"
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"
 
@@ -50,24 +51,16 @@ std::uint64_t RowSeed(std::uint64_t seed, const AttackFamily& family, double str
     return Mix(h ^ std::bit_cast<std::uint64_t>(strength));
 }
 
-// A picture of the host's kind that is 1 in every byte of a lost pixel and 0
-// elsewhere. Extracting it against an all-zero picture reads "1" exactly for
-// the payload bits whose block lost a pixel, in payload order, through the
-// same block selection and bit order as the real extraction.
+// "1" for each payload bit whose block lost a pixel, in payload order: the
+// blocks the real extraction reads, through the same selection and bit order.
 std::string ErasedBits(const Raster& lost, const Raster& like, std::int32_t count, const MethodSettings& settings) {
-    Raster probe(like.width(), like.height(), like.pixelFormat());
-    probe.palette() = like.palette();
-    Raster zero = probe;
-    const int bytesPerPixel = like.pixelFormat() == PixelFormat::Bit24 ? 3 : 1;
-    for (std::int32_t y = 0; y < like.height(); ++y) {
-        const auto mask = lost.row(y);
-        auto row = probe.row(y);
-        for (std::int32_t x = 0; x < like.width(); ++x) {
-            if (mask[x] == 0) continue;
-            for (int c = 0; c < bytesPerPixel; ++c) row[x * bytesPerPixel + c] = 1;
-        }
+    const std::vector<BlockPos> blocks = PayloadBitBlocks(like, count, settings);
+    const auto lostPixel = [&](std::int32_t x, std::int32_t y) { return lost.row(y)[x] != 0; };
+    std::string erased(static_cast<std::size_t>(count), '0');
+    for (std::size_t j = 0; j < blocks.size() && j < erased.size(); ++j) {
+        if (AnyPixelInBlock(blocks[j], settings.block, lostPixel)) erased[j] = '1';
     }
-    return Extract(probe, zero, count, settings);
+    return erased;
 }
 
 struct RunInputs {

@@ -12,58 +12,22 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
-#include <random>
 
 #include "attacks/robustness_run.h"
 #include "core/bmp.h"
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"
+#include "synthetic_photo.h"
 
 namespace {
 
 using namespace lumora;
 
-// Value noise over several scales with fine grain, tinted per channel.
-Raster SyntheticPhoto() {
-    constexpr int kSide = 512;
-    std::mt19937 random(7);
-    std::vector<float> field(kSide * kSide, 128.0f);
-    for (int cell = 128; cell >= 2; cell /= 2) {
-        const int lattice = kSide / cell + 2;
-        std::vector<float> knots(static_cast<std::size_t>(lattice) * lattice);
-        for (auto& k : knots) k = std::uniform_real_distribution<float>(-1, 1)(random);
-        const float amplitude = 70.0f * std::pow(cell / 512.0f, 0.5f);
-        for (int y = 0; y < kSide; ++y) {
-            const float fy = static_cast<float>(y % cell) / cell;
-            for (int x = 0; x < kSide; ++x) {
-                const float fx = static_cast<float>(x % cell) / cell;
-                const float* k0 = &knots[static_cast<std::size_t>(y / cell) * lattice + x / cell];
-                const float top = k0[0] + (k0[1] - k0[0]) * fx;
-                const float bottom = k0[lattice] + (k0[lattice + 1] - k0[lattice]) * fx;
-                field[static_cast<std::size_t>(y) * kSide + x] += amplitude * (top + (bottom - top) * fy);
-            }
-        }
-    }
-    std::normal_distribution<float> grain(0.0f, 2.0f);
-    Raster photo(kSide, kSide, PixelFormat::Bit24);
-    for (int y = 0; y < kSide; ++y) {
-        auto row = photo.row(y);
-        for (int x = 0; x < kSide; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                const float v = field[static_cast<std::size_t>(y) * kSide + x] * (0.8f + 0.15f * c) + 10 + grain(random);
-                row[3 * x + c] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
-            }
-        }
-    }
-    return photo;
-}
-
 const Raster& Photo() {
     static const Raster photo = [] {
         const char* path = std::getenv("LUMORA_BENCH_PHOTO");
-        return path != nullptr ? LoadBitmap(path) : SyntheticPhoto();
+        return path != nullptr ? LoadBitmap(path) : bench::SyntheticPhoto(512, PixelFormat::Bit24, 7);
     }();
     return photo;
 }

@@ -94,16 +94,10 @@ std::vector<AttackPlan> ReadPlan(const Options& options) {
     return plan;
 }
 
-// Creates `path` and writes the bytes; an existing file is never replaced.
+// Writes the bytes under `path`; an existing file is never replaced.
 void WriteNewFile(const std::string& path, const void* data, std::size_t size) {
-    auto file = posix::NewFile::Create(path, 0644);
-    if (!file) throw IoError("Berkas " + path + " sudah ada; pilih nama lain");
-    try {
-        file->Write({static_cast<const std::uint8_t*>(data), size});
-        file->Close();
-    } catch (...) {
-        posix::RemoveQuietly(path);
-        throw;
+    if (!posix::WriteNewFileAtomically(path, {{static_cast<const std::uint8_t*>(data), size}})) {
+        throw IoError("Berkas " + path + " sudah ada; pilih nama lain");
     }
 }
 

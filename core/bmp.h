@@ -56,14 +56,15 @@ using SizeCheck = std::function<void(std::int32_t width, std::int32_t height)>;
 // LoadBitmap with a size check between reading the headers and the pixels.
 Raster LoadBitmap(const std::string& path, const SizeCheck& check);
 
-struct BitmapSize {
+struct BitmapShape {
     std::int32_t width = 0;
     std::int32_t height = 0;
+    PixelFormat format = PixelFormat::Bit8;
 };
 
-// Width and height from the checked headers of the file, reading no more
-// than its first bytes. Throws LoadError as LoadBitmap.
-BitmapSize ReadBitmapSize(const std::string& path);
+// Width, height and pixel format from the checked headers of the file,
+// reading no more than its first bytes. Throws LoadError as LoadBitmap.
+BitmapShape ReadBitmapShape(const std::string& path);
 
 // Saves the raster to the named file atomically, replacing a regular file of
 // that name (or the regular file a link there names); anything else at the

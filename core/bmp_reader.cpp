@@ -102,10 +102,10 @@ Raster LoadBitmap(const std::string& path, const SizeCheck& check) {
     return raster;
 }
 
-BitmapSize ReadBitmapSize(const std::string& path) {
+BitmapShape ReadBitmapShape(const std::string& path) {
     const bmp::OpenedBitmap opened = bmp::OpenBitmapFile(path, kMaxFileBytes, bmp::kLayoutBytes);
     const bmp::BmpLayout layout = bmp::ReadBmpLayout(opened.head, opened.size, path);
-    return {layout.width, layout.height};
+    return {layout.width, layout.height, layout.format};
 }
 
 }  // namespace lumora

@@ -137,10 +137,9 @@ std::vector<std::uint64_t> FirstDistinctDraws(std::uint32_t& state, std::uint32_
     }
 }
 
-// The distinct draws of range `length` from the password's seed, all of them,
-// in the order they first appear; the generator is left after the last.
-std::vector<std::uint32_t> DistinctDrawOrder(std::string_view password, std::uint32_t length,
-                                             std::uint32_t& generator) {
+}  // namespace
+
+std::vector<std::uint32_t> ScrambleOrder(std::string_view password, std::uint32_t length, std::uint32_t& generator) {
     std::uint32_t state = PasswordSeed(password);
     std::vector<std::uint32_t> order(length);
     if (length > 0) {
@@ -150,8 +149,6 @@ std::vector<std::uint32_t> DistinctDrawOrder(std::string_view password, std::uin
     generator = state;
     return order;
 }
-
-}  // namespace
 
 larik SelectBlocks(std::string_view password, std::int32_t n, std::int32_t count) {
     return SelectBlocks(password, n, count, KeyedGenerator);
@@ -183,7 +180,7 @@ std::string ScrambleBits(std::string_view bits, std::string_view password) {
 
 std::string ScrambleBits(std::string_view bits, std::string_view password, std::uint32_t& generator) {
     const std::vector<std::uint32_t> order =
-        DistinctDrawOrder(password, static_cast<std::uint32_t>(bits.size()), generator);
+        ScrambleOrder(password, static_cast<std::uint32_t>(bits.size()), generator);
     std::string out(bits.size(), '0');
     // order is a permutation: every place is written once, without a branch
     // on the (random) bits.
@@ -197,7 +194,7 @@ std::string UnscrambleBits(std::string_view bits, std::string_view password) {
 
 std::string UnscrambleBits(std::string_view bits, std::string_view password, std::uint32_t& generator) {
     const std::vector<std::uint32_t> order =
-        DistinctDrawOrder(password, static_cast<std::uint32_t>(bits.size()), generator);
+        ScrambleOrder(password, static_cast<std::uint32_t>(bits.size()), generator);
     std::string out(bits.size(), '0');
     for (std::size_t j = 0; j < order.size(); ++j) out[j] = bits[order[j]] == '1' ? '1' : '0';
     return out;

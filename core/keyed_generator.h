@@ -46,6 +46,12 @@ constexpr std::uint32_t DrawFromState(std::uint32_t state, std::uint32_t range) 
 larik SelectBlocks(std::string_view password, std::int32_t n, std::int32_t count);
 larik SelectBlocks(std::string_view password, std::int32_t n, std::int32_t count, std::uint32_t& generator);
 
+// The distinct draws of range `length` from the password's seed, all of them,
+// in the order they first appear: ScrambleBits moves bit j to place order[j],
+// UnscrambleBits reads its bit j from place order[j]. Leaves `generator` after
+// the last draw, as both do.
+std::vector<std::uint32_t> ScrambleOrder(std::string_view password, std::uint32_t length, std::uint32_t& generator);
+
 // Moves bit j to the j-th distinct draw of range L. "1" stays a one bit; every
 // other character becomes "0".
 std::string ScrambleBits(std::string_view bits, std::string_view password);

@@ -165,7 +165,7 @@ void ReadPayloadFile(const std::string& fileName, std::string& bits, InfoWM& inf
 
 std::uint64_t PayloadBitCount(const std::string& fileName) {
     if (IsCitra(fileName)) {
-        const BitmapSize size = ReadBitmapSize(fileName);
+        const BitmapShape size = ReadBitmapShape(fileName);
         return std::uint64_t(size.width) * std::uint64_t(size.height);
     }
     if (IsTeks(fileName)) {

@@ -19,4 +19,17 @@ namespace lumora {
 
 std::vector<BlockPos> PayloadBitBlocks(const Raster& source, std::int32_t count, const MethodSettings& settings);
 
+// True when `marked(x, y)` holds for a pixel of the block × block block at
+// `pos`: with PayloadBitBlocks, which payload bits a lost or uncovered region
+// of the image erases.
+template <class Marked>
+bool AnyPixelInBlock(BlockPos pos, int block, Marked marked) {
+    for (std::int32_t y = pos.y; y < pos.y + block; ++y) {
+        for (std::int32_t x = pos.x; x < pos.x + block; ++x) {
+            if (marked(x, y)) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace lumora

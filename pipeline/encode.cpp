@@ -10,20 +10,37 @@
 
 namespace lumora {
 
-Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSettings& settings) {
+namespace {
+
+void RefuseEmptyPayload(std::string_view bits) {
     if (bits.empty()) throw Refusal(RefusalKind::EmptyPayload, kMsgEmptyPayload);
+}
+
+void RefuseOversizedPayload(std::string_view bits, const BlockGrid& grid) {
+    if (static_cast<std::int64_t>(bits.size()) > grid.capacity) {
+        throw Refusal(RefusalKind::PayloadTooLarge, kMsgTooLarge);
+    }
+}
+
+}  // namespace
+
+void RefuseUnfitPayload(const Raster& host, std::string_view bits, const MethodSettings& settings) {
+    RefuseEmptyPayload(bits);
     BlockSize = settings.block;
+    RefuseOversizedPayload(bits, BlockGrid::For(host.width(), host.height(), settings.block));
+}
+
+Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSettings& settings) {
+    RefuseUnfitPayload(host, bits, settings);
     return EncodeWatermark(host, bits, settings, KeyedGenerator);
 }
 
 Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSettings& settings,
                        std::uint32_t& generator) {
-    if (bits.empty()) throw Refusal(RefusalKind::EmptyPayload, kMsgEmptyPayload);
-    const auto length = static_cast<std::int64_t>(bits.size());
-
+    RefuseEmptyPayload(bits);
     const BlockGrid grid = BlockGrid::For(host.width(), host.height(), settings.block);
-    if (length > grid.capacity) throw Refusal(RefusalKind::PayloadTooLarge, kMsgTooLarge);
-    const auto count = static_cast<std::int32_t>(length);
+    RefuseOversizedPayload(bits, grid);
+    const auto count = static_cast<std::int32_t>(bits.size());
 
     const PixelFormat format = host.pixelFormat();
     if (format != PixelFormat::Bit8 && format != PixelFormat::Bit24) {

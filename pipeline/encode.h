@@ -19,9 +19,15 @@
 
 namespace lumora {
 
-// What the windows and the command-line tool call: sets BlockSize to
-// settings.block once the payload is not empty, and draws from the
-// process-wide keyed generator, leaving it where the embedding routines would.
+// The payload's own refusals, in their order: empty, then longer than the
+// host's capacity at settings.block. Sets BlockSize to settings.block once the
+// payload is not empty, as the whole sequence does; draws nothing and copies
+// nothing, so a window can refuse the payload before reading its other boxes.
+void RefuseUnfitPayload(const Raster& host, std::string_view bits, const MethodSettings& settings);
+
+// What the windows and the command-line tool call: RefuseUnfitPayload, then
+// the embedding drawing from the process-wide keyed generator, leaving it
+// where the embedding routines would.
 Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSettings& settings);
 
 // The same steps with the block size taken from settings.block and every draw

@@ -225,12 +225,12 @@ void TFUjiKetahanan::browseWatermark() {
     WatermarkEdit->setText(dialog.fileName());
 }
 
-// The channel matters only for a 24-bit host.
+// The channel matters only for a 24-bit host, which the file's headers tell.
 void TFUjiKetahanan::updateChannelBox() {
     bool colour = false;
     if (!HostEdit->text().isEmpty()) {
         try {
-            colour = LoadBitmap(HostEdit->text().toStdString()).pixelFormat() == PixelFormat::Bit24;
+            colour = ReadBitmapShape(HostEdit->text().toStdString()).format == PixelFormat::Bit24;
         } catch (const LumoraError&) {
             colour = true;  // decided when the test starts, which names the fault
         }

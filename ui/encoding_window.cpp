@@ -74,13 +74,9 @@ std::optional<Raster> EncodingWindow::embed() {
     try {
         MethodSettings settings = Settings();
         settings.store = platform::ConfiguredStoreMode();
-        try {
-            readStrength(settings);
-        } catch (const ConversionError&) {
-            // The payload's own refusals come before the strength's error.
-            refusePayloadFirst(settings);
-            throw;
-        }
+        // The payload's own refusals come before the strength is read.
+        RefuseUnfitPayload(*HostBitmap, WatermarkBits, settings);
+        readStrength(settings);
         return EncodeWatermark(*HostBitmap, WatermarkBits, settings);
     } catch (const Refusal& refusal) {
         const QString text = QString::fromUtf8(refusal.what());
@@ -100,14 +96,6 @@ std::optional<Raster> EncodingWindow::embed() {
                 throw;  // a decoding refusal; the guard shows it
         }
         return std::nullopt;
-    }
-}
-
-void EncodingWindow::refusePayloadFirst(const MethodSettings& settings) const {
-    try {
-        EncodeWatermark(*HostBitmap, WatermarkBits, settings);
-    } catch (const Refusal& refusal) {
-        if (refusal.kind == RefusalKind::EmptyPayload || refusal.kind == RefusalKind::PayloadTooLarge) throw;
     }
 }
 

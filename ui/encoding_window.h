@@ -63,10 +63,6 @@ private:
     // Embeds WatermarkBits into a copy of HostBitmap. A refusal is shown in
     // its box and gives nothing.
     std::optional<Raster> embed();
-    // Throws the refusal of an empty payload or one too large for the host,
-    // the checks that precede reading the strength (probing with the
-    // embedding itself, as the strength is not needed for them).
-    void refusePayloadFirst(const MethodSettings& settings) const;
     // The payload row after a payload too large for the host.
     void forgetOversizedPayload();
     // Proposes the name, and when the user confirms one, saves atomically.

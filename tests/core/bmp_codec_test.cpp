@@ -106,6 +106,20 @@ TEST(BmpCodec, OtherDepthsRoundTripWithPaletteOrMasks) {
     }
 }
 
+TEST(BmpCodec, ShapeComesFromTheHeadersAlone) {
+    ScratchFolder folder;
+    for (const PixelFormat format : {PixelFormat::Bit8, PixelFormat::Bit24, PixelFormat::Bit4}) {
+        const std::string path = (folder.path() / "bentuk.bmp").string();
+        Raster image = RandomRaster(13, 6, format, 3);
+        if (format != PixelFormat::Bit24) image.palette() = ColourPalette(format == PixelFormat::Bit4 ? 16 : 256);
+        SaveBitmap(image, path);
+        const BitmapShape shape = ReadBitmapShape(path);
+        EXPECT_EQ(shape.width, 13);
+        EXPECT_EQ(shape.height, 6);
+        EXPECT_EQ(shape.format, format);
+    }
+}
+
 TEST(BmpCodec, IndexedRasterWithoutPaletteIsSavedWithGreyRamp) {
     const Raster image(3, 2, PixelFormat::Bit8);
     const Raster loaded = DecodeBmp(EncodeBmp(image), "grey");

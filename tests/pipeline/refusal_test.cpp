@@ -87,6 +87,24 @@ TEST(PipelineRefusals, EncodingRefusesInOrder) {
     }
 }
 
+// The payload's refusals alone, as a window asks for them before reading its
+// strength box: the same verdict as the whole sequence for an empty or
+// oversized payload, nothing for any later fault, and no draw either way.
+TEST(PipelineRefusals, PayloadRefusalsAloneMatchTheSequence) {
+    const ScopedBlockSize restore(8);
+    for (const EncodeCase& c : kEncodeCases) {
+        SCOPED_TRACE(c.name);
+        const Raster host = Photo(c.width, c.height, c.format, 1);
+        const std::int32_t length = c.bits >= 0 ? c.bits : Capacity(c.width, c.height, 8);
+        const std::string bits = Bits(static_cast<std::size_t>(length), 2);
+        const bool payloadFault = c.refusal == RefusalKind::EmptyPayload || c.refusal == RefusalKind::PayloadTooLarge;
+        const std::uint32_t before = KeyedGenerator;
+        EXPECT_EQ(RefusalOf([&] { RefuseUnfitPayload(host, bits, SettingsFor(Method::Dct, 8)); }),
+                  payloadFault ? c.refusal : std::nullopt);
+        EXPECT_EQ(KeyedGenerator, before);
+    }
+}
+
 struct DecodeCase {
     const char* name;
     std::int32_t sourceWidth, sourceHeight;
