@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,15 @@ std::int32_t BitCount(std::string_view bits) {
 
 // Hands the handled blocks of the row-first walk to RewriteBlocks a batch at
 // a time, in walk order.
-void RewriteSelectedBlocks(Raster& image, const BlockGrid& grid, const std::vector<std::uint32_t>& positions,
+void RewriteSelectedBlocks(Raster& image, const BlockGrid& grid, std::span<const std::uint32_t> positions,
                            ChannelLayout layout, std::string_view bits, std::uint32_t& generator,
                            StoreMode store) {
     const int block = grid.block;
     // A block wider or higher than the image is never inside it: nothing to do.
-    if (block > image.width() || block > image.height()) return;
+    if (block > image.width() || block > image.height()) {
+        if (!positions.empty()) throw RangeError("Blok di luar citra");
+        return;
+    }
     if (std::int64_t{block} * block > std::numeric_limits<int>::max()) {
         throw RangeError("Ukuran blok " + std::to_string(block) + " terlalu besar");
     }
@@ -48,7 +52,12 @@ void RewriteSelectedBlocks(Raster& image, const BlockGrid& grid, const std::vect
     // not by a division per block.
     std::int32_t band = 0;
     std::uint32_t bandStart = 0;
+    const std::int64_t gridPositions = grid.positions();
     for (std::size_t k = 0; k < positions.size(); ++k) {
+        if (positions[k] < bandStart || positions[k] >= gridPositions) {
+            throw RangeError("Posisi blok " + std::to_string(positions[k]) +
+                             " di luar kisi atau mundur ke baris blok sebelumnya");
+        }
         while (positions[k] - bandStart >= static_cast<std::uint32_t>(grid.cols)) {
             ++band;
             bandStart += static_cast<std::uint32_t>(grid.cols);
@@ -89,9 +98,16 @@ void EmbedAdaptive24(Raster& image, std::string_view blockPassword, std::string_
 
 void EmbedAdaptiveBlocks(Raster& image, const BlockGrid& grid, char channel, const larik& flags,
                          std::string_view bits, std::uint32_t& generator, StoreMode store) {
-    const ChannelLayout layout = LayoutFor(image, channel);
+    LayoutFor(image, channel);
     RequireGridOf(image, grid);
     const std::vector<std::uint32_t> positions = HandledPositions(grid, Walk::RowFirst, flags);
+    EmbedAdaptiveBlocks(image, grid, channel, positions, bits, generator, store);
+}
+
+void EmbedAdaptiveBlocks(Raster& image, const BlockGrid& grid, char channel, std::span<const std::uint32_t> positions,
+                         std::string_view bits, std::uint32_t& generator, StoreMode store) {
+    const ChannelLayout layout = LayoutFor(image, channel);
+    RequireGridOf(image, grid);
     if (bits.size() < positions.size()) {
         throw RangeError("Bit watermark (" + std::to_string(bits.size()) + ") lebih sedikit dari blok terpilih (" +
                          std::to_string(positions.size()) + ")");

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "core/block_grid.h"
@@ -47,6 +48,14 @@ void EmbedAdaptive24(Raster& image, std::string_view blockPassword, std::string_
 // the grid is not the image's, the channel is unknown or there are fewer bits
 // than handled blocks; the image is then unchanged.
 void EmbedAdaptiveBlocks(Raster& image, const BlockGrid& grid, char channel, const larik& flags,
+                         std::string_view bits, std::uint32_t& generator, StoreMode store = StoreMode::Saturate);
+
+// The same at the handled positions of that walk, computed by the caller with
+// HandledPositions or PlacedPositions (core/block_grid.h) on `grid`: the k-th
+// carries bits[k-1]. A position off the grid, in an earlier block row than
+// the one before it, or whose block reaches past the image throws RangeError
+// when the walk reaches it; blocks before it may then already be rewritten.
+void EmbedAdaptiveBlocks(Raster& image, const BlockGrid& grid, char channel, std::span<const std::uint32_t> positions,
                          std::string_view bits, std::uint32_t& generator, StoreMode store = StoreMode::Saturate);
 
 }  // namespace lumora

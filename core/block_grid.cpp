@@ -40,16 +40,21 @@ BlockPos BlockGrid::position(Walk walk, std::int64_t j) const {
     return {static_cast<std::int32_t>(j % cols) * block, static_cast<std::int32_t>(j / cols) * block};
 }
 
-bool AllBitsPlaced(const BlockGrid& grid, Walk walk, const larik& flags, std::int32_t count) {
-    if (count < 0 || count > grid.capacity) return false;
-    const std::vector<std::uint32_t> handled = HandledPositions(grid, walk, flags);
-    if (handled.size() != static_cast<std::size_t>(count)) return false;
+std::optional<std::vector<std::uint32_t>> PlacedPositions(const BlockGrid& grid, Walk walk, const larik& flags,
+                                                          std::int32_t count) {
+    if (count < 0 || count > grid.capacity) return std::nullopt;
+    std::vector<std::uint32_t> handled = HandledPositions(grid, walk, flags);
+    if (handled.size() != static_cast<std::size_t>(count)) return std::nullopt;
     std::vector<std::uint8_t> used(static_cast<std::size_t>(grid.positions()), 0);
     for (const std::uint32_t index : handled) {
-        if (used[index] != 0) return false;
+        if (used[index] != 0) return std::nullopt;
         used[index] = 1;
     }
-    return true;
+    return handled;
+}
+
+bool AllBitsPlaced(const BlockGrid& grid, Walk walk, const larik& flags, std::int32_t count) {
+    return PlacedPositions(grid, walk, flags, count).has_value();
 }
 
 bool AllBitsPlaced(const BlockGrid& grid, Walk walk, std::string_view password, std::int32_t count) {

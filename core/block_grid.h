@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -87,6 +88,13 @@ void ForEachHandledBlock(const BlockGrid& grid, Walk walk, const larik& flags, V
 // `count` blocks from the grid's capacity), lands in a block of its own lying
 // wholly inside the image.
 bool AllBitsPlaced(const BlockGrid& grid, Walk walk, const larik& flags, std::int32_t count);
+
+// The handled grid positions of that walk, as HandledPositions
+// (core/block_sums.h) gives them, when every bit is placed; nullopt when one
+// is not. For a caller that goes on to embed at those positions, so that the
+// walk over the flags is made once.
+std::optional<std::vector<std::uint32_t>> PlacedPositions(const BlockGrid& grid, Walk walk, const larik& flags,
+                                                          std::int32_t count);
 
 // The same for the selection of `count` blocks made with `password`; draws
 // from the process-wide keyed generator (it reseeds, as every keyed routine

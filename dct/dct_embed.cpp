@@ -65,26 +65,65 @@ void EmbedBands(Raster& image, const BlockGrid& grid, const std::vector<Carried>
     }
 }
 
+// The top-left pixel of the block at grid position `index` (row-major).
+// Throws RangeError when the position is off the grid or its block reaches
+// past the image.
+BlockPos BlockAt(const BlockGrid& grid, std::uint32_t index) {
+    if (index >= grid.positions()) {
+        throw RangeError("Posisi blok " + std::to_string(index) + " di luar kisi " + std::to_string(grid.cols) +
+                         " x " + std::to_string(grid.rows));
+    }
+    const auto cols = static_cast<std::uint32_t>(grid.cols);
+    const BlockPos pos{static_cast<std::int32_t>(index % cols) * grid.block,
+                       static_cast<std::int32_t>(index / cols) * grid.block};
+    if (!grid.inside(pos)) throw RangeError("Blok di luar citra");
+    return pos;
+}
+
+// A block reaching past the image can only sit in the last column or the last
+// band of the grid; the bands read and write a marked block without looking,
+// so those are checked before anything is written.
+void RequireStripsUnmarked(const BlockGrid& grid, const std::vector<Carried>& carried) {
+    const std::int32_t insideColumns = grid.width / grid.block;
+    const std::int32_t insideBands = grid.height / grid.block;
+    for (std::int32_t band = 0; band < grid.rows; ++band) {
+        const std::size_t first = static_cast<std::size_t>(band) * grid.cols;
+        const std::int32_t from = band < insideBands ? insideColumns : 0;
+        for (std::int32_t c = from; c < grid.cols; ++c) {
+            if (carried[first + c] != kNotHandled) throw RangeError("Blok di luar citra");
+        }
+    }
+}
+
 }  // namespace
 
 FastBlockCounters EmbedDctBlocks(Raster& image, const BlockGrid& grid, ChannelLayout layout, const larik& flags,
                                  std::string_view bits, std::int32_t strength, DctArithmetic arithmetic,
                                  StoreMode store) {
+    CheckedBlockSize(grid.block);
+    RequireGridOf(image, grid);
+    const std::vector<std::uint32_t> handled = HandledPositions(grid, Walk::ColumnFirst, flags);
+    return EmbedDctBlocks(image, grid, layout, handled, bits, strength, arithmetic, store);
+}
+
+FastBlockCounters EmbedDctBlocks(Raster& image, const BlockGrid& grid, ChannelLayout layout,
+                                 std::span<const std::uint32_t> handled, std::string_view bits, std::int32_t strength,
+                                 DctArithmetic arithmetic, StoreMode store) {
     const int b = CheckedBlockSize(grid.block);
     RequireGridOf(image, grid);
     // The k-th handled block of the walk carries bits[k-1].
-    const std::vector<std::uint32_t> handled = HandledPositions(grid, Walk::ColumnFirst, flags);
     if (bits.size() < handled.size()) {
         throw RangeError("Bit watermark (" + std::to_string(bits.size()) + ") lebih sedikit dari blok terpilih (" +
                          std::to_string(handled.size()) + ")");
     }
 
     if (arithmetic == DctArithmetic::Literal || !FastBlockEmbedder::Supports(b)) {
+        // Every position is checked before the first block is written.
+        for (const std::uint32_t index : handled) BlockAt(grid, index);
         std::vector<std::int32_t> pixels(static_cast<std::size_t>(b) * b);
         std::vector<std::int64_t> values(pixels.size());
         for (std::size_t k = 0; k < handled.size(); ++k) {
-            const BlockPos pos{static_cast<std::int32_t>(handled[k] % static_cast<std::uint32_t>(grid.cols)) * b,
-                               static_cast<std::int32_t>(handled[k] / static_cast<std::uint32_t>(grid.cols)) * b};
+            const BlockPos pos = BlockAt(grid, handled[k]);
             ReadBlock(image, pos, b, layout, pixels.data());
             EmbedBlockLiteral(b, pixels.data(), strength, bits[k], values.data());
             for (std::int64_t& value : values) value = StoreSample(value, store);
@@ -94,7 +133,11 @@ FastBlockCounters EmbedDctBlocks(Raster& image, const BlockGrid& grid, ChannelLa
     }
 
     std::vector<Carried> carried(static_cast<std::size_t>(grid.positions()), kNotHandled);
-    for (std::size_t k = 0; k < handled.size(); ++k) carried[handled[k]] = bits[k] == '0' ? kZero : kOne;
+    for (std::size_t k = 0; k < handled.size(); ++k) {
+        if (handled[k] >= carried.size()) BlockAt(grid, handled[k]);  // throws: off the grid
+        carried[handled[k]] = bits[k] == '0' ? kZero : kOne;
+    }
+    RequireStripsUnmarked(grid, carried);
     FastBlockEmbedder embedder(b, strength, {.store = store});
     if (layout.stride == 1) {
         EmbedBands<1>(image, grid, carried, layout.offset, embedder);
@@ -140,6 +183,12 @@ void EmbedDct24(Raster& image, std::int32_t strength, std::string_view bits, std
 void EmbedDctBlocks(Raster& image, const BlockGrid& grid, char channel, const larik& flags, std::string_view bits,
                     std::int32_t strength, StoreMode store) {
     detail::EmbedDctBlocks(image, grid, LayoutFor(image, channel), flags, bits, strength,
+                           detail::DctArithmetic::Fast, store);
+}
+
+void EmbedDctBlocks(Raster& image, const BlockGrid& grid, char channel, std::span<const std::uint32_t> handled,
+                    std::string_view bits, std::int32_t strength, StoreMode store) {
+    detail::EmbedDctBlocks(image, grid, LayoutFor(image, channel), handled, bits, strength,
                            detail::DctArithmetic::Fast, store);
 }
 

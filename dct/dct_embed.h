@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "core/block_grid.h"
@@ -49,5 +50,12 @@ void EmbedDct24(Raster& image, std::int32_t strength, std::string_view bits, std
 // unchanged.
 void EmbedDctBlocks(Raster& image, const BlockGrid& grid, char channel, const larik& flags, std::string_view bits,
                     std::int32_t strength, StoreMode store = StoreMode::Saturate);
+
+// The same at the handled positions of that walk, computed by the caller with
+// HandledPositions or PlacedPositions (core/block_grid.h) on `grid`: the k-th
+// carries bits[k-1]. Also throws RangeError, before any pixel is written, for
+// a position off the grid or whose block reaches past the image.
+void EmbedDctBlocks(Raster& image, const BlockGrid& grid, char channel, std::span<const std::uint32_t> handled,
+                    std::string_view bits, std::int32_t strength, StoreMode store = StoreMode::Saturate);
 
 }  // namespace lumora

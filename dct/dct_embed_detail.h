@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "core/block_grid.h"
@@ -22,5 +23,11 @@ enum class DctArithmetic {
 FastBlockCounters EmbedDctBlocks(Raster& image, const BlockGrid& grid, ChannelLayout layout, const larik& flags,
                                  std::string_view bits, std::int32_t strength, DctArithmetic arithmetic,
                                  StoreMode store = StoreMode::Saturate);
+
+// The same at handled positions the caller has computed (as in the public
+// overload).
+FastBlockCounters EmbedDctBlocks(Raster& image, const BlockGrid& grid, ChannelLayout layout,
+                                 std::span<const std::uint32_t> handled, std::string_view bits, std::int32_t strength,
+                                 DctArithmetic arithmetic, StoreMode store = StoreMode::Saturate);
 
 }  // namespace lumora::detail

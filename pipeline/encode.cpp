@@ -1,6 +1,10 @@
 #include "pipeline/encode.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "adaptive/adaptive_embed.h"
 #include "core/block_grid.h"
@@ -47,33 +51,35 @@ Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSe
         throw Refusal(RefusalKind::UnsupportedFormat, kMsgUnsupportedFormat);
     }
 
-    // One selection serves both the placement check and the embedding. Only
-    // the adaptive noise reads the state the selection leaves; elsewhere a
-    // full-capacity selection is not drawn (SelectBlocksUnlessAll).
-    const auto select = [&](Walk walk, std::string_view password, bool stateRead) {
-        larik flags = stateRead ? SelectBlocks(password, grid.capacity, count, generator)
-                                : SelectBlocksUnlessAll(password, grid.capacity, count, generator);
-        if (!AllBitsPlaced(grid, walk, flags, count)) throw Refusal(RefusalKind::NotPlaceable, kMsgNotPlaceable);
-        return flags;
+    // One selection, and one walk over it, serve both the placement check and
+    // the embedding. Only the adaptive noise reads the state the selection
+    // leaves; elsewhere a full-capacity selection is not drawn
+    // (SelectBlocksUnlessAll).
+    const auto place = [&](Walk walk, std::string_view password, bool stateRead) {
+        const larik flags = stateRead ? SelectBlocks(password, grid.capacity, count, generator)
+                                      : SelectBlocksUnlessAll(password, grid.capacity, count, generator);
+        std::optional<std::vector<std::uint32_t>> placed = PlacedPositions(grid, walk, flags, count);
+        if (!placed) throw Refusal(RefusalKind::NotPlaceable, kMsgNotPlaceable);
+        return std::move(*placed);
     };
 
     switch (settings.method) {
         case Method::Dct: {
-            const larik flags = select(Walk::ColumnFirst, settings.dct.password, false);
+            const std::vector<std::uint32_t> handled = place(Walk::ColumnFirst, settings.dct.password, false);
             Raster marked = host;
             // No padding of the bits to the capacity is needed: at most
             // `count` blocks are handled, so no bit past them is ever read.
-            EmbedDctBlocks(marked, grid, settings.channel, flags, bits, settings.dct.strength, settings.store);
+            EmbedDctBlocks(marked, grid, settings.channel, handled, bits, settings.dct.strength, settings.store);
             return marked;
         }
         case Method::Adaptive: {
-            const larik flags = select(Walk::RowFirst, settings.adaptive.blockPassword, true);
+            const std::vector<std::uint32_t> handled = place(Walk::RowFirst, settings.adaptive.blockPassword, true);
             // The scramble reseeds from its own password; the noise goes on
             // from where the block selection left the generator.
             std::uint32_t afterSelection = generator;
             const std::string scrambled = ScrambleBits(bits, settings.adaptive.watermarkPassword, generator);
             Raster marked = host;
-            EmbedAdaptiveBlocks(marked, grid, settings.channel, flags, scrambled, afterSelection, settings.store);
+            EmbedAdaptiveBlocks(marked, grid, settings.channel, handled, scrambled, afterSelection, settings.store);
             generator = afterSelection;
             return marked;
         }

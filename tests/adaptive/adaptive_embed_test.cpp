@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -247,6 +249,26 @@ TEST(EmbedAdaptive, RefusesWhatItCannotEmbedAndLeavesTheImageAlone) {
         Raster image(32, 32, PixelFormat::Bit4);
         EXPECT_THROW(EmbedAdaptive8(image, "blok", bits), RangeError);
     }
+}
+
+// Positions handed in by the caller: the walk refuses one off the grid, one
+// in an earlier band than the one before it, and one whose block reaches past
+// the image (60 x 60, B = 8: index 7 is the last column, 56 the last band, 64
+// is past the grid).
+TEST(EmbedAdaptive, RefusesPositionsOffTheGridOutOfOrderOrPastTheImage) {
+    const Raster host = testing::Textured(60, 60, PixelFormat::Bit8, 4);
+    const BlockGrid grid = BlockGrid::For(60, 60, 8);
+    const std::vector<std::uint32_t> cases[] = {{7}, {56}, {64}, {UINT32_MAX}, {9, 1}};
+    for (const auto& positions : cases) {
+        SCOPED_TRACE("last position " + std::to_string(positions.back()));
+        Raster image = host;
+        std::uint32_t generator = 1;
+        EXPECT_THROW(EmbedAdaptiveBlocks(image, grid, 'b', positions, "11", generator), RangeError);
+    }
+    const BlockGrid wide = BlockGrid::For(12, 40, 16);  // the one column reaches past the image
+    Raster narrow = testing::Textured(12, 40, PixelFormat::Bit8, 4);
+    std::uint32_t generator = 1;
+    EXPECT_THROW(EmbedAdaptiveBlocks(narrow, wide, 'b', std::vector<std::uint32_t>{0}, "1", generator), RangeError);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/block_sums.h"
 #include "core/errors.h"
 
 namespace lumora {
@@ -102,6 +103,11 @@ TEST(BlockGrid, PlacementCheck) {
         int inside = 0;
         ForEachHandledBlock(partial, Walk::ColumnFirst, flags, [&](BlockPos) { ++inside; });
         EXPECT_EQ(AllBitsPlaced(partial, Walk::ColumnFirst, password, 3), inside == 3);
+        const auto placed = PlacedPositions(partial, Walk::ColumnFirst, flags, 3);
+        ASSERT_EQ(placed.has_value(), inside == 3);
+        if (placed) {
+            EXPECT_EQ(*placed, HandledPositions(partial, Walk::ColumnFirst, flags));
+        }
         passing += inside == 3;
     }
     EXPECT_GT(passing, 0);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "core/block_sums.h"
 #include "core/errors.h"
 #include "core/store_mode.h"
 #include "dct/dct_embed_detail.h"
@@ -127,6 +130,33 @@ TEST(EmbedDct, RefusalsLeaveTheImageUnchanged) {
     EXPECT_THROW(EmbedDct8(g, 5, "1", "p", 1), RangeError);
     EXPECT_TRUE(g.sameContent(gray));
     EXPECT_TRUE(c.sameContent(colour));
+}
+
+// Positions handed in by the caller are checked before any pixel changes: on
+// the 60 x 60 image with B = 8, index 7 is the last column, index 56 the last
+// band, and 64 is past the 8 x 8 grid.
+TEST(EmbedDct, PositionsOffTheGridOrPastTheImageAreRefused) {
+    const Raster host = Noise(60, 60, PixelFormat::Bit8, 3);
+    const BlockGrid grid = BlockGrid::For(60, 60, 8);
+    const std::vector<std::uint32_t> cases[] = {{0, 7}, {1, 56}, {63}, {2, 64}, {UINT32_MAX}};
+    for (const auto& handled : cases) {
+        for (const auto arithmetic : {detail::DctArithmetic::Fast, detail::DctArithmetic::Literal}) {
+            SCOPED_TRACE("last position " + std::to_string(handled.back()));
+            Raster image = host;
+            EXPECT_THROW(detail::EmbedDctBlocks(image, grid, LayoutFor(image, 'b'), handled, "11", 5, arithmetic),
+                         RangeError);
+            EXPECT_TRUE(image.sameContent(host));
+        }
+    }
+    // The positions HandledPositions gives write what the selection writes.
+    const larik flags = SelectBlocks("p", grid.capacity, 20);
+    const std::string bits(20, '1');
+    Raster byFlags = host;
+    Raster byPositions = host;
+    EmbedDctBlocks(byFlags, grid, 'b', flags, bits, 5);
+    EmbedDctBlocks(byPositions, grid, 'b', HandledPositions(grid, Walk::ColumnFirst, flags), bits, 5);
+    EXPECT_TRUE(byPositions.sameContent(byFlags));
+    EXPECT_FALSE(byPositions.sameContent(host));
 }
 
 // Whole images: the fast embedding writes exactly the bytes of the literal
