@@ -106,20 +106,27 @@ Context OpenPng(std::span<const std::uint8_t> bytes, const std::string& name) {
     return ctx;
 }
 
-// The checked header, refusing what no raster holds.
+PixelFormat RasterFormatOf(const spng_ihdr& ihdr) {
+    const bool colour =
+        ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR || ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    return colour ? PixelFormat::Bit24 : PixelFormat::Bit8;
+}
+
+[[noreturn]] void ThrowTooLarge(const spng_ihdr& ihdr, const std::string& name) {
+    ThrowLoad(name, "terlalu besar: " + std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height) +
+                        " piksel melampaui batas citra");
+}
+
+// The checked header, refusing what no raster holds: 16-bit samples and
+// images over the pixel cap.
 spng_ihdr ReadHeader(spng_ctx* ctx, const std::string& name) {
     spng_ihdr ihdr{};
     Check(spng_get_ihdr(ctx, &ihdr), name);
     if (ihdr.bit_depth == 16) {
         ThrowLoad(name, "adalah PNG 16 bit per sampel; yang dapat dibaca hanya PNG 8 bit per sampel atau kurang");
     }
+    if (!WithinPixelCap(ihdr.width, ihdr.height, BitsPerPixel(RasterFormatOf(ihdr)))) ThrowTooLarge(ihdr, name);
     return ihdr;
-}
-
-PixelFormat RasterFormatOf(const spng_ihdr& ihdr) {
-    const bool colour =
-        ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR || ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-    return colour ? PixelFormat::Bit24 : PixelFormat::Bit8;
 }
 
 }  // namespace
@@ -150,10 +157,7 @@ Raster DecodePng(std::span<const std::uint8_t> bytes, const std::string& name, c
     // Both the decoded buffer and the raster stay within the cap.
     std::size_t decodedBytes = 0;
     Check(spng_decoded_image_size(ctx.get(), decodeFormat, &decodedBytes), name);
-    if (!WithinPixelCap(ihdr.width, ihdr.height, BitsPerPixel(format)) || decodedBytes > kMaxPixelBytes) {
-        ThrowLoad(name, "terlalu besar: " + std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height) +
-                            " piksel melampaui batas citra");
-    }
+    if (decodedBytes > kMaxPixelBytes) ThrowTooLarge(ihdr, name);
     std::vector<std::uint8_t> decoded(decodedBytes);
     Check(spng_decode_image(ctx.get(), decoded.data(), decoded.size(), decodeFormat, 0), name);
 

@@ -51,7 +51,14 @@ void CheckPngDecode(std::span<const std::uint8_t> input) {
     } catch (const LoadError& e) {
         throw CheckFailed(std::string("DecodePng refuses what EncodePng wrote: ") + e.what());
     }
-    Require(again.sameContent(image), "a decoded PNG changes when written and read again");
+    // A palette shorter than the indices used is written lengthened by its
+    // last colour (readers refuse an index past the palette).
+    Raster expectedImage = image;
+    auto& palette = expectedImage.palette();
+    if (again.palette().size() > palette.size() && !palette.empty()) {
+        palette.resize(again.palette().size(), palette.back());
+    }
+    Require(again.sameContent(expectedImage), "a decoded PNG changes when written and read again");
     // Narrow palettes are written back with 8-bit indices; all else stays.
     ImageMetadata expected = image.metadata();
     expected.paletteBits = 0;
