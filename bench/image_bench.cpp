@@ -1,16 +1,18 @@
 // PNG speed and size on a 4096 x 4096 24-bit photograph-like image: loading
 // and saving through LoadImage/SaveImage at the default compression, encoding
-// alone at each zlib level of interest, and the same load + save through
-// ImageMagick's `convert` when it is installed, as the reference.
+// alone at the zlib levels of interest, and the same load + save through
+// ImageMagick's `convert` (its own default compression) as the reference.
+// The counter file_bytes is the size of the PNG written.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "synthetic_photo.h"
 #include "core/image_file.h"
 #include "core/png_codec.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/support/test_images.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ constexpr std::int32_t kSide = 4096;
 
 struct PngFixture {
     lumora::testing::ScratchFolder folder{"lumora-bench-png"};
-    lumora::Raster image = lumora::testing::Textured(kSide, kSide, lumora::PixelFormat::Bit24, 9);
+    lumora::Raster image = lumora::bench::SyntheticPhoto(kSide, lumora::PixelFormat::Bit24, 9);
     std::string source = folder.file("source.png");
     PngFixture() { lumora::SaveImage(image, source); }
 };
@@ -28,8 +30,9 @@ PngFixture& Fixture() {
     return fixture;
 }
 
-void SetBytes(benchmark::State& state) {
+void Report(benchmark::State& state, const std::string& written) {
     state.SetBytesProcessed(state.iterations() * std::int64_t{kSide} * kSide * 3);
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(written));
 }
 
 void BM_PngLoadSave(benchmark::State& state) {
@@ -39,26 +42,26 @@ void BM_PngLoadSave(benchmark::State& state) {
         const lumora::Raster image = lumora::LoadImage(f.source);
         lumora::SaveImage(image, target);
     }
-    SetBytes(state);
+    Report(state, target);
 }
-BENCHMARK(BM_PngLoadSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngLoadSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_PngLoad(benchmark::State& state) {
     PngFixture& f = Fixture();
     for (auto _ : state) benchmark::DoNotOptimize(lumora::LoadImage(f.source));
-    SetBytes(state);
+    Report(state, f.source);
 }
-BENCHMARK(BM_PngLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Encoding alone; the counter is the file size in bytes.
+// Encoding alone at a zlib level.
 void BM_PngEncode(benchmark::State& state) {
     PngFixture& f = Fixture();
     std::size_t size = 0;
     for (auto _ : state) size = lumora::EncodePng(f.image, "x.png", static_cast<int>(state.range(0))).size();
+    state.SetBytesProcessed(state.iterations() * std::int64_t{kSide} * kSide * 3);
     state.counters["file_bytes"] = static_cast<double>(size);
-    SetBytes(state);
 }
-BENCHMARK(BM_PngEncode)->Arg(1)->Arg(lumora::kDefaultPngCompression)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngEncode)->DenseRange(1, 9, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_ImageMagickLoadSave(benchmark::State& state) {
     PngFixture& f = Fixture();
@@ -67,11 +70,12 @@ void BM_ImageMagickLoadSave(benchmark::State& state) {
         return;
     }
     // Our own scratch names only: nothing from outside reaches the command.
-    const std::string command = "convert '" + f.source + "' '" + f.folder.file("magick.png") + "'";
+    const std::string target = f.folder.file("magick.png");
+    const std::string command = "convert '" + f.source + "' '" + target + "'";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("convert failed");
     }
-    SetBytes(state);
+    Report(state, target);
 }
 BENCHMARK(BM_ImageMagickLoadSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

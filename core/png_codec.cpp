@@ -70,7 +70,9 @@ void ReadMetadata(spng_ctx* ctx, const spng_ihdr& ihdr, ImageMetadata& meta) {
         meta.iccProfile.assign(iccp.profile, iccp.profile + iccp.profile_len);
     }
     spng_phys phys{};
-    if (spng_get_phys(ctx, &phys) == 0) meta.physical = ImageMetadata::Physical{phys.ppu_x, phys.ppu_y, phys.unit_specifier};
+    if (spng_get_phys(ctx, &phys) == 0) {
+        meta.physical = ImageMetadata::Physical{phys.ppu_x, phys.ppu_y, phys.unit_specifier};
+    }
     std::uint32_t count = 0;
     if (spng_get_text(ctx, nullptr, &count) == 0 && count > 0) {
         std::vector<spng_text> texts(count);
@@ -86,7 +88,8 @@ void ReadMetadata(spng_ctx* ctx, const spng_ihdr& ihdr, ImageMetadata& meta) {
     if (spng_get_trns(ctx, &trns) == 0) {
         ImageMetadata::Transparency t;
         if (ihdr.color_type == SPNG_COLOR_TYPE_INDEXED) {
-            t.paletteAlpha.assign(trns.type3_alpha, trns.type3_alpha + std::min<std::uint32_t>(trns.n_type3_entries, 256));
+            const std::uint32_t entries = std::min<std::uint32_t>(trns.n_type3_entries, 256);
+            t.paletteAlpha.assign(trns.type3_alpha, trns.type3_alpha + entries);
         } else {
             t.key = {trns.gray, trns.red, trns.green, trns.blue};
         }
@@ -117,6 +120,23 @@ PixelFormat RasterFormatOf(const spng_ihdr& ihdr) {
                         " piksel melampaui batas citra");
 }
 
+// Deflate expands data at most 1032 times, so a file too small for the image
+// its header claims is refused before that image's memory is taken (a few
+// bytes claiming 20000 x 20000 pixels). The margin keeps every real file.
+void RequireEnoughData(const spng_ihdr& ihdr, std::size_t fileBytes, const std::string& name) {
+    const int channels = ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR         ? 3
+                         : ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ? 4
+                         : ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ? 2
+                                                                              : 1;
+    const std::uint64_t pixelBytes =
+        std::uint64_t{ihdr.height} * (std::uint64_t{ihdr.width} * channels * ihdr.bit_depth / 8);
+    constexpr std::uint64_t kInflateRatio = 1100;
+    if (pixelBytes > kInflateRatio * fileBytes + 65536) {
+        ThrowLoad(name, "terpotong: datanya terlalu sedikit untuk citra " + std::to_string(ihdr.width) + " x " +
+                            std::to_string(ihdr.height) + " piksel");
+    }
+}
+
 // The checked header, refusing what no raster holds: 16-bit samples and
 // images over the pixel cap.
 spng_ihdr ReadHeader(spng_ctx* ctx, const std::string& name) {
@@ -143,7 +163,8 @@ Raster DecodePng(std::span<const std::uint8_t> bytes, const std::string& name, c
     if (check) check(static_cast<std::int32_t>(ihdr.width), static_cast<std::int32_t>(ihdr.height));
 
     const bool indexed = ihdr.color_type == SPNG_COLOR_TYPE_INDEXED;
-    const bool grey = ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE || ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA;
+    const bool grey =
+        ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE || ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA;
     const bool alpha =
         ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA || ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
     const PixelFormat format = RasterFormatOf(ihdr);
@@ -158,6 +179,7 @@ Raster DecodePng(std::span<const std::uint8_t> bytes, const std::string& name, c
     std::size_t decodedBytes = 0;
     Check(spng_decoded_image_size(ctx.get(), decodeFormat, &decodedBytes), name);
     if (decodedBytes > kMaxPixelBytes) ThrowTooLarge(ihdr, name);
+    RequireEnoughData(ihdr, bytes.size(), name);
     std::vector<std::uint8_t> decoded(decodedBytes);
     Check(spng_decode_image(ctx.get(), decoded.data(), decoded.size(), decodeFormat, 0), name);
 

@@ -9,6 +9,8 @@
 namespace lumora::fuzz {
 namespace {
 
+constexpr std::size_t kLargeImageBytes = std::size_t{1} << 20;
+
 void Require(bool holds, const std::string& what) {
     if (!holds) throw CheckFailed(what);
 }
@@ -39,6 +41,9 @@ void CheckPngDecode(std::span<const std::uint8_t> input) {
         return;
     }
     RequireWellFormed(image, "DecodePng");
+    // Writing a large image again only slows the search; the round trip of
+    // every kind is the same code at any size.
+    if (image.pixels().size() > kLargeImageBytes) return;
     std::vector<std::uint8_t> written;
     try {
         written = EncodePng(image, "fuzz-again.png", 1);

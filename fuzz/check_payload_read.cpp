@@ -76,8 +76,8 @@ void CheckPayloadRead(std::span<const std::uint8_t> input, const std::filesystem
         Require(bits.size() == std::size_t(decoded->width()) * std::size_t(decoded->height()),
                 "a bitmap payload must give one bit per pixel");
         const bool png = ImageFormatOfBytes(content) == ImageFormat::Png;
-        Require(info.Ext == (png ? "png" : "bmp") && info.Width == decoded->width() && info.Height == decoded->height() &&
-                    info.PixelFormat == decoded->pixelFormat(),
+        Require(info.Ext == (png ? "png" : "bmp") && info.Width == decoded->width() &&
+                    info.Height == decoded->height() && info.PixelFormat == decoded->pixelFormat(),
                 "InfoWM does not describe the bitmap");
     } else {
         WatermarkToBits(path, bits);

@@ -27,8 +27,9 @@ struct CheckFailed : std::logic_error {
 // headers, reading nothing past those bytes.
 void CheckBmpDecode(std::span<const std::uint8_t> input);
 
-// DecodePng on the bytes; a decoded raster must be well formed and survive
-// EncodePng and DecodePng with its pixels, alpha and kept chunks unchanged.
+// DecodePng on the bytes; a decoded raster must be well formed and, up to
+// 1 MiB of pixels, survive EncodePng and DecodePng with its pixels, alpha and
+// kept chunks unchanged.
 void CheckPngDecode(std::span<const std::uint8_t> input);
 
 // DecodeJpeg on the bytes; a decoded raster must be well formed.

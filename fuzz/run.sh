@@ -58,6 +58,10 @@ while IFS= read -r f; do
   convert "$f" -quality 90 "$work/seeds/fuzz_jpeg_decode/$n.jpg" 2>/dev/null || true
   convert "$f" -colorspace Gray -interlace JPEG "$work/seeds/fuzz_jpeg_decode/$n-progressive.jpg" 2>/dev/null || true
 done < <(printf '%s\n' "${bmp_seeds[@]}" | grep -E '/g/(pal8|rgb24|pal4|pal1)' | head -8)
+# PNG logos for the payload target: its first byte 6 names the file wm.png.
+for f in "$work/seeds/fuzz_png_decode"/*-palette.png "$work/seeds/fuzz_png_decode"/*-grey.png; do
+  [ -f "$f" ] && { printf '\006'; cat "$f"; } >"$work/seeds/fuzz_payload_read/$(basename "$f")"
+done
 "$work/fuzz_extract_seeds" "$work/seeds/fuzz_extract" "${bmp_seeds[@]}" >/dev/null
 
 passed=0
@@ -71,6 +75,7 @@ for target in "${targets[@]}"; do
   [ -d "tests/data/crashers/$target" ] && crashers=("tests/data/crashers/$target")
   dict=()
   [ "$target" = fuzz_bmp_decode ] || [ "$target" = fuzz_payload_read ] && dict=(-dict=fuzz/bmp.dict)
+  [ "$target" = fuzz_png_decode ] && dict=(-dict=fuzz/png.dict)
   max_len=65536
   [ "$target" = fuzz_extract ] && max_len=131072
   echo "== $target: $seconds s"

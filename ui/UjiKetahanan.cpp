@@ -221,7 +221,8 @@ void TFUjiKetahanan::browseHost() {
 }
 
 void TFUjiKetahanan::browseWatermark() {
-    platform::OpenDialog dialog({{QStringLiteral("Watermark (*.bmp;*.png;*.txt)"), QStringLiteral("*.bmp;*.png;*.txt")}});
+    platform::OpenDialog dialog(
+        {{QStringLiteral("Watermark (*.bmp;*.png;*.txt)"), QStringLiteral("*.bmp;*.png;*.txt")}});
     if (!dialog.execute()) return;
     WatermarkEdit->setText(dialog.fileName());
 }

@@ -196,6 +196,8 @@ const HostileCase kHostile[] = {
     // 40000 x 40000 RGBA is 6.4 GB of pixels from a few kilobytes of zeros.
     {"decompression bomb", [] { return testing::MakePng(testing::Ihdr(40000, 40000, 8, 6), Bytes(1 << 20, 0)); },
      "terlalu besar"},
+    {"a few bytes claiming 8000 x 8000", [] { return testing::MakePng(testing::Ihdr(8000, 8000, 8, 0), Bytes(100, 0)); },
+     "datanya terlalu sedikit"},
     {"corrupt pixel data", [] {
          Bytes f = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
          testing::AppendChunk(f, "IHDR", testing::Ihdr(4, 4, 8, 2));

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/bmp.h"
@@ -199,6 +200,24 @@ TEST_F(HostileInput, BrokenPngAndJpegFilesAreRefusedWithTheirFault) {
         write(c.file, c.make());
         expectRefusedEverywhere(c.file, c.fault);
         std::filesystem::remove(path(c.file));
+    }
+}
+
+// A few bytes claiming 12000 x 12000 grey pixels (144 MB, under the cap) are
+// refused before that memory is taken: deflate expands at most 1032 times.
+TEST_F(HostileInput, TinyPngClaimingALargeImageCostsNoMemory) {
+    write("klaim.png", MakePng(Ihdr(12000, 12000, 8, 0), File(1000, 0)));
+    CliLimits limits;
+    limits.memoryBytes = std::uint64_t{120} << 20;
+    // As a payload it is refused sooner, for its size (PayloadsAtTheLimits).
+    for (const auto& args : Roles("klaim.png")) {
+        if (std::find(args.begin(), args.end(), "--watermark") != args.end()) continue;
+        SCOPED_TRACE(Join(args));
+        const CliResult r = run(args, limits);
+        EXPECT_EQ(r.exitCode, 1) << Describe(r);
+        EXPECT_NE(r.err.find("Berkas klaim.png terpotong: datanya terlalu sedikit untuk citra 12000 x 12000 piksel"),
+                  std::string::npos)
+            << Describe(r);
     }
 }
 
