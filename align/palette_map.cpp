@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <unordered_map>
 
 namespace lumora::align {
 
@@ -24,6 +25,35 @@ int Nearest(const std::vector<PaletteEntry>& palette, int blue, int green, int r
     return best;
 }
 
+// The nearest index of each colour met, each searched once: photographs repeat
+// colours a great deal. A table of every colour costs 32 MB; from a megapixel on
+// that is no more than a hash map of that many colours would take, so only
+// smaller pictures keep a hash map instead.
+class NearestMemo {
+public:
+    NearestMemo(const std::vector<PaletteEntry>& palette, std::size_t pixels) : palette_(palette) {
+        if (pixels >= kWholeTableFrom) table_.assign(std::size_t{1} << 24, -1);
+    }
+
+    std::uint8_t operator()(int blue, int green, int red) {
+        const std::uint32_t key = (static_cast<std::uint32_t>(red) << 16) | (green << 8) | blue;
+        if (!table_.empty()) {
+            std::int16_t& slot = table_[key];
+            if (slot < 0) slot = static_cast<std::int16_t>(Nearest(palette_, blue, green, red));
+            return static_cast<std::uint8_t>(slot);
+        }
+        const auto [found, added] = map_.try_emplace(key, 0);
+        if (added) found->second = static_cast<std::uint8_t>(Nearest(palette_, blue, green, red));
+        return found->second;
+    }
+
+private:
+    static constexpr std::size_t kWholeTableFrom = std::size_t{1} << 20;
+    const std::vector<PaletteEntry>& palette_;
+    std::vector<std::int16_t> table_;  // by colour, -1 when not yet searched
+    std::unordered_map<std::uint32_t, std::uint8_t> map_;
+};
+
 }  // namespace
 
 Raster MapToPalette(const cv::Mat& picture, const std::vector<PaletteEntry>& palette) {
@@ -40,17 +70,11 @@ Raster MapToPalette(const cv::Mat& picture, const std::vector<PaletteEntry>& pal
         }
         return raster;
     }
-    // Photographs repeat colours a great deal: each colour is searched once.
-    std::vector<std::int16_t> cache(std::size_t{1} << 24, -1);
+    NearestMemo nearest(palette, picture.total());
     for (int y = 0; y < picture.rows; ++y) {
         const std::uint8_t* in = picture.ptr<std::uint8_t>(y);
         std::uint8_t* out = raster.row(y).data();
-        for (int x = 0; x < picture.cols; ++x) {
-            const int b = in[3 * x], g = in[3 * x + 1], r = in[3 * x + 2];
-            std::int16_t& slot = cache[(static_cast<std::size_t>(r) << 16) | (g << 8) | b];
-            if (slot < 0) slot = static_cast<std::int16_t>(Nearest(palette, b, g, r));
-            out[x] = static_cast<std::uint8_t>(slot);
-        }
+        for (int x = 0; x < picture.cols; ++x) out[x] = nearest(in[3 * x], in[3 * x + 1], in[3 * x + 2]);
     }
     return raster;
 }

@@ -42,6 +42,8 @@ bool HasGreyPalette(const Raster& raster) {
 
 cv::Mat ToBgr(const Raster& raster) {
     RequireKnownFormat(raster);
+    // OpenCV's conversions refuse an empty matrix; an empty raster is simply an empty picture.
+    if (raster.pixels().empty()) return cv::Mat(raster.height(), raster.width(), CV_8UC3);
     if (raster.pixelFormat() == PixelFormat::Bit24) return Wrap(raster, CV_8UC3).clone();
     const std::vector<PaletteEntry> palette = EffectivePalette(raster);
     cv::Mat lut(1, 256, CV_8UC3);
@@ -55,6 +57,7 @@ cv::Mat ToBgr(const Raster& raster) {
 
 cv::Mat ToGrey(const Raster& raster) {
     RequireKnownFormat(raster);
+    if (raster.pixels().empty()) return cv::Mat(raster.height(), raster.width(), CV_8UC1);
     cv::Mat grey;
     if (raster.pixelFormat() == PixelFormat::Bit24) {
         cv::cvtColor(Wrap(raster, CV_8UC3), grey, cv::COLOR_BGR2GRAY);
@@ -72,7 +75,7 @@ cv::Mat ToGrey(const Raster& raster) {
 }
 
 Raster RasterFromBgr(const cv::Mat& bgr) {
-    CV_Assert(bgr.type() == CV_8UC3);
+    CV_Assert(bgr.type() == CV_8UC3 || bgr.empty());
     Raster raster(bgr.cols, bgr.rows, PixelFormat::Bit24);
     for (int y = 0; y < bgr.rows; ++y) {
         const std::uint8_t* from = bgr.ptr<std::uint8_t>(y);

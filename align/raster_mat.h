@@ -3,7 +3,8 @@
 //
 // An 8-bit raster is taken as the picture it shows: each index through its
 // palette (an empty palette is the grey ramp). Rasters of other formats than
-// 8 and 24 bit are refused with RangeError.
+// 8 and 24 bit are refused with RangeError. An empty raster or matrix (no
+// rows or no columns) converts to an empty one of the same size.
 #pragma once
 
 #include <opencv2/core.hpp>
@@ -24,7 +25,7 @@ bool HasGreyPalette(const Raster& raster);
 // The palette of an 8-bit raster, the grey ramp when it holds none.
 std::vector<PaletteEntry> EffectivePalette(const Raster& raster);
 
-// A 24-bit raster holding the bytes of a CV_8UC3 matrix.
+// A 24-bit raster holding the bytes of a CV_8UC3 matrix (of any type when empty).
 Raster RasterFromBgr(const cv::Mat& bgr);
 
 }  // namespace lumora::align

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
 #   scripts/test.sh              release build with debug info in build/
-#   scripts/test.sh --sanitize   the core suites under ASan + UBSan in build-asan/
+#   scripts/test.sh --sanitize   the core and alignment suites under ASan + UBSan in build-asan/
 #   scripts/test.sh --simd-off   the core suites of build/ again with LUMORA_SIMD=off (the plain C++ paths)
 #   scripts/test.sh --no-sse2    the core suites built with -U__SSE2__ in build-nosse2/ (no vector code compiled)
 set -euo pipefail
@@ -13,8 +13,10 @@ case "${1:-}" in
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON \
           -DLUMORA_BUILD_GUI=OFF -DLUMORA_BUILD_BENCH=OFF >/dev/null
     cmake --build build-asan -j2
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ctest --test-dir build-asan -L core --output-on-failure -j2
+    # intercept_tls_get_addr=0: GCC 12's sanitizer runtime can take a thread's dynamic TLS block (OpenCV's
+    # worker threads) for an old glibc header, and the leak checker's tracer then crashes at exit.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --test-dir build-asan -L '^(core|align)$' --output-on-failure -j2
     exit 0
     ;;
   --simd-off)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include <opencv2/imgproc.hpp>
@@ -20,6 +21,9 @@ struct Case {
     double degrees;
     cv::Point2d shift;
 };
+
+// Without it the test list shows the case's raw bytes (a pointer among them) in every name.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class RecoversTransform : public testing::TestWithParam<Case> {};
 
