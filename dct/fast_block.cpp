@@ -300,15 +300,24 @@ struct Kernel {
                 flagged[n][1] = first[tied[n]].near[B / 2];
                 job.counters->firstPassSettled += std::popcount(flagged[n][0]) + std::popcount(flagged[n][1]);
             }
-            TieRowSums<B> sums[kTieBatch];
+            TieRowSums<B> sums[kTieBatch] = {};
             LiteralTieRows<B>(pixels, bits, flagged, count, jobs[0].strength, sums);
+            // Without a branch per value: the flagged lanes take the rounded
+            // literal sum, the others keep what they had.
+            const Row magic = Row{} + kRoundingMagic;
             for (int n = 0; n < count; ++n) {
                 FirstPass& pass = first[tied[n]];
                 for (int r = 0; r < 2; ++r) {
                     const int q = r * (B / 2);
-                    for (std::uint32_t left = flagged[n][r]; left != 0; left &= left - 1) {
-                        const int i = std::countr_zero(left);
-                        pass.rounded[i / W][q][i % W] = RoundHalfEven(sums[n].row[r][i]);
+                    for (int s = 0; s < kStrips; ++s) {
+                        Row literal;
+                        std::memcpy(&literal, &sums[n].row[r][s * W], sizeof literal);
+                        const std::uint32_t lanes = flagged[n][r] >> (s * W);
+                        Bits take;
+                        _Pragma("GCC unroll 16")
+                        for (int l = 0; l < W; ++l) take[l] = -static_cast<std::int64_t>((lanes >> l) & 1);
+                        const Row settled = (literal + magic) - magic;
+                        pass.rounded[s][q] = (Row)(((Bits)settled & take) | ((Bits)pass.rounded[s][q] & ~take));
                     }
                 }
             }
