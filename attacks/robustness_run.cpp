@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "attacks/picture_memory.h"
 #include "core/errors.h"
 #include "metrics/metrics.h"
 #include "pipeline/bit_blocks.h"
@@ -161,6 +162,7 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
         for (const double strength : plan.strengths) CheckStrength(*plan.family, strength);
     }
 
+    KeepPictureMemoryForReuse();
     RobustnessReport report;
     report.thresholdPercent = options.thresholdPercent;
     report.marked = Encode(host, bits, settings);
