@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "align/aligned_extraction.h"
 #include "align/error_map.h"
@@ -205,7 +206,7 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out) {
         throw IoError("Berkas " + errorMapPath + " sudah ada; peta galat tidak ditulis di atasnya");
     }
 
-    const Raster marked = LoadBitmap(markedPath);
+    Raster marked = LoadBitmap(markedPath);  // handed over to the extraction below
     const Raster source = LoadBitmap(sourcePath);
     // An aligned copy is read in the source's frame, so the source's capacity bounds the payload.
     const bool aligning = align::ShouldAlign(marked, source, *mode);
@@ -213,7 +214,8 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out) {
     const std::int32_t capacity = Capacity(frame.width(), frame.height(), settings.block);
     const PayloadSource payload =
         ReadPayload(options, capacity, Refusal(RefusalKind::SizeMismatch, kMsgSizeMismatch));
-    const align::AlignedExtraction extraction = align::ExtractAligned(marked, source, payload.bits, settings, aligning);
+    const align::AlignedExtraction extraction =
+        align::ExtractAligned(std::move(marked), source, payload.bits, settings, aligning);
     if (!extraction.extracted) {
         // A doubtful or failed alignment: no bits and no bit error, only why.
         if (options.flag("json")) {
