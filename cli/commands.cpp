@@ -42,7 +42,7 @@ const char* const kUsage =
     "                   [--threshold P | --strict] [--threads N] [--seed N] [--out-dir FOLDER]\n"
     "                   [--csv BERKAS.csv] [--plot BERKAS.svg|.png] [--json]\n"
     "                   serangan: jpeg noise saltpepper blur median sharpen scale scale-bicubic rotate crop\n"
-    "                   brightness contrast gamma quantize rowcol rotate-raw scale-raw crop-raw\n"
+    "                   brightness contrast gamma quantize rowcol rotate-raw scale-raw crop-raw screenshot\n"
     "  lumora-cli demo [--dir FOLDER]\n"
     "  lumora-cli --help | --version\n";
 
