@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include <opencv2/imgproc.hpp>
 
@@ -31,14 +32,32 @@ constexpr double kReduceAbove = 1.25;
 // Scales outside 1/16..16 are not a copy of the source.
 constexpr double kSaneScale = 16.0;
 
-bool IsIdentity(const cv::Matx33d& map, cv::Size source, cv::Size suspect) {
-    if (source != suspect) return false;
+// The whole-pixel shift the map is, when it moves no corner of the source by
+// more than kIdentityPixels away from one (a crop, or the identity): the
+// suspect's pixels are then taken as they are, without resampling.
+std::optional<cv::Point> WholePixelShift(const cv::Matx33d& map, cv::Size source) {
     const double w = source.width - 1, h = source.height - 1;
+    const cv::Vec3d origin = map * cv::Vec3d(0, 0, 1);
+    const cv::Point shift(static_cast<int>(std::lround(origin[0] / origin[2])),
+                          static_cast<int>(std::lround(origin[1] / origin[2])));
     for (const cv::Point2d corner : {cv::Point2d(0, 0), cv::Point2d(w, 0), cv::Point2d(0, h), cv::Point2d(w, h)}) {
         const cv::Vec3d q = map * cv::Vec3d(corner.x, corner.y, 1);
-        if (std::hypot(q[0] / q[2] - corner.x, q[1] / q[2] - corner.y) > kIdentityPixels) return false;
+        if (std::hypot(q[0] / q[2] - corner.x - shift.x, q[1] / q[2] - corner.y - shift.y) > kIdentityPixels) {
+            return std::nullopt;
+        }
     }
-    return true;
+    return shift;
+}
+
+// The suspect's pixels at source pixel p + shift, where there are any; the
+// rest of the frame is left for KeepUncoveredFromSource.
+void TakeShifted(const cv::Mat& suspect, cv::Point shift, cv::Size source, cv::Mat& aligned, cv::Mat& covered) {
+    aligned = cv::Mat::zeros(source, suspect.type());
+    covered = cv::Mat::zeros(source, CV_8UC1);
+    const cv::Rect inSource = cv::Rect(cv::Point(0, 0), source) & cv::Rect(-shift, suspect.size());
+    if (inSource.empty()) return;
+    suspect(inSource + shift).copyTo(aligned(inSource));
+    covered(inSource).setTo(1);
 }
 
 bool IsAffine(const cv::Matx33d& map) { return map(2, 0) == 0 && map(2, 1) == 0 && map(2, 2) == 1; }
@@ -133,10 +152,10 @@ AlignedSuspect AlignToSource(const Raster& suspect, const Raster& source, const 
     const cv::Mat suspectPicture = grey ? suspectGrey : ToBgr(suspect);
     const cv::Mat sourcePicture = grey ? sourceGrey : ToBgr(source);
     cv::Mat aligned, covered;
-    report.identity = IsIdentity(map, sourceSize, suspectSize);
-    if (report.identity) {
-        aligned = suspectPicture.clone();
-        covered = cv::Mat::ones(sourceSize, CV_8UC1);
+    const std::optional<cv::Point> shift = WholePixelShift(map, sourceSize);
+    report.identity = shift == cv::Point(0, 0) && sourceSize == suspectSize;
+    if (shift) {
+        TakeShifted(suspectPicture, *shift, sourceSize, aligned, covered);
     } else {
         aligned = Resample(suspectPicture, map, sourceSize, report.similarity.scale);
         covered = CoverageMask(map, sourceSize, suspectSize);

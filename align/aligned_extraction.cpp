@@ -25,7 +25,7 @@ BitReadout Compare(const Raster& image, const std::vector<std::uint8_t>& covered
         const auto uncovered = [&](std::int32_t x, std::int32_t y) {
             return covered[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width()) + x] == 0;
         };
-        if (AnyPixelInBlock(readout.blocks[j], settings.block, uncovered)) continue;
+        if (!covered.empty() && AnyPixelInBlock(readout.blocks[j], settings.block, uncovered)) continue;
         readout.erased[j] = 0;
         expectedKept.push_back(sourceBits[j]);
         readKept.push_back(readout.read[j]);
@@ -78,10 +78,7 @@ AlignedExtraction ExtractCovered(Raster image, std::vector<std::uint8_t> covered
 
 AlignedExtraction ExtractAligned(const Raster& suspect, const Raster& source, std::string_view sourceBits,
                                  const MethodSettings& settings, bool align, const AlignOptions& options) {
-    if (!align) {
-        std::vector<std::uint8_t> all(static_cast<std::size_t>(suspect.width()) * suspect.height(), 1);
-        return ExtractCovered(suspect, std::move(all), source, sourceBits, settings);
-    }
+    if (!align) return ExtractCovered(suspect, {}, source, sourceBits, settings);
     AlignedSuspect aligned = AlignToSource(suspect, source, options);
     if (aligned.report.verdict != Verdict::Confident) {
         AlignedExtraction refused;
@@ -92,6 +89,12 @@ AlignedExtraction ExtractAligned(const Raster& suspect, const Raster& source, st
         ExtractCovered(std::move(aligned.image), std::move(aligned.covered), source, sourceBits, settings);
     result.alignment = aligned.report;
     return result;
+}
+
+AlignedExtraction ExtractAligned(Raster&& suspect, const Raster& source, std::string_view sourceBits,
+                                 const MethodSettings& settings, bool align, const AlignOptions& options) {
+    if (!align) return ExtractCovered(std::move(suspect), {}, source, sourceBits, settings);
+    return ExtractAligned(static_cast<const Raster&>(suspect), source, sourceBits, settings, true, options);
 }
 
 const char* VerdictName(Verdict verdict) {

@@ -49,7 +49,7 @@ struct AlignedExtraction {
     std::optional<AlignmentReport> alignment;  // present when the suspect was aligned
     bool extracted = false;                    // false only after a doubtful or failed alignment
     Raster image;                              // what was read: the suspect, or its aligned copy
-    std::vector<std::uint8_t> covered;         // width*height of `image`, 1 where covered
+    std::vector<std::uint8_t> covered;         // width*height of `image`, 1 where covered; empty: all of it
     BitReadout readout;
 };
 
@@ -57,8 +57,14 @@ struct AlignedExtraction {
 AlignedExtraction ExtractAligned(const Raster& suspect, const Raster& source, std::string_view sourceBits,
                                  const MethodSettings& settings, bool align, const AlignOptions& options = {});
 
+// The same, taking the suspect over: read as it is (`align` false), it is kept
+// as `image` without a copy, which spares a whole raster.
+AlignedExtraction ExtractAligned(Raster&& suspect, const Raster& source, std::string_view sourceBits,
+                                 const MethodSettings& settings, bool align, const AlignOptions& options = {});
+
 // Extraction from an image already in the source's frame, with `covered`
-// (width*height, 1 where covered) telling which blocks are erasures.
+// (width*height, 1 where covered; empty when all of it is) telling which
+// blocks are erasures.
 AlignedExtraction ExtractCovered(Raster image, std::vector<std::uint8_t> covered, const Raster& source,
                                  std::string_view sourceBits, const MethodSettings& settings);
 

@@ -24,6 +24,7 @@ constexpr double kBitsPerWindow = 30;
 cv::Mat Dimmed(const AlignedExtraction& e) {
     cv::Mat picture;
     ToBgr(e.image).convertTo(picture, CV_32FC3, kDim);
+    if (e.covered.empty()) return picture;  // all of it covered
     const cv::Mat covered(e.image.height(), e.image.width(), CV_8UC1, const_cast<std::uint8_t*>(e.covered.data()));
     picture.setTo(cv::Scalar(kGrey[0], kGrey[1], kGrey[2]) * kDim, covered == 0);
     return picture;

@@ -218,13 +218,14 @@ void RowColumnAttack(const cv::Mat& in, double count, std::uint64_t, cv::Mat& ou
 
 void RotateRawAttack(const cv::Mat& in, double degrees, std::uint64_t, cv::Mat& out, cv::Mat& lost) {
     lost.release();
-    // The canvas grows to hold the whole turned picture.
+    // The canvas grows to hold the whole turned picture; the picture's centre
+    // goes to the canvas's centre (pixel centres: a turn by 0° moves nothing).
     cv::Mat turn = RotationAboutCentre(in, degrees);
     const cv::Rect2f bounds = cv::RotatedRect(cv::Point2f(), cv::Size2f(in.size()), static_cast<float>(degrees))
                                   .boundingRect2f();
-    turn.at<double>(0, 2) += bounds.width / 2.0 - (in.cols - 1) / 2.0;
-    turn.at<double>(1, 2) += bounds.height / 2.0 - (in.rows - 1) / 2.0;
     const cv::Size size(RoundToInt(bounds.width), RoundToInt(bounds.height));
+    turn.at<double>(0, 2) += (size.width - 1) / 2.0 - (in.cols - 1) / 2.0;
+    turn.at<double>(1, 2) += (size.height - 1) / 2.0 - (in.rows - 1) / 2.0;
     cv::warpAffine(in, out, turn, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(kMidGrey));
 }
 
@@ -236,6 +237,18 @@ void ScaleRawAttack(const cv::Mat& in, double factor, std::uint64_t, cv::Mat& ou
 void CropRawAttack(const cv::Mat& in, double keepPercent, std::uint64_t, cv::Mat& out, cv::Mat& lost) {
     lost.release();
     out = in(CentreRect(in, keepPercent)).clone();
+}
+
+void ScreenshotAttack(const cv::Mat& in, double scale, std::uint64_t seed, cv::Mat& out, cv::Mat& lost) {
+    // A picture shown at `scale`, captured with a light 3-pixel frame around
+    // it, and saved as JPEG at quality 85, as a screenshot tool would.
+    constexpr int kFrame = 3;
+    constexpr double kFrameGrey = 235;
+    cv::Mat shown;
+    cv::resize(in, shown, cv::Size(ScaledSide(in.cols, scale), ScaledSide(in.rows, scale)), 0, 0, cv::INTER_AREA);
+    cv::copyMakeBorder(shown, shown, kFrame, kFrame, kFrame, kFrame, cv::BORDER_CONSTANT,
+                       cv::Scalar::all(kFrameGrey));
+    JpegAttack(shown, 85, seed, out, lost);
 }
 
 }  // namespace lumora::attack_detail

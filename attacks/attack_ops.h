@@ -37,5 +37,6 @@ void RowColumnAttack(const cv::Mat& in, double count, std::uint64_t seed, cv::Ma
 void RotateRawAttack(const cv::Mat& in, double degrees, std::uint64_t seed, cv::Mat& out, cv::Mat& lost);
 void ScaleRawAttack(const cv::Mat& in, double factor, std::uint64_t seed, cv::Mat& out, cv::Mat& lost);
 void CropRawAttack(const cv::Mat& in, double keepPercent, std::uint64_t seed, cv::Mat& out, cv::Mat& lost);
+void ScreenshotAttack(const cv::Mat& in, double scale, std::uint64_t seed, cv::Mat& out, cv::Mat& lost);
 
 }  // namespace lumora::attack_detail

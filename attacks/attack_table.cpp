@@ -46,6 +46,7 @@ constexpr FamilyFunctions kRowColumn{RowColumnAttack};
 constexpr FamilyFunctions kRotateRaw{RotateRawAttack};
 constexpr FamilyFunctions kScaleRaw{ScaleRawAttack};
 constexpr FamilyFunctions kCropRaw{CropRawAttack};
+constexpr FamilyFunctions kScreenshot{ScreenshotAttack};
 
 std::vector<AttackFamily> MakeTable() {
     // id, label, parameter, unit, standar, lengkap, min, max, whole, odd, raw, severity, functions
@@ -81,6 +82,8 @@ std::vector<AttackFamily> MakeTable() {
          RatioDistance, &kScaleRaw},
         {"crop-raw", "Potong tanpa pengembalian", "bagian tengah", "%", {}, {75}, 1, 100, false, false, true,
          KeptLoss, &kCropRaw},
+        {"screenshot", "Tangkapan layar berbingkai 3 piksel, JPEG 85", "skala", "", {}, {0.8}, 0.05, 4, false,
+         false, true, RatioDistance, &kScreenshot},
     };
 }
 

@@ -31,15 +31,34 @@ std::string RowRemark(const AttackOutcome& row) {
     return "";
 }
 
+std::string AlignedRemark(const AttackOutcome& row) {
+    if (!row.done) return "dibatalkan";
+    if (!row.aligned) return "";
+    if (row.aligned->verdict == "meragukan") return "penyelarasan meragukan, tidak diekstrak";
+    if (row.aligned->verdict != "yakin") return "penyelarasan gagal, tidak diekstrak";
+    if (!row.aligned->bitErrorPercent) return "semua bit terhapus";
+    return "";
+}
+
 std::string ReportCsv(const RobustnessReport& report) {
     std::ostringstream csv;
-    csv << "serangan,kekuatan,label,psnr_db,bit,bit_terhapus,bit_salah,galat_persen,lolos,keterangan\n";
+    csv << "serangan,kekuatan,label,psnr_db,bit,bit_terhapus,bit_salah,galat_persen,lolos,keterangan,disejajarkan\n";
     for (const AttackOutcome& row : report.rows) {
-        csv << (row.family ? std::string(row.family->id) : "tanpa") << ','
-            << (row.family ? FormatStrength(row.strength) : "") << ',' << CsvField(AttackLabel(row)) << ','
+        const std::string id = row.family ? std::string(row.family->id) : "tanpa";
+        const std::string strength = row.family ? FormatStrength(row.strength) : "";
+        csv << id << ',' << strength << ',' << CsvField(AttackLabel(row)) << ','
             << (row.psnr ? ReportNumber(*row.psnr) : "") << ',' << row.bits << ',' << row.erased << ','
-            << (row.bitErrorPercent ? std::to_string(row.errors) : "") << ',' << (row.bitErrorPercent ? ReportNumber(*row.bitErrorPercent) : "") << ','
-            << (Passes(row, report.thresholdPercent) ? 1 : 0) << ',' << CsvField(RowRemark(row)) << '\n';
+            << (row.bitErrorPercent ? std::to_string(row.errors) : "") << ','
+            << (row.bitErrorPercent ? ReportNumber(*row.bitErrorPercent) : "") << ','
+            << (Passes(row, report.thresholdPercent) ? 1 : 0) << ',' << CsvField(RowRemark(row)) << ",0\n";
+        if (!row.aligned) continue;
+        const AlignedOutcome& aligned = *row.aligned;
+        const bool read = aligned.bitErrorPercent.has_value();
+        csv << id << ',' << strength << ',' << CsvField(AlignedLabel(row)) << ",," << row.bits << ','
+            << aligned.erased << ',' << (read ? std::to_string(aligned.errors) : "") << ','
+            << (read ? ReportNumber(*aligned.bitErrorPercent) : "") << ','
+            << (PassesAligned(row, report.thresholdPercent) ? 1 : 0) << ',' << CsvField(AlignedRemark(row))
+            << ",1\n";
     }
     return csv.str();
 }

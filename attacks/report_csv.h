@@ -3,7 +3,8 @@
 // Columns: serangan (command-line name, "tanpa" for the untouched image),
 // kekuatan, label, psnr_db ("inf" when identical), bit, bit_terhapus,
 // bit_salah, galat_persen (empty when nothing could be read), lolos (1/0),
-// keterangan (why a row has no figures).
+// keterangan (why a row has no figures), disejajarkan (1 on the line of a raw
+// geometric row read after alignment, which follows the row's own line).
 #pragma once
 
 #include <string>
@@ -20,5 +21,8 @@ std::string ReportNumber(double value);
 
 // Why a row has no bit error figure, or an empty string when it has one.
 std::string RowRemark(const AttackOutcome& row);
+
+// The same for a raw row's reading after alignment (row.aligned).
+std::string AlignedRemark(const AttackOutcome& row);
 
 }  // namespace lumora

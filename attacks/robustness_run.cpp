@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "align/aligned_extraction.h"
+#include "attacks/picture_memory.h"
 #include "core/errors.h"
 #include "metrics/metrics.h"
 #include "pipeline/bit_blocks.h"
@@ -96,14 +98,53 @@ void Measure(AttackOutcome& row, const Raster& attacked, const Raster& lost, con
     if (!expected.empty()) row.bitErrorPercent = BitErrorPercent(expected, read);
 }
 
+// The attacked image aligned to the host and read again. The alignment is
+// thread-safe (its extraction draws from a local generator); a picture it
+// cannot handle is reported like a failed alignment rather than ending the run.
+AlignedOutcome MeasureAligned(const Raster& attacked, const RunInputs& in) {
+    AlignedOutcome outcome;
+    align::AlignedExtraction read;
+    try {
+        read = align::ExtractAligned(attacked, in.host, in.bits, in.settings, /*align=*/true);
+    } catch (const LumoraError& error) {
+        outcome.verdict = align::VerdictName(align::Verdict::Failed);
+        outcome.message = error.what();
+        return outcome;
+    }
+    if (read.alignment) {
+        outcome.verdict = align::VerdictName(read.alignment->verdict);
+        outcome.message = read.alignment->message;
+        outcome.coveragePercent = read.alignment->coveragePercent;
+    }
+    if (!read.extracted) return outcome;
+    const align::BitReadout& bits = read.readout;
+    outcome.erased = static_cast<std::int32_t>(bits.erasedBits);
+    for (std::size_t i = 0; i < bits.erased.size(); ++i) {
+        outcome.errors += bits.erased[i] == 0 && bits.expected[i] != bits.read[i];
+    }
+    outcome.bitErrorPercent = bits.bitErrorPercent;
+    return outcome;
+}
+
+bool SameFrame(const Raster& a, const Raster& b) {
+    return a.width() == b.width() && a.height() == b.height() && a.pixelFormat() == b.pixelFormat();
+}
+
 void RunRow(AttackOutcome& row, const RunInputs& in) {
     AttackedImage attacked = ApplyAttack(*row.family, in.marked, row.strength,
                                          RowSeed(in.options.seed, *row.family, row.strength));
-    if (row.family->raw) {
-        row.extractable = false;
-        row.bits = static_cast<std::int32_t>(in.bits.size());
-    } else {
+    if (!row.family->raw) {
         Measure(row, attacked.image, attacked.lost, in);
+    } else {
+        // Without alignment the extraction refuses another size; one that kept
+        // the size (a turn by 0°) is read as it is.
+        if (SameFrame(attacked.image, in.marked)) {
+            Measure(row, attacked.image, Raster(), in);
+        } else {
+            row.extractable = false;
+            row.bits = static_cast<std::int32_t>(in.bits.size());
+        }
+        row.aligned = MeasureAligned(attacked.image, in);
     }
     if (in.options.keepImages) row.attacked = std::move(attacked.image);
     row.done = true;
@@ -120,11 +161,18 @@ bool Passes(const AttackOutcome& row, double thresholdPercent) {
     return row.done && row.extractable && row.bitErrorPercent && *row.bitErrorPercent <= thresholdPercent;
 }
 
+bool PassesAligned(const AttackOutcome& row, double thresholdPercent) {
+    return row.done && row.aligned && row.aligned->bitErrorPercent &&
+           *row.aligned->bitErrorPercent <= thresholdPercent;
+}
+
 std::string AttackLabel(const AttackOutcome& row) {
     if (row.family == nullptr) return "Tanpa serangan";
     return std::string(row.family->label) + " (" + std::string(row.family->parameter) + " " +
            FormatStrength(row.strength) + std::string(row.family->unit) + ")";
 }
+
+std::string AlignedLabel(const AttackOutcome& row) { return AttackLabel(row) + ", disejajarkan"; }
 
 std::vector<FamilySummary> SummariseFamilies(const std::vector<AttackOutcome>& rows, const std::vector<AttackPlan>& plan,
                                              double thresholdPercent) {
@@ -140,15 +188,17 @@ std::vector<FamilySummary> SummariseFamilies(const std::vector<AttackOutcome>& r
         std::stable_sort(members.begin(), members.end(), [&](const AttackOutcome* a, const AttackOutcome* b) {
             return entry.family->severity(a->strength) < entry.family->severity(b->strength);
         });
-        summary.allPass = summary.extractable;
+        // A raw family is judged by its readings after alignment.
+        summary.aligned = entry.family->raw;
+        const auto passes = summary.aligned ? PassesAligned : Passes;
+        summary.allPass = true;
         for (const AttackOutcome* member : members) {
-            if (!Passes(*member, thresholdPercent)) {
+            if (!passes(*member, thresholdPercent)) {
                 summary.allPass = false;
                 break;
             }
             summary.strongestPassing = member->strength;
         }
-        if (!summary.extractable) summary.strongestPassing.reset();
         summaries.push_back(summary);
     }
     return summaries;
@@ -161,6 +211,7 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
         for (const double strength : plan.strengths) CheckStrength(*plan.family, strength);
     }
 
+    KeepPictureMemoryForReuse();
     RobustnessReport report;
     report.thresholdPercent = options.thresholdPercent;
     report.marked = Encode(host, bits, settings);

@@ -12,6 +12,10 @@
 // attack starts, the running ones finish, and the report comes back with
 // `cancelled` set and only the finished rows filled in.
 //
+// A raw geometric attack (the picture's size or position changed) is read
+// twice: as it is (refused when the size changed) and after aligning it to the
+// host (align/ExtractAligned), reported in the row's `aligned`.
+//
 // The host, bits and settings are the caller's and are only read; the run
 // works on its own rasters and never touches the state the method windows
 // share: no HostBitmap, no process-wide BlockSize or keyed generator (see
@@ -41,6 +45,18 @@ struct RobustnessOptions {
     bool keepImages = false;      // keep each attacked image in its row
 };
 
+// A raw geometric row read again after aligning the attacked image to the
+// host (align/): scale, turn and position found and undone, the parts the
+// attacked image no longer shows counted as erasures.
+struct AlignedOutcome {
+    std::string verdict;   // "yakin", "meragukan" or "gagal"; only "yakin" is read
+    std::string message;   // why nothing was read, when not "yakin"
+    double coveragePercent = 0;  // of the host's frame
+    std::int32_t erased = 0;
+    std::int32_t errors = 0;
+    std::optional<double> bitErrorPercent;  // over the bits not erased; none when nothing was read
+};
+
 struct AttackOutcome {
     const AttackFamily* family = nullptr;  // nullptr: the watermarked image untouched
     double strength = 0;
@@ -55,11 +71,16 @@ struct AttackOutcome {
     std::optional<double> bitErrorPercent;
     std::string extracted;  // the bits read, in payload order (erased ones as read)
     Raster attacked;        // when keepImages
+    // Raw geometric rows only: the same image read after alignment. The fields
+    // above stay the reading without it: refused (not extractable) when the
+    // size changed, else the image read as it is.
+    std::optional<AlignedOutcome> aligned;
 };
 
 struct FamilySummary {
     const AttackFamily* family = nullptr;
     bool extractable = true;
+    bool aligned = false;  // a raw family: the figures below are those read after alignment
     // The harshest strength up to which every row of the family passes, in
     // order of severity; none when the mildest already fails.
     std::optional<double> strongestPassing;
@@ -90,7 +111,13 @@ std::vector<FamilySummary> SummariseFamilies(const std::vector<AttackOutcome>& r
 // Whether a finished row counts as surviving the attack.
 bool Passes(const AttackOutcome& row, double thresholdPercent);
 
+// Whether a raw row, read after alignment, counts as surviving the attack.
+bool PassesAligned(const AttackOutcome& row, double thresholdPercent);
+
 // "JPEG 50", "Rotasi dan kembali 5°", "Tanpa serangan".
 std::string AttackLabel(const AttackOutcome& row);
+
+// The label of a raw row's reading after alignment: "..., disejajarkan".
+std::string AlignedLabel(const AttackOutcome& row);
 
 }  // namespace lumora

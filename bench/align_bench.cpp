@@ -4,6 +4,8 @@
 // as JPEG 85.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -41,10 +43,14 @@ const Pair& TwelveMegapixels() {
 
 void BM_AlignTwelveMegapixels(benchmark::State& state) {
     const Pair& pair = TwelveMegapixels();
+    align::AlignOptions options;
+    options.registration.detector = static_cast<align::Detector>(state.range(0));
     align::StageTimes sum;
+    bool direct = false;
     for (auto _ : state) {
-        const align::AlignedSuspect aligned = align::AlignToSource(pair.suspect, pair.source);
+        const align::AlignedSuspect aligned = align::AlignToSource(pair.suspect, pair.source, options);
         if (aligned.report.verdict != align::Verdict::Confident) state.SkipWithError("not aligned");
+        direct = aligned.report.direct;
         const align::StageTimes& t = aligned.report.times;
         sum.featuresMs += t.featuresMs;
         sum.estimateMs += t.estimateMs;
@@ -60,8 +66,12 @@ void BM_AlignTwelveMegapixels(benchmark::State& state) {
     state.counters["resample_ms"] = sum.resampleMs / n;
     state.counters["tone_ms"] = sum.toneMs / n;
     state.counters["total_ms"] = sum.totalMs / n;
+    const char* names[] = {"ORB", "AKAZE", "SIFT"};
+    state.SetLabel(std::string(names[state.range(0)]) + (direct ? ", direct method" : ", features"));
 }
-BENCHMARK(BM_AlignTwelveMegapixels)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The argument is the detector: 0 ORB (the default), 1 AKAZE, 2 SIFT.
+BENCHMARK(BM_AlignTwelveMegapixels)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AlignTwelveMegapixels)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace lumora

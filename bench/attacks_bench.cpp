@@ -3,7 +3,11 @@
 // (B = 16), on 1 and 2 threads, beside one embedding plus one extraction of
 // the same image. Counter "x_single" is the run's time over that single
 // embed + extract. Targets: 2 threads at least 1.7x faster than 1, and the
-// whole preset under 20x a single embed + extract.
+// whole preset under 20x a single embed + extract. The preset's CPU column is
+// the processor time of the whole process (all threads): on a shared machine
+// it shows whether the work itself grew with the threads, whatever the load.
+// BM_StandarRow times each attack of the preset alone, to see where a run's
+// time goes.
 //
 // A photograph is read from LUMORA_BENCH_PHOTO (a 512 x 512 24-bit BMP) when
 // set; otherwise a synthetic stand-in is made.
@@ -14,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "attacks/picture_memory.h"
 #include "attacks/robustness_run.h"
 #include "core/bmp.h"
 #include "pipeline/decode.h"
@@ -26,6 +31,7 @@ using namespace lumora;
 
 const Raster& Photo() {
     static const Raster photo = [] {
+        KeepPictureMemoryForReuse();  // as a run does, so the single embed + extract is timed alike
         const char* path = std::getenv("LUMORA_BENCH_PHOTO");
         return path != nullptr ? LoadBitmap(path) : bench::SyntheticPhoto(512, PixelFormat::Bit24, 7);
     }();
@@ -94,6 +100,25 @@ void BM_StandarPreset(benchmark::State& state) {
                    std::to_string(state.range(1)) + " thread(s)");
 }
 
+// One row of the "standar" preset on the DCT-watermarked photograph: the attack
+// alone, and the attack with the extraction and measurements of the run.
+void BM_StandarRow(benchmark::State& state) {
+    const std::vector<AttackPlan> plan = PresetPlan(Preset::Standar);
+    std::vector<std::pair<const AttackFamily*, double>> rows;
+    for (const AttackPlan& entry : plan) {
+        for (const double strength : entry.strengths) rows.emplace_back(entry.family, strength);
+    }
+    const auto [family, strength] = rows[static_cast<std::size_t>(state.range(0))];
+    const MethodSettings settings = Settings(0);
+    static const Raster marked = EncodeWatermark(Photo(), Payload(), Settings(0));
+    for (auto _ : state) {
+        AttackedImage attacked = ApplyAttack(*family, marked, strength, 1);
+        if (state.range(1) == 1) benchmark::DoNotOptimize(ExtractWatermark(attacked.image, Photo(), 1024, settings));
+        benchmark::DoNotOptimize(attacked);
+    }
+    state.SetLabel(std::string(family->id) + " " + FormatStrength(strength) + (state.range(1) ? " + extract" : ""));
+}
+
 BENCHMARK(BM_EmbedExtract)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StandarPreset)
     ->Args({0, 1})
@@ -101,6 +126,8 @@ BENCHMARK(BM_StandarPreset)
     ->Args({1, 1})
     ->Args({1, 2})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
+BENCHMARK(BM_StandarRow)->ArgsProduct({benchmark::CreateDenseRange(0, 18, 1), {0}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

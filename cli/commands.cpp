@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "align/aligned_extraction.h"
 #include "align/error_map.h"
@@ -41,7 +42,7 @@ const char* const kUsage =
     "                   [--threshold P | --strict] [--threads N] [--seed N] [--out-dir FOLDER]\n"
     "                   [--csv BERKAS.csv] [--plot BERKAS.svg|.png] [--json]\n"
     "                   serangan: jpeg noise saltpepper blur median sharpen scale scale-bicubic rotate crop\n"
-    "                   brightness contrast gamma quantize rowcol rotate-raw scale-raw crop-raw\n"
+    "                   brightness contrast gamma quantize rowcol rotate-raw scale-raw crop-raw screenshot\n"
     "  lumora-cli demo [--dir FOLDER]\n"
     "  lumora-cli --help | --version\n"
     "Citra boleh BMP, PNG atau JPEG (dikenali dari isinya); hasil ditulis sebagai BMP\n"
@@ -231,8 +232,9 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out) {
         throw IoError("Berkas " + errorMapPath + " sudah ada; peta galat tidak ditulis di atasnya");
     }
 
-    const LoadedImage loadedMarked = LoadImageFile(markedPath);
-    const Raster& marked = loadedMarked.raster;
+    LoadedImage loadedMarked = LoadImageFile(markedPath);
+    const ImageFormat markedFormat = loadedMarked.format;
+    Raster marked = std::move(loadedMarked.raster);  // handed over to the extraction below
     const Raster source = LoadImage(sourcePath);
     // An aligned copy is read in the source's frame, so the source's capacity bounds the payload.
     const bool aligning = align::ShouldAlign(marked, source, *mode);
@@ -240,7 +242,8 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out) {
     const std::int32_t capacity = Capacity(frame.width(), frame.height(), settings.block);
     const PayloadSource payload =
         ReadPayload(options, capacity, Refusal(RefusalKind::SizeMismatch, kMsgSizeMismatch));
-    const align::AlignedExtraction extraction = align::ExtractAligned(marked, source, payload.bits, settings, aligning);
+    const align::AlignedExtraction extraction =
+        align::ExtractAligned(std::move(marked), source, payload.bits, settings, aligning);
     if (!extraction.extracted) {
         // A doubtful or failed alignment: no bits and no bit error, only why.
         if (options.flag("json")) {
@@ -266,7 +269,7 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out) {
     if (options.flag("json")) {
         JsonObject json;
         json.add("method", MethodName(settings.method))
-            .add("format", ImageFormatName(loadedMarked.format))
+            .add("format", ImageFormatName(markedFormat))
             .addBool("complete", true)
             .add("bits", readout.read)
             .add("payload_bits", static_cast<long long>(payload.bits.size()))

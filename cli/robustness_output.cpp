@@ -34,10 +34,14 @@ std::string Decibels(const std::optional<double>& psnr) {
     return std::isinf(*psnr) ? "\u221e" : FormatReal(*psnr);
 }
 
-std::string MethodLine(const RunDescription& run) {
+// The channel is named only for a 24-bit host: an 8-bit one has a single plane.
+std::string MethodLine(const RunDescription& run, const Raster& marked) {
     const MethodSettings& s = run.settings;
     std::string line = "Metode " + std::string(MethodName(s.method)) + ", blok " + std::to_string(s.block);
     if (s.method == Method::Dct) line += ", kekuatan " + std::to_string(s.dct.strength);
+    if (marked.pixelFormat() != PixelFormat::Bit24) {
+        return line + " (citra " + std::to_string(marked.bitsPerPixel()) + " bit)";
+    }
     return line + ", kanal " + ChannelName(s.channel) + " (citra 24 bit)";
 }
 
@@ -54,23 +58,30 @@ nlohmann::json Real(const std::optional<double>& value) {
 }  // namespace
 
 std::string SummaryText(const FamilySummary& summary, double thresholdPercent) {
-    if (!summary.extractable) return "tidak dapat diekstrak tanpa penyelarasan citra";
     const std::string bound = "galat \u2264 " + FormatReal(thresholdPercent) + " %";
-    if (!summary.strongestPassing) return "gagal sejak kekuatan teringan (" + bound + ")";
-    const std::string reach = Strength(*summary.family, *summary.strongestPassing);
-    if (summary.allPass) return "tahan pada semua kekuatan yang diuji, sampai " + reach + " (" + bound + ")";
-    return "tahan sampai " + reach + " (" + bound + ")";
+    std::string text;
+    if (!summary.strongestPassing) {
+        text = "gagal sejak kekuatan teringan (" + bound + ")";
+    } else {
+        const std::string reach = Strength(*summary.family, *summary.strongestPassing);
+        text = summary.allPass ? "tahan pada semua kekuatan yang diuji, sampai " + reach + " (" + bound + ")"
+                               : "tahan sampai " + reach + " (" + bound + ")";
+    }
+    if (summary.aligned) return "tanpa penyelarasan tidak dapat diekstrak; dengan penyelarasan " + text;
+    return text;
 }
 
 void PrintRobustnessTable(const RobustnessReport& report, const RunDescription& run, std::ostream& out) {
     out << "Uji ketahanan " << run.host << "\n"
-        << MethodLine(run) << "\n"
+        << MethodLine(run, report.marked) << "\n"
         << "Bit watermark: " << run.payloadBits << "; PSNR citra berwatermark: "
         << Decibels(report.embedPsnr) << " dB\n"
         << "Waktu: " << run.elapsedMs << " milisekon dengan " << run.threads << " utas\n\n";
 
     std::size_t labelWidth = DisplayWidth("Serangan");
-    for (const AttackOutcome& row : report.rows) labelWidth = std::max(labelWidth, DisplayWidth(AttackLabel(row)));
+    for (const AttackOutcome& row : report.rows) {
+        labelWidth = std::max(labelWidth, DisplayWidth(row.aligned ? AlignedLabel(row) : AttackLabel(row)));
+    }
     out << PadRight("Serangan", labelWidth) << "  " << PadLeft("PSNR (dB)", 10) << "  " << PadLeft("Galat (%)", 10)
         << "  " << PadLeft("Bit salah", 12) << "  " << PadLeft("Terhapus", 9) << "  Keterangan\n";
     for (const AttackOutcome& row : report.rows) {
@@ -81,6 +92,16 @@ void PrintRobustnessTable(const RobustnessReport& report, const RunDescription& 
         out << PadRight(AttackLabel(row), labelWidth) << "  " << PadLeft(Decibels(row.psnr), 10) << "  "
             << PadLeft(row.bitErrorPercent ? FormatReal(*row.bitErrorPercent) : "-", 10) << "  "
             << PadLeft(wrong, 12) << "  " << PadLeft(std::to_string(row.erased), 9) << "  " << remark << "\n";
+        if (!row.aligned) continue;
+        const AlignedOutcome& aligned = *row.aligned;
+        const bool read = aligned.bitErrorPercent.has_value();
+        std::string alignedRemark = AlignedRemark(row);
+        if (alignedRemark.empty()) alignedRemark = PassesAligned(row, report.thresholdPercent) ? "lolos" : "gagal";
+        out << PadRight(AlignedLabel(row), labelWidth) << "  " << PadLeft("-", 10) << "  "
+            << PadLeft(read ? FormatReal(*aligned.bitErrorPercent) : "-", 10) << "  "
+            << PadLeft(read ? std::to_string(aligned.errors) + "/" + std::to_string(row.bits - aligned.erased) : "-",
+                       12)
+            << "  " << PadLeft(std::to_string(aligned.erased), 9) << "  " << alignedRemark << "\n";
     }
 
     if (report.cancelled) {
@@ -123,6 +144,20 @@ void PrintRobustnessJson(const RobustnessReport& report, const RunDescription& r
         item["wrong_bits"] = row.bitErrorPercent ? nlohmann::json(row.errors) : nlohmann::json(nullptr);
         item["bit_error_percent"] = Real(row.bitErrorPercent);
         item["passes"] = Passes(row, report.thresholdPercent);
+        if (row.aligned) {
+            const AlignedOutcome& a = *row.aligned;
+            nlohmann::ordered_json aligned;
+            aligned["verdict"] = a.verdict;
+            aligned["message"] = a.message;
+            aligned["coverage_percent"] = a.coveragePercent;
+            aligned["erased_bits"] = a.erased;
+            aligned["wrong_bits"] = a.bitErrorPercent ? nlohmann::json(a.errors) : nlohmann::json(nullptr);
+            aligned["bit_error_percent"] = Real(a.bitErrorPercent);
+            aligned["passes"] = PassesAligned(row, report.thresholdPercent);
+            item["aligned"] = aligned;
+        } else {
+            item["aligned"] = nullptr;
+        }
         json["rows"].push_back(item);
     }
     json["summaries"] = nlohmann::json::array();
@@ -131,6 +166,7 @@ void PrintRobustnessJson(const RobustnessReport& report, const RunDescription& r
         item["attack"] = std::string(s.family->id);
         item["label"] = std::string(s.family->label);
         item["extractable"] = s.extractable;
+        item["aligned"] = s.aligned;
         item["strongest_passing"] = s.strongestPassing ? nlohmann::json(*s.strongestPassing) : nlohmann::json(nullptr);
         item["all_pass"] = s.allPass;
         json["summaries"].push_back(item);

@@ -25,14 +25,40 @@ enum Carried : std::uint8_t { kNotHandled = 0, kZero = 1, kOne = 2 };
 
 // The handled blocks, one band of block rows at a time. The order in which
 // blocks are processed does not matter: they do not overlap, and which bit
-// each one carries was fixed by the walk. Bands keep the rows in the cache.
+// each one carries was fixed by the walk. Bands keep the rows in the cache;
+// the blocks of a band go to the embedder a batch at a time.
 template <int Stride>
 void EmbedBands(Raster& image, const BlockGrid& grid, const std::vector<Carried>& carried, int offset,
                 FastBlockEmbedder& embedder) {
+    constexpr int kBatch = FastBlockEmbedder::kBatch;
+    constexpr std::size_t kBlockBytes = kMaxBlockSize * kMaxBlockSize;
     const int b = grid.block;
-    std::uint8_t pixels[kMaxBlockSize * kMaxBlockSize];
-    std::uint8_t values[kMaxBlockSize * kMaxBlockSize];
+    std::vector<std::uint8_t> pixels(kBatch * kBlockBytes);
+    std::vector<std::uint8_t> values(kBatch * kBlockBytes);
+    const std::uint8_t* in[kBatch];
+    std::uint8_t* out[kBatch];
+    for (int j = 0; j < kBatch; ++j) {
+        in[j] = &pixels[j * kBlockBytes];
+        out[j] = &values[j * kBlockBytes];
+    }
+    char bits[kBatch];
+    std::size_t starts[kBatch];  // where each pending block's bytes start in its rows
     std::uint8_t* rows[kMaxBlockSize];
+    int pending = 0;
+    const auto embedPending = [&] {
+        embedder.embed(pending, in, bits, out);
+        for (int j = 0; j < pending; ++j) {
+            for (int r = 0; r < b; ++r) {
+                std::uint8_t* to = rows[r] + starts[j];
+                if constexpr (Stride == 1) {
+                    std::memcpy(to, out[j] + r * b, static_cast<std::size_t>(b));
+                } else {
+                    for (int i = 0; i < b; ++i) to[i * Stride] = out[j][r * b + i];
+                }
+            }
+        }
+        pending = 0;
+    };
     for (std::int32_t band = 0; band < grid.rows; ++band) {
         const Carried* marks = &carried[static_cast<std::size_t>(band) * grid.cols];
         bool any = false;
@@ -44,24 +70,20 @@ void EmbedBands(Raster& image, const BlockGrid& grid, const std::vector<Carried>
         for (std::int32_t c = 0; c < grid.cols; ++c) {
             if (marks[c] == kNotHandled) continue;
             const std::size_t first = static_cast<std::size_t>(c) * b * Stride + offset;
+            std::uint8_t* block = &pixels[pending * kBlockBytes];
             for (int r = 0; r < b; ++r) {
                 const std::uint8_t* from = rows[r] + first;
                 if constexpr (Stride == 1) {
-                    std::memcpy(pixels + r * b, from, static_cast<std::size_t>(b));
+                    std::memcpy(block + r * b, from, static_cast<std::size_t>(b));
                 } else {
-                    for (int i = 0; i < b; ++i) pixels[r * b + i] = from[i * Stride];
+                    for (int i = 0; i < b; ++i) block[r * b + i] = from[i * Stride];
                 }
             }
-            embedder.embed(pixels, marks[c] == kZero ? '0' : '1', values);
-            for (int r = 0; r < b; ++r) {
-                std::uint8_t* to = rows[r] + first;
-                if constexpr (Stride == 1) {
-                    std::memcpy(to, values + r * b, static_cast<std::size_t>(b));
-                } else {
-                    for (int i = 0; i < b; ++i) to[i * Stride] = values[r * b + i];
-                }
-            }
+            bits[pending] = marks[c] == kZero ? '0' : '1';
+            starts[pending++] = first;
+            if (pending == kBatch) embedPending();
         }
+        if (pending > 0) embedPending();  // the rows change with the band
     }
 }
 

@@ -1,5 +1,6 @@
 #include "dct/fast_block.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "dct/block_dct.h"
 #include "dct/block_embedding.h"
 #include "dct/reference_arithmetic.h"
+#include "dct/tie_rows.h"
 
 namespace lumora::detail {
 
@@ -216,12 +218,35 @@ struct Kernel {
         return all;
     }
 
-    [[gnu::always_inline]] static inline void Embed(BlockJob<B>& job) {
-        const Butterfly& k = ButterflyFor(B);
-        Passes first;
-        Passes second;
+    // The first inverse pass of a block, rounded, and where it lies near a
+    // rounding boundary.
+    struct FirstPass {
+        Row rounded[kStrips][B];
+        std::uint32_t near[B];  // bit i: value i of row q lies near a boundary
+    };
 
-        // First inverse pass, rounded: first.rounded[s][q] holds it.
+    // Embeds jobs[0..count), count <= kTieBatch, each block on its own except
+    // for the literal recomputation of the tie rows: the blocks whose values
+    // near a boundary all lie there have them recomputed together.
+    [[gnu::always_inline]] static inline void Embed(BlockJob<B>* jobs, int count) {
+        FirstPass first[kTieBatch];
+        int tied[kTieBatch];
+        int tiedCount = 0;
+        for (int j = 0; j < count; ++j) {
+            if (RoundFirstPass(jobs[j], first[j])) tied[tiedCount++] = j;
+        }
+        if (tiedCount > 0) SettleTieRows(jobs, first, tied, tiedCount);
+        for (int j = 0; j < count; ++j) FinishBlock(jobs[j], first[j]);
+    }
+
+    // Rounds the first inverse pass into `first`. Values near a boundary are
+    // recomputed in the literal arithmetic here, unless they all lie in the
+    // tie rows 0 and B/2 of a block size that has them: then the block is
+    // left for SettleTieRows and true returned.
+    [[gnu::always_inline]] static inline bool RoundFirstPass(BlockJob<B>& job, FirstPass& first) {
+        const Butterfly& k = ButterflyFor(B);
+        Row sums[kStrips][B];
+        Bits clear[kStrips][B];
         Bits safe = Bits{} - 1;
         const double strength = static_cast<double>(job.strength);
         const double shift = (job.bit == '0' ? -strength : strength) * k.dc;
@@ -233,14 +258,79 @@ struct Kernel {
                 std::memcpy(&pixels, job.pixels + m * B + s * W, sizeof pixels);
                 x[m] = __builtin_convertvector(pixels, Row);
             }
-            Forward<B>(k, x, first.sums[s]);
-            first.sums[s][0] = first.sums[s][0] + shift;
-            Round(first.sums[s], job.firstMargin, first.rounded[s], first.clear[s], safe);
+            Forward<B>(k, x, sums[s]);
+            sums[s][0] = sums[s][0] + shift;
+            Round(sums[s], job.firstMargin, first.rounded[s], clear[s], safe);
         }
-        if (job.firstMargin >= 0 && !AllSafe(safe)) SettleFirstPass(job, first);
+        if (job.trace) {
+            for (int s = 0; s < kStrips; ++s) {
+                for (int q = 0; q < B; ++q) std::memcpy(&job.trace->first[q * 16 + s * W], &sums[s][q], sizeof(Row));
+            }
+        }
+        if (job.firstMargin < 0 || AllSafe(safe)) return false;
 
-        // Second inverse pass, rounded.
-        safe = Bits{} - 1;
+        std::uint32_t elsewhere = 0;  // near values outside the tie rows
+        for (int q = 0; q < B; ++q) {
+            std::uint32_t near = 0;
+            for (int s = 0; s < kStrips; ++s) {
+                _Pragma("GCC unroll 16")
+                for (int l = 0; l < W; ++l) near |= static_cast<std::uint32_t>(clear[s][q][l] >= 0) << (s * W + l);
+            }
+            first.near[q] = near;
+            if (q != 0 && q != B / 2) elsewhere |= near;
+        }
+        if ((B == 4 || B == 16) && elsewhere == 0) return true;
+        SettleFirstPass(job, first);
+        return false;
+    }
+
+    // The values near a boundary in rows 0 and B/2 of the first pass of the
+    // blocks jobs[tied[0..count)], rounded from their literal sums
+    // (LiteralTieRows).
+    [[gnu::noinline]] static void SettleTieRows(BlockJob<B>* jobs, FirstPass* first, const int* tied, int count) {
+        if constexpr (B == 4 || B == 16) {
+            const std::uint8_t* pixels[kTieBatch] = {};
+            char bits[kTieBatch] = {};
+            std::uint32_t flagged[kTieBatch][2] = {};
+            for (int n = 0; n < count; ++n) {
+                const BlockJob<B>& job = jobs[tied[n]];
+                pixels[n] = job.pixels;
+                bits[n] = job.bit;
+                flagged[n][0] = first[tied[n]].near[0];
+                flagged[n][1] = first[tied[n]].near[B / 2];
+                job.counters->firstPassSettled += std::popcount(flagged[n][0]) + std::popcount(flagged[n][1]);
+            }
+            TieRowSums<B> sums[kTieBatch] = {};
+            LiteralTieRows<B>(pixels, bits, flagged, count, jobs[0].strength, sums);
+            // Without a branch per value: the flagged lanes take the rounded
+            // literal sum, the others keep what they had.
+            const Row magic = Row{} + kRoundingMagic;
+            for (int n = 0; n < count; ++n) {
+                FirstPass& pass = first[tied[n]];
+                for (int r = 0; r < 2; ++r) {
+                    const int q = r * (B / 2);
+                    for (int s = 0; s < kStrips; ++s) {
+                        Row literal;
+                        std::memcpy(&literal, &sums[n].row[r][s * W], sizeof literal);
+                        const std::uint32_t lanes = flagged[n][r] >> (s * W);
+                        Bits take;
+                        _Pragma("GCC unroll 16")
+                        for (int l = 0; l < W; ++l) take[l] = -static_cast<std::int64_t>((lanes >> l) & 1);
+                        const Row settled = (literal + magic) - magic;
+                        pass.rounded[s][q] = (Row)(((Bits)settled & take) | ((Bits)pass.rounded[s][q] & ~take));
+                    }
+                }
+            }
+        } else {
+            (void)jobs, (void)first, (void)tied, (void)count;
+        }
+    }
+
+    // The second inverse pass from the rounded first one, rounded, stored.
+    [[gnu::always_inline]] static inline void FinishBlock(BlockJob<B>& job, const FirstPass& first) {
+        const Butterfly& k = ButterflyFor(B);
+        Passes second;
+        Bits safe = Bits{} - 1;
         for (int s = 0; s < kStrips; ++s) {
             Inverse<B>(k, first.rounded[s], second.sums[s]);
             Round(second.sums[s], job.secondMargin, second.rounded[s], second.clear[s], safe);
@@ -266,9 +356,8 @@ struct Kernel {
         if (job.trace) {
             for (int s = 0; s < kStrips; ++s) {
                 _Pragma("GCC unroll 16")
-                for (int q = 0; q < B; ++q) {
-                    std::memcpy(&job.trace->first[q * 16 + s * W], &first.sums[s][q], sizeof(Row));
-                    std::memcpy(&job.trace->second[q * 16 + s * W], &second.sums[s][q], sizeof(Row));
+                for (int r = 0; r < B; ++r) {
+                    std::memcpy(&job.trace->second[r * 16 + s * W], &second.sums[s][r], sizeof(Row));
                 }
             }
         }
@@ -279,7 +368,7 @@ struct Kernel {
     // arithmetic: for each q concerned, row q of the first forward pass of the
     // pixels and from it column q of Dct2D (with the shifted DC when q = 0);
     // then the flagged elements of the inverse pass over those columns.
-    [[gnu::noinline]] static void SettleFirstPass(BlockJob<B>& job, Passes& first) {
+    [[gnu::noinline]] static void SettleFirstPass(BlockJob<B>& job, FirstPass& first) {
         const ReferenceTables& t = TablesFor(B);
         int needed[B];  // the q concerned
         int neededCount = 0;
@@ -288,14 +377,12 @@ struct Kernel {
         int count = 0;
         for (int q = 0; q < B; ++q) {
             bool any = false;
-            for (int s = 0; s < kStrips; ++s) {
-                for (int l = 0; l < W; ++l) {
-                    if (first.clear[s][q][l] < 0) continue;
-                    if (!any) needed[neededCount++] = q;
-                    any = true;
-                    rows[count] = s * W + l;
-                    column[count++] = neededCount - 1;
-                }
+            for (int i = 0; i < B; ++i) {
+                if (((first.near[q] >> i) & 1) == 0) continue;
+                if (!any) needed[neededCount++] = q;
+                any = true;
+                rows[count] = i;
+                column[count++] = neededCount - 1;
             }
         }
 
@@ -337,7 +424,7 @@ struct Kernel {
 
     // Recomputes the pixels near a boundary: the flagged elements of the
     // second inverse pass, each over its own column of first-pass values.
-    [[gnu::noinline]] static void SettleSecondPass(BlockJob<B>& job, const Passes& first, Passes& second) {
+    [[gnu::noinline]] static void SettleSecondPass(BlockJob<B>& job, const FirstPass& first, Passes& second) {
         const ReferenceTables& t = TablesFor(B);
         int rows[B * B];
         int columns[B * B];
@@ -361,14 +448,14 @@ struct Kernel {
 };
 
 template <int B>
-void EmbedTwoLanes(BlockJob<B>& job) {
-    Kernel<B, 2>::Embed(job);
+void EmbedTwoLanes(BlockJob<B>* jobs, int count) {
+    Kernel<B, 2>::Embed(jobs, count);
 }
 
 #ifdef LUMORA_X86_SIMD
 template <int B>
-[[gnu::target("avx2")]] void EmbedAvx2(BlockJob<B>& job) {
-    Kernel<B, 4>::Embed(job);
+[[gnu::target("avx2")]] void EmbedAvx2(BlockJob<B>* jobs, int count) {
+    Kernel<B, 4>::Embed(jobs, count);
 }
 #endif
 
@@ -378,13 +465,13 @@ template <int B>
 // the same operations in the same order, and no multiply-add is fused
 // (-ffp-contract=off).
 template <int B>
-void Embed(BlockJob<B>& job, bool twoLanes) {
+void Embed(BlockJob<B>* jobs, int count, bool twoLanes) {
 #ifdef LUMORA_X86_SIMD
-    if (!twoLanes && HasAvx2()) return EmbedAvx2(job);
+    if (!twoLanes && HasAvx2()) return EmbedAvx2(jobs, count);
 #else
     (void)twoLanes;
 #endif
-    EmbedTwoLanes(job);
+    EmbedTwoLanes(jobs, count);
 }
 
 }  // namespace
@@ -419,23 +506,31 @@ FastBlockEmbedder::FastBlockEmbedder(int block, std::int32_t strength, Options o
     if (!Supports(block)) throw RangeError("Ukuran blok " + std::to_string(block) + " tidak punya jalur cepat");
 }
 
+template <int B>
+void FastBlockEmbedder::EmbedSome(int count, const std::uint8_t* const* pixels, const char* bits,
+                                  std::uint8_t* const* out, FastBlockTrace* trace) {
+    BlockJob<B> jobs[kBatch];
+    for (int j = 0; j < count; ++j) {
+        jobs[j] = {pixels[j], strength_, bits[j], firstMargin_, secondMargin_, saturate_, out[j], trace, &counters_};
+    }
+    Embed(jobs, count, portable_);
+}
+
 void FastBlockEmbedder::embed(const std::uint8_t* pixels, char bit, std::uint8_t* out, FastBlockTrace* trace) {
     switch (block_) {
-        case 4: {
-            BlockJob<4> job{pixels, strength_, bit, firstMargin_, secondMargin_, saturate_, out, trace, &counters_};
-            Embed(job, portable_);
-            break;
-        }
-        case 8: {
-            BlockJob<8> job{pixels, strength_, bit, firstMargin_, secondMargin_, saturate_, out, trace, &counters_};
-            Embed(job, portable_);
-            break;
-        }
-        default: {
-            BlockJob<16> job{pixels, strength_, bit, firstMargin_, secondMargin_, saturate_, out, trace, &counters_};
-            Embed(job, portable_);
-            break;
-        }
+        case 4: EmbedSome<4>(1, &pixels, &bit, &out, trace); break;
+        case 8: EmbedSome<8>(1, &pixels, &bit, &out, trace); break;
+        default: EmbedSome<16>(1, &pixels, &bit, &out, trace); break;
+    }
+}
+
+void FastBlockEmbedder::embed(int count, const std::uint8_t* const* pixels, const char* bits,
+                              std::uint8_t* const* out) {
+    if (count < 0 || count > kBatch) throw RangeError("Jumlah blok sekaligus di luar 0.." + std::to_string(kBatch));
+    switch (block_) {
+        case 4: EmbedSome<4>(count, pixels, bits, out, nullptr); break;
+        case 8: EmbedSome<8>(count, pixels, bits, out, nullptr); break;
+        default: EmbedSome<16>(count, pixels, bits, out, nullptr); break;
     }
 }
 

@@ -7,14 +7,16 @@
 // one's error against the exact value, plus the literal arithmetic's own error,
 // stays below a proven bound (see the .cpp), so wherever a value lies farther
 // than that bound from a rounding boundary (an odd multiple of 1/2) both round
-// it the same way. A value closer than that, which includes the many exact
-// ties at B = 4 and 16, is recomputed alone in the literal arithmetic
-// (reference_arithmetic.h); nothing else of the block is.
+// it the same way. A value closer than that is recomputed in the literal
+// arithmetic (reference_arithmetic.h). At B = 4 and 16 nearly every block has
+// exact ties in rows 0 and B/2 of the first pass: those two rows are
+// recomputed whole, for many blocks side by side (tie_rows.h).
 #pragma once
 
 #include <cstdint>
 
 #include "core/store_mode.h"
+#include "dct/tie_rows.h"
 
 namespace lumora::detail {
 
@@ -58,6 +60,13 @@ public:
     // options' store mode).
     void embed(const std::uint8_t* pixels, char bit, std::uint8_t* out, FastBlockTrace* trace = nullptr);
 
+    // Embeds count <= kBatch blocks at once, each exactly as embed() above
+    // would: pixels[j], bits[j] and out[j] are block j's. The literal
+    // recomputation of their tie rows runs for all of them side by side
+    // (tie_rows.h). Throws RangeError for a count outside 0..kBatch.
+    static constexpr int kBatch = kTieBatch;
+    void embed(int count, const std::uint8_t* const* pixels, const char* bits, std::uint8_t* const* out);
+
     const FastBlockCounters& counters() const { return counters_; }
     StoreMode store() const { return saturate_ ? StoreMode::Saturate : StoreMode::Wrap; }
 
@@ -72,6 +81,10 @@ public:
     static double SecondPassBound(int block, std::int32_t strength);
 
 private:
+    template <int B>
+    void EmbedSome(int count, const std::uint8_t* const* pixels, const char* bits, std::uint8_t* const* out,
+                   FastBlockTrace* trace);
+
     int block_;
     std::int32_t strength_;
     bool portable_;

@@ -121,6 +121,27 @@ QChartView* FamilyChart(const FamilyRows& family, double threshold, double axisT
     return view;
 }
 
+// The line of a raw row read after alignment, below the row's own line.
+void AddAlignedLine(QTableWidget* table, int r, int reportRow, const AttackOutcome& row, double thresholdPercent) {
+    const AlignedOutcome& aligned = *row.aligned;
+    auto* label = new QTableWidgetItem(Text(AlignedLabel(row)));
+    label->setData(Qt::UserRole, reportRow);
+    label->setToolTip(Text(aligned.message));
+    table->setItem(r, 0, label);
+    table->setItem(r, 1, new NumberItem(QStringLiteral("-"), std::nullopt));
+    const bool read = aligned.bitErrorPercent.has_value();
+    table->setItem(r, 2,
+                   new NumberItem(read ? platform::GeneralNumberText(*aligned.bitErrorPercent) : QStringLiteral("-"),
+                                  aligned.bitErrorPercent));
+    table->setItem(r, 3, new NumberItem(read ? QStringLiteral("%1/%2").arg(aligned.errors).arg(row.bits - aligned.erased)
+                                             : QStringLiteral("-"),
+                                        read ? std::optional<double>(aligned.errors) : std::nullopt));
+    table->setItem(r, 4, new NumberItem(QString::number(aligned.erased), aligned.erased));
+    QString remark = Text(AlignedRemark(row));
+    if (remark.isEmpty()) remark = PassesAligned(row, thresholdPercent) ? QStringLiteral("lolos") : QStringLiteral("gagal");
+    table->setItem(r, 5, new QTableWidgetItem(remark));
+}
+
 }  // namespace
 
 void FillRobustnessTable(QTableWidget* table, const RobustnessReport& report) {
@@ -130,11 +151,14 @@ void FillRobustnessTable(QTableWidget* table, const RobustnessReport& report) {
     table->setHorizontalHeaderLabels({QStringLiteral("Serangan"), QStringLiteral("PSNR (dB)"),
                                       QStringLiteral("Galat (%)"), QStringLiteral("Bit salah"),
                                       QStringLiteral("Terhapus"), QStringLiteral("Keterangan")});
-    table->setRowCount(static_cast<int>(report.rows.size()));
-    for (int r = 0; r < table->rowCount(); ++r) {
-        const AttackOutcome& row = report.rows[static_cast<std::size_t>(r)];
+    int lines = 0;
+    for (const AttackOutcome& row : report.rows) lines += row.aligned ? 2 : 1;
+    table->setRowCount(lines);
+    int r = 0;
+    for (std::size_t i = 0; i < report.rows.size(); ++i, ++r) {
+        const AttackOutcome& row = report.rows[i];
         auto* label = new QTableWidgetItem(Text(AttackLabel(row)));
-        label->setData(Qt::UserRole, r);  // the report row, whatever the sorting
+        label->setData(Qt::UserRole, static_cast<int>(i));  // the report row, whatever the sorting
         table->setItem(r, 0, label);
         table->setItem(r, 1, new NumberItem(Decibels(row.psnr), row.psnr));
         table->setItem(r, 2,
@@ -150,6 +174,7 @@ void FillRobustnessTable(QTableWidget* table, const RobustnessReport& report) {
         QString remark = Text(RowRemark(row));
         if (remark.isEmpty()) remark = Passes(row, report.thresholdPercent) ? QStringLiteral("lolos") : QStringLiteral("gagal");
         table->setItem(r, 5, new QTableWidgetItem(remark));
+        if (row.aligned) AddAlignedLine(table, ++r, static_cast<int>(i), row, report.thresholdPercent);
     }
     table->setSortingEnabled(true);
     table->sortByColumn(-1, Qt::AscendingOrder);
@@ -186,9 +211,7 @@ QString RobustnessSummary(const RobustnessReport& report) {
     }
     for (const FamilySummary& s : report.summaries) {
         QString text;
-        if (!s.extractable) {
-            text = QStringLiteral("tidak dapat diekstrak tanpa penyelarasan citra");
-        } else if (!s.strongestPassing) {
+        if (!s.strongestPassing) {
             text = QStringLiteral("gagal sejak kekuatan teringan");
         } else {
             text = QStringLiteral("%1 sampai %2 %3")
@@ -196,6 +219,7 @@ QString RobustnessSummary(const RobustnessReport& report) {
                                       : QStringLiteral("tahan"),
                             Text(std::string(s.family->parameter)), StrengthText(*s.family, *s.strongestPassing));
         }
+        if (s.aligned) text = QStringLiteral("tanpa penyelarasan tidak dapat diekstrak; dengan penyelarasan ") + text;
         lines << Text(std::string(s.family->label)) + QStringLiteral(": ") + text;
     }
     return lines.join('\n');

@@ -36,7 +36,7 @@ AlignOptions NoToneFit() {
     return options;
 }
 
-TEST(AlignToSource, CropCoverageIsExact) {
+TEST(AlignToSource, CropCoverageAndPixelsAreExact) {
     const cv::Mat source = test::TexturedBgr({256, 200}, 11);
     const cv::Rect crop(19, 11, 200, 150);
     const AlignedSuspect aligned = AlignToSource(Bgr24(source(crop).clone()), Bgr24(source));
@@ -48,8 +48,9 @@ TEST(AlignToSource, CropCoverageIsExact) {
             ASSERT_EQ(aligned.covered[y * 256 + x] != 0, crop.contains({x, y})) << x << "," << y;
         }
     }
+    // A crop is a whole-pixel shift: its pixels come back as they are, not resampled.
     const cv::Mat result = ToBgr(aligned.image);
-    EXPECT_LT(MeanAbsDifference(result(crop), source(crop)), 0.5);
+    EXPECT_EQ(cv::norm(result(crop), source(crop), cv::NORM_INF), 0);
     EXPECT_EQ(aligned.image.pixelFormat(), PixelFormat::Bit24);
 }
 

@@ -14,7 +14,7 @@ namespace {
 RobustnessReport SmallReport() {
     RobustnessReport report;
     report.thresholdPercent = 5;
-    report.rows.resize(4);
+    report.rows.resize(5);
     report.rows[0].psnr = INFINITY;
     report.rows[0].bitErrorPercent = 0;
     report.rows[1].family = FindAttackFamily("jpeg");
@@ -30,6 +30,11 @@ RobustnessReport SmallReport() {
     report.rows[3].family = FindAttackFamily("rotate-raw");
     report.rows[3].strength = 5;
     report.rows[3].extractable = false;
+    report.rows[3].aligned = AlignedOutcome{"yakin", "", 91.5, 4, 1, 5};
+    report.rows[4].family = FindAttackFamily("screenshot");
+    report.rows[4].strength = 0.8;
+    report.rows[4].extractable = false;
+    report.rows[4].aligned = AlignedOutcome{"gagal", "Penyejajaran gagal: ...", 0, 0, 0, std::nullopt};
     for (AttackOutcome& row : report.rows) {
         row.bits = 24;
         row.done = true;
@@ -41,13 +46,18 @@ TEST(RobustnessCsv, OneLinePerRowWithTheFiguresAndRemarks) {
     std::istringstream csv(ReportCsv(SmallReport()));
     std::vector<std::string> lines;
     for (std::string line; std::getline(csv, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0], "serangan,kekuatan,label,psnr_db,bit,bit_terhapus,bit_salah,galat_persen,lolos,keterangan");
-    EXPECT_EQ(lines[1], "tanpa,,Tanpa serangan,inf,24,0,0,0,1,");
-    EXPECT_EQ(lines[2], "jpeg,50,Kompresi JPEG (kualitas 50),33.25,24,0,3,12.5,0,");
-    EXPECT_EQ(lines[3], "crop,75,Potong tepi (bagian tengah 75%),12.5,24,10,0,0,1,");
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "serangan,kekuatan,label,psnr_db,bit,bit_terhapus,bit_salah,galat_persen,lolos,keterangan,"
+                        "disejajarkan");
+    EXPECT_EQ(lines[1], "tanpa,,Tanpa serangan,inf,24,0,0,0,1,,0");
+    EXPECT_EQ(lines[2], "jpeg,50,Kompresi JPEG (kualitas 50),33.25,24,0,3,12.5,0,,0");
+    EXPECT_EQ(lines[3], "crop,75,Potong tepi (bagian tengah 75%),12.5,24,10,0,0,1,,0");
+    // A raw row: refused as it is, then its reading after alignment.
     EXPECT_EQ(lines[4], "rotate-raw,5,Rotasi tanpa pembalikan (sudut 5°),,24,0,,,0,"
-                        "tidak dapat diekstrak tanpa penyelarasan");
+                        "tidak dapat diekstrak tanpa penyelarasan,0");
+    EXPECT_EQ(lines[5], "rotate-raw,5,\"Rotasi tanpa pembalikan (sudut 5°), disejajarkan\",,24,4,1,5,1,,1");
+    EXPECT_EQ(lines[7], "screenshot,0.8,\"Tangkapan layar berbingkai 3 piksel, JPEG 85 (skala 0.8), disejajarkan\","
+                        ",24,0,,,0,\"penyelarasan gagal, tidak diekstrak\",1");
 }
 
 TEST(RobustnessPlot, OnePanelPerExtractableFamilyWithTheThreshold) {

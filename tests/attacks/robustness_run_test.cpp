@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "align/raster_mat.h"
 #include "attack_fixtures.h"
 #include "core/block_grid.h"
 #include "core/errors.h"
@@ -11,6 +12,7 @@
 #include "metrics/metrics.h"
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"
+#include "textured_image.h"
 
 namespace lumora {
 namespace {
@@ -90,6 +92,12 @@ bool SameRows(const RobustnessReport& a, const RobustnessReport& b) {
             x.extractable != y.extractable || !x.attacked.sameContent(y.attacked)) {
             return false;
         }
+        if (x.aligned.has_value() != y.aligned.has_value()) return false;
+        if (x.aligned && (x.aligned->verdict != y.aligned->verdict || x.aligned->errors != y.aligned->errors ||
+                          x.aligned->erased != y.aligned->erased ||
+                          x.aligned->bitErrorPercent != y.aligned->bitErrorPercent)) {
+            return false;
+        }
     }
     return true;
 }
@@ -147,17 +155,49 @@ TEST(RobustnessRun, LeavesTheProcessWideBlockSizeAndGeneratorAlone) {
     EXPECT_EQ(KeyedGenerator, 12345u);
 }
 
-TEST(RobustnessRun, RawAttacksAreReportedAsNotExtractable) {
-    const Raster host = TexturedRaster(32, 32, PixelFormat::Bit8);
-    const RobustnessReport report =
-        RunRobustness(host, PayloadBits(8), DctSettings(), Options(Plan({{"scale-raw", {0.5}}, {"jpeg", {95}}})));
-    EXPECT_FALSE(report.rows[1].extractable);
-    EXPECT_FALSE(report.rows[1].bitErrorPercent);
-    EXPECT_FALSE(report.rows[1].psnr);
-    EXPECT_FALSE(Passes(report.rows[1], 100));
-    ASSERT_EQ(report.summaries.size(), 2u);
+TEST(RobustnessRun, RawAttacksAreRefusedAsTheyAreAndReadAfterAlignment) {
+    const Raster host = align::RasterFromBgr(align::test::TexturedBgr(cv::Size(256, 256), 3));
+    const std::string bits = PayloadBits(96);
+    const RobustnessReport report = RunRobustness(
+        host, bits, DctSettings(),
+        Options(Plan({{"rotate-raw", {0, 5}}, {"rotate", {5}}, {"crop-raw", {75}}, {"screenshot", {0.8}}}), 2));
+    ASSERT_EQ(report.rows.size(), 6u);
+    const AttackOutcome& unturned = report.rows[1];
+    const AttackOutcome& turned = report.rows[2];
+    const AttackOutcome& turnedBack = report.rows[3];
+    const AttackOutcome& cropped = report.rows[4];
+    const AttackOutcome& screenshot = report.rows[5];
+
+    // Without alignment: another size is refused, the same size read as it is.
+    EXPECT_TRUE(unturned.extractable);
+    EXPECT_EQ(unturned.bitErrorPercent, 0);
+    for (const AttackOutcome* row : {&turned, &cropped, &screenshot}) {
+        EXPECT_FALSE(row->extractable);
+        EXPECT_FALSE(row->bitErrorPercent);
+        EXPECT_FALSE(Passes(*row, 100));
+    }
+    // With it: every raw row is read, and only raw rows are aligned.
+    EXPECT_FALSE(turnedBack.aligned);
+    for (const AttackOutcome* row : {&unturned, &turned, &cropped, &screenshot}) {
+        ASSERT_TRUE(row->aligned);
+        EXPECT_EQ(row->aligned->verdict, "yakin") << AttackLabel(*row) << ": " << row->aligned->message;
+        ASSERT_TRUE(row->aligned->bitErrorPercent) << AttackLabel(*row);
+    }
+    EXPECT_EQ(unturned.aligned->bitErrorPercent, 0);
+    // A turn read after alignment errs about as much as one undone by its known inverse.
+    EXPECT_LE(*turned.aligned->bitErrorPercent, *turnedBack.bitErrorPercent + 5);
+    // A crop: the bits of the lost border are erasures, the others are read.
+    EXPECT_GT(cropped.aligned->erased, 0);
+    EXPECT_LT(cropped.aligned->erased, 96);
+    EXPECT_EQ(cropped.aligned->bitErrorPercent, 0);
+    EXPECT_LT(cropped.aligned->coveragePercent, 60);
+
+    // Raw families are summarised by their readings after alignment.
+    ASSERT_EQ(report.summaries.size(), 4u);
+    EXPECT_TRUE(report.summaries[0].aligned);
     EXPECT_FALSE(report.summaries[0].extractable);
-    EXPECT_FALSE(report.summaries[0].strongestPassing);
+    EXPECT_EQ(report.summaries[2].strongestPassing, 75);
+    EXPECT_FALSE(report.summaries[1].aligned);
 }
 
 TEST(RobustnessRun, CancellingStopsBeforeTheRemainingAttacks) {

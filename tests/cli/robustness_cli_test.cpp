@@ -92,7 +92,8 @@ TEST_F(RobustnessCli, PrintsTheTableAndSummaryWithoutProgressWhenNotOnATerminal)
 }
 
 TEST_F(RobustnessCli, JsonHasARowPerAttackAndASummaryPerFamily) {
-    const Result r = run({"--preset", "standar", "--attack", "jpeg=80", "--strict", "--json"});
+    const Result r = run({"--preset", "standar", "--attack", "jpeg=80", "--attack", "crop-raw=75", "--strict",
+                          "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto json = nlohmann::json::parse(r.out);
     EXPECT_EQ(json["threshold_percent"], 0);
@@ -102,7 +103,15 @@ TEST_F(RobustnessCli, JsonHasARowPerAttackAndASummaryPerFamily) {
     EXPECT_EQ(json["rows"][1]["attack"], "jpeg");
     EXPECT_EQ(json["rows"][1]["strength"], 80) << "--attack replaces the preset's strengths";
     EXPECT_EQ(json["rows"][2]["attack"], "noise");
-    EXPECT_EQ(json["summaries"].size(), 15u);
+    EXPECT_EQ(json["summaries"].size(), 16u);
+    EXPECT_TRUE(json["rows"][1]["aligned"].is_null());
+    // A raw attack: refused as it is, then read after alignment.
+    const auto& raw = json["rows"].back();
+    EXPECT_EQ(raw["attack"], "crop-raw");
+    EXPECT_FALSE(raw["extractable"]);
+    EXPECT_TRUE(raw["aligned"].is_object());
+    EXPECT_TRUE(raw["aligned"].contains("verdict"));
+    EXPECT_TRUE(json["summaries"].back()["aligned"]);
     EXPECT_FALSE(json["cancelled"]);
 }
 

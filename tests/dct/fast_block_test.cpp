@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "core/store_mode.h"
 #include "dct/block_embedding.h"
 #include "dct/reference_arithmetic.h"
@@ -261,6 +262,42 @@ TEST_P(FastBlockDifferential, WithoutSettlingTiesTheResultsDiffer) {
     } else {
         EXPECT_GT(tally.mismatches, 0);
     }
+}
+
+// Blocks embedded together give each block's literal bytes: every batch size,
+// blocks of every kind side by side (with and without ties, and at the huge
+// strength with near ties outside the tie rows), both bits.
+TEST_P(FastBlockDifferential, BatchesOfEverySize) {
+    std::mt19937 random(6000 + b);
+    for (std::int32_t strength : {-7, 5, 12, INT_MIN, INT_MAX}) {
+        FastBlockEmbedder fast = Embedder(strength);
+        for (int count = 1; count <= FastBlockEmbedder::kBatch; ++count) {
+            std::vector<Block> blocks;
+            std::vector<std::vector<std::uint8_t>> outputs(count, std::vector<std::uint8_t>(256));
+            const std::uint8_t* in[FastBlockEmbedder::kBatch];
+            std::uint8_t* out[FastBlockEmbedder::kBatch];
+            char bits[FastBlockEmbedder::kBatch];
+            for (int j = 0; j < count; ++j) {
+                blocks.push_back(MakeBlock(b, static_cast<Kind>((count + j) % static_cast<int>(Kind::Count)), random));
+                bits[j] = random() % 2 ? '1' : '0';
+            }
+            for (int j = 0; j < count; ++j) {
+                in[j] = blocks[j].data();
+                out[j] = outputs[j].data();
+            }
+            fast.embed(count, in, bits, out);
+            for (int j = 0; j < count; ++j) {
+                std::uint8_t expected[256];
+                ReferenceTrace unused;
+                ReferenceEmbed(b, blocks[j], strength, bits[j], fast.store(), expected, unused);
+                ASSERT_TRUE(std::equal(expected, expected + b * b, out[j]))
+                    << "strength=" << strength << " batch of " << count << ", block " << j;
+            }
+        }
+    }
+    const std::uint8_t* none[1] = {};
+    std::uint8_t* nowhere[1] = {};
+    EXPECT_THROW(Embedder(5).embed(FastBlockEmbedder::kBatch + 1, none, "0", nowhere), RangeError);
 }
 
 // The tabled reference used above is itself the literal computation.

@@ -83,7 +83,7 @@ TEST_F(RobustnessWindowTest, EveryMissingInputHasItsOwnWarning) {
 
 TEST_F(RobustnessWindowTest, ARunFillsTheTableSummaryAndChartsAndLeavesTheSharedImageAlone) {
     ASSERT_FALSE(HostBitmapLoaded());
-    TFUjiKetahanan* w = openFilled({QStringLiteral("jpeg"), QStringLiteral("crop")});
+    TFUjiKetahanan* w = openFilled({QStringLiteral("jpeg"), QStringLiteral("crop"), QStringLiteral("crop-raw")});
     w->AttackTable->item(0, 1)->setText(QStringLiteral("90; 20"));
     w->StartButton->click();
     EXPECT_TRUE(w->running());
@@ -92,18 +92,25 @@ TEST_F(RobustnessWindowTest, ARunFillsTheTableSummaryAndChartsAndLeavesTheShared
     EXPECT_TRUE(dialogs.log().isEmpty()) << dialogs.log().join('\n').toStdString();
 
     ASSERT_NE(w->report(), nullptr);
-    EXPECT_EQ(w->ResultTable->rowCount(), 4);  // untouched, JPEG 90 and 20, crop 75
+    // untouched, JPEG 90 and 20, crop 75, raw crop 75 as it is and after alignment
+    ASSERT_EQ(w->ResultTable->rowCount(), 6);
     EXPECT_EQ(w->ResultTable->item(0, 0)->text(), QStringLiteral("Tanpa serangan"));
     EXPECT_EQ(w->ResultTable->item(0, 1)->text(), QStringLiteral("\u221e"));
+    EXPECT_EQ(w->ResultTable->item(4, 5)->text(), QStringLiteral("tidak dapat diekstrak tanpa penyelarasan"));
+    EXPECT_EQ(w->ResultTable->item(5, 0)->text(),
+              QStringLiteral("Potong tanpa pengembalian (bagian tengah 75%), disejajarkan"));
     EXPECT_TRUE(w->SummaryMemo->toPlainText().contains(QStringLiteral("Kompresi JPEG: ")));
+    EXPECT_TRUE(w->SummaryMemo->toPlainText().contains(QStringLiteral("dengan penyelarasan")));
     ASSERT_NE(w->ChartArea->widget(), nullptr);
     EXPECT_EQ(w->StatusLabel->text(), QStringLiteral("Uji selesai"));
     EXPECT_TRUE(w->SaveCsvButton->isEnabled());
     EXPECT_FALSE(HostBitmapLoaded()) << "the window never loads the shared host image";
 
-    // Sorting by bit error puts the harshest JPEG last.
+    // Sorting by bit error puts the harshest JPEG last among the rows read.
     w->ResultTable->sortByColumn(2, Qt::AscendingOrder);
-    EXPECT_EQ(w->ResultTable->item(3, 0)->text(), QStringLiteral("Kompresi JPEG (kualitas 20)"));
+    int lastRead = 0;
+    while (lastRead + 1 < 6 && w->ResultTable->item(lastRead + 1, 2)->text() != QStringLiteral("-")) ++lastRead;
+    EXPECT_EQ(w->ResultTable->item(lastRead, 0)->text(), QStringLiteral("Kompresi JPEG (kualitas 20)"));
 
     const QString csv = scratch.filePath(QStringLiteral("hasil.csv"));
     dialogs.choose(csv);
