@@ -228,6 +228,15 @@ struct Kernel {
     // for the literal recomputation of the tie rows: the blocks whose values
     // near a boundary all lie there have them recomputed together.
     [[gnu::always_inline]] static inline void Embed(BlockJob<B>* jobs, int count) {
+        if constexpr (B != 4 && B != 16) {
+            // No tie rows: each block straight through, its passes in the cache.
+            for (int j = 0; j < count; ++j) {
+                FirstPass first;
+                RoundFirstPass(jobs[j], first);
+                FinishBlock(jobs[j], first);
+            }
+            return;
+        }
         FirstPass first[kTieBatch];
         int tied[kTieBatch];
         int tiedCount = 0;
