@@ -20,6 +20,8 @@ double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// SIFT, when ORB fails, looks at copies of at most this many pixels.
+constexpr int kFallbackFeatureSide = 512;
 // Fewer RANSAC inliers than this and the features are not trusted.
 constexpr int kMinInliers = 12;
 // RANSAC's tolerance, in pixels of the reduced images.
@@ -27,6 +29,13 @@ constexpr double kRansacPixels = 3.0;
 // Pixels left out along the edge of the suspect's part that shows the source.
 constexpr int kEdgeMargin = 3;
 constexpr int kSmallSide = 96;
+// The direct method's hypotheses are compared, and every map first refined,
+// on copies of at most this many pixels.
+constexpr int kJudgeSide = 256;
+// ECC iterations: at most kIterations from a rough start, kFineIterations at
+// kRefineSide after a start from the coarse copies.
+constexpr int kIterations = 200;
+constexpr int kFineIterations = 15;
 // A homography is kept only when it explains this share more matches than the similarity.
 constexpr double kHomographyGain = 1.15;
 
@@ -133,9 +142,62 @@ Estimate EstimateModel(const Matches& matches) {
     return estimate;
 }
 
+// Matches and a RANSAC model on copies of at most `side` pixels.
+struct FeatureFit {
+    Matches matches;
+    Estimate estimate;
+    cv::Matx33d sourceReduction, suspectReduction;
+    int inliers = 0;
+    double estimateMs = 0;
+};
+
+FeatureFit FitFeatures(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, Detector detector, int side) {
+    FeatureFit fit;
+    const cv::Mat source = Reduce(sourceGrey, side, fit.sourceReduction);
+    const cv::Mat suspect = Reduce(suspectGrey, side, fit.suspectReduction);
+    fit.matches = MatchFeatures(source, suspect, detector);
+    const auto estimateStart = Clock::now();
+    fit.estimate = EstimateModel(fit.matches);
+    fit.estimateMs = MsSince(estimateStart);
+    fit.inliers = fit.estimate.found ? Count(fit.estimate.inlierMask) : 0;
+    return fit;
+}
+
 // ECC with `motion` from `map` (source to suspect, full size) on reduced copies; returns the
 // correlation reached, or 0 when ECC fails, leaving `map` unchanged then.
-double Refine(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, int motion, int side, cv::Matx33d& map) {
+// The correlation ECC maximises, of the suspect seen through `reduced` (source
+// to suspect, on the reduced copies) with the source, over the footprint.
+double Correlation(const cv::Mat& source, const cv::Mat& suspect, const cv::Matx33d& reduced, int motion,
+                   const cv::Mat& footprint) {
+    cv::Mat seen, seenMask;
+    const int flags = cv::INTER_LINEAR | cv::WARP_INVERSE_MAP;
+    if (motion == cv::MOTION_HOMOGRAPHY) {
+        cv::warpPerspective(suspect, seen, cv::Mat(reduced), source.size(), flags);
+        cv::warpPerspective(footprint, seenMask, cv::Mat(reduced), source.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP);
+    } else {
+        cv::warpAffine(suspect, seen, cv::Mat(reduced).rowRange(0, 2), source.size(), flags);
+        cv::warpAffine(footprint, seenMask, cv::Mat(reduced).rowRange(0, 2), source.size(),
+                       cv::INTER_NEAREST | cv::WARP_INVERSE_MAP);
+    }
+    if (cv::countNonZero(seenMask) < 16) return 0;
+    cv::Mat a, b;
+    cv::GaussianBlur(source, a, cv::Size(3, 3), 0);
+    cv::GaussianBlur(seen, b, cv::Size(3, 3), 0);
+    a.convertTo(a, CV_32F);
+    b.convertTo(b, CV_32F);
+    const cv::Scalar meanA = cv::mean(a, seenMask), meanB = cv::mean(b, seenMask);
+    cv::subtract(a, meanA, a);
+    cv::subtract(b, meanB, b);
+    a.setTo(0, seenMask == 0);
+    b.setTo(0, seenMask == 0);
+    const double norms = cv::norm(a) * cv::norm(b);
+    return norms > 0 ? a.dot(b) / norms : 0;
+}
+
+// With `guardStart` the start is kept when ECC ends at a lower correlation
+// than it began, and the correlation returned is measured afresh.
+double Refine(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, int motion, int side, cv::Matx33d& map,
+              int maxIterations = kIterations, bool guardStart = false) {
     cv::Matx33d sourceReduction, suspectReduction;
     const cv::Mat source = Reduce(sourceGrey, side, sourceReduction);
     // The suspect is reduced to about the source's reduced scale, which keeps
@@ -152,7 +214,7 @@ double Refine(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, int motion,
     } else {
         cv::Mat(reduced).rowRange(0, 2).convertTo(warp, CV_32F);
     }
-    const cv::TermCriteria criteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, 200, 1e-7);
+    const cv::TermCriteria criteria(cv::TermCriteria::COUNT | cv::TermCriteria::EPS, maxIterations, 1e-7);
     // Only the suspect's pixels that show the source, a few pixels in from its
     // edge: a frame around a copy (a screenshot's border, a canvas turned
     // with it) would otherwise pull the map toward avoiding it.
@@ -179,8 +241,28 @@ double Refine(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, int motion,
     for (int r = 0; r < warp.rows; ++r) {
         for (int c = 0; c < 3; ++c) refined(r, c) = warp.at<float>(r, c);
     }
+    // ECC's steps do not always climb: on some pictures (self-similar
+    // textures, where a slight zoom passes for a slight blur) they walk off a
+    // good start and end lower. The start is kept when it correlates better.
+    if (guardStart) {
+        const double before = Correlation(source, suspect, reduced, motion, footprint);
+        const double after = Correlation(source, suspect, refined, motion, footprint);
+        if (before > after) return before;
+        correlation = after;
+    }
     map = suspectReduction.inv() * refined * sourceReduction;
     return correlation;
+}
+
+// ECC at kJudgeSide, then at kRefineSide pixels, each from where the last
+// ended: the coarse copies bring a rough start near at a sixteenth of the
+// cost, and the fine step, from there, needs few iterations.
+double RefineCoarseToFine(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, int motion, cv::Matx33d& map) {
+    const bool small = std::max(sourceGrey.cols, sourceGrey.rows) <= kJudgeSide;
+    const double coarse = small ? 0 : Refine(sourceGrey, suspectGrey, motion, kJudgeSide, map);
+    const double fine =
+        Refine(sourceGrey, suspectGrey, motion, kRefineSide, map, small ? kIterations : kFineIterations, coarse > 0);
+    return fine > 0 ? fine : coarse;
 }
 
 // Shift of `moved` against `reference` (same size), by phase correlation.
@@ -226,20 +308,29 @@ void RegisterDirectly(const cv::Mat& fullSource, const cv::Mat& fullSuspect, Reg
     for (Hypothesis& h : hypotheses) h.map = suspectReduction.inv() * h.map * sourceReduction;
     result.times.estimateMs = MsSince(start);
     const auto refineStart = Clock::now();
-    // A shift first: on a small picture a free affine map from a rough start
-    // can trade shear for shift and settle off the right place.
+    // Each hypothesis is judged on copies of kJudgeSide pixels, where ECC is
+    // cheap; only the better one is refined at kRefineSide. A shift first: on
+    // a small picture a free affine map from a rough start can trade shear for
+    // shift and settle off the right place.
     for (Hypothesis& h : hypotheses) {
-        if (Refine(fullSource, fullSuspect, cv::MOTION_TRANSLATION, kRefineSide, h.map) > 0) {
-            h.correlation = Refine(fullSource, fullSuspect, cv::MOTION_AFFINE, kRefineSide, h.map);
+        if (Refine(fullSource, fullSuspect, cv::MOTION_TRANSLATION, kJudgeSide, h.map) > 0) {
+            h.correlation = Refine(fullSource, fullSuspect, cv::MOTION_AFFINE, kJudgeSide, h.map);
         }
     }
+    Hypothesis best = *std::max_element(hypotheses.begin(), hypotheses.end(),
+                                        [](const Hypothesis& a, const Hypothesis& b) { return a.correlation < b.correlation; });
+    // A picture no larger than the judging copies has been refined at its own size already.
+    if (best.correlation > 0 && std::max(fullSource.cols, fullSource.rows) > kJudgeSide) {
+        cv::Matx33d refined = best.map;
+        const double correlation =
+            Refine(fullSource, fullSuspect, cv::MOTION_AFFINE, kRefineSide, refined, kFineIterations, true);
+        if (correlation > 0) best = {refined, correlation};
+    }
     result.times.refineMs = MsSince(refineStart);
-    const auto best = std::max_element(hypotheses.begin(), hypotheses.end(),
-                                       [](const Hypothesis& a, const Hypothesis& b) { return a.correlation < b.correlation; });
     result.direct = true;
-    result.found = best->correlation > 0;
-    result.correlation = best->correlation;
-    result.sourceToSuspect = best->map;
+    result.found = best.correlation > 0;
+    result.correlation = best.correlation;
+    result.sourceToSuspect = best.map;
 }
 
 }  // namespace
@@ -255,17 +346,22 @@ Registration Register(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, con
     CV_Assert(sourceGrey.type() == CV_8UC1 && suspectGrey.type() == CV_8UC1);
     Registration result;
     const auto start = Clock::now();
-    cv::Matx33d sourceReduction, suspectReduction;
-    const cv::Mat source = Reduce(sourceGrey, kFeatureSide, sourceReduction);
-    const cv::Mat suspect = Reduce(suspectGrey, kFeatureSide, suspectReduction);
-    const Matches matches = MatchFeatures(source, suspect, options.detector);
+    FeatureFit fit = FitFeatures(sourceGrey, suspectGrey, options.detector, kFeatureSide);
+    // ORB's binary descriptors can find nothing on noise-like textures, where
+    // SIFT's still find a few dozen: SIFT, on smaller copies to keep its cost
+    // down, is tried before the direct method.
+    if (fit.inliers < kMinInliers && options.detector == Detector::Orb) {
+        FeatureFit second = FitFeatures(sourceGrey, suspectGrey, Detector::Sift, kFallbackFeatureSide);
+        if (second.inliers > fit.inliers) fit = std::move(second);
+    }
+    const Matches& matches = fit.matches;
+    const Estimate& estimate = fit.estimate;
+    const cv::Matx33d& sourceReduction = fit.sourceReduction;
+    const cv::Matx33d& suspectReduction = fit.suspectReduction;
+    const int inliers = fit.inliers;
     result.matches = static_cast<int>(matches.source.size());
-    result.times.featuresMs = MsSince(start);
-
-    const auto estimateStart = Clock::now();
-    const Estimate estimate = EstimateModel(matches);
-    result.times.estimateMs = MsSince(estimateStart);
-    const int inliers = estimate.found ? Count(estimate.inlierMask) : 0;
+    result.times.featuresMs = MsSince(start) - fit.estimateMs;
+    result.times.estimateMs = fit.estimateMs;
     if (inliers < kMinInliers) {
         RegisterDirectly(sourceGrey, suspectGrey, result);
         return result;
@@ -278,7 +374,8 @@ Registration Register(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, con
     if (options.refine) {
         const auto refineStart = Clock::now();
         cv::Matx33d refined = result.sourceToSuspect;
-        result.correlation = Refine(sourceGrey, suspectGrey, result.homography ? cv::MOTION_HOMOGRAPHY : cv::MOTION_AFFINE, kRefineSide, refined);
+        result.correlation = RefineCoarseToFine(sourceGrey, suspectGrey,
+                                                result.homography ? cv::MOTION_HOMOGRAPHY : cv::MOTION_AFFINE, refined);
         if (result.correlation > 0) result.sourceToSuspect = refined;
         result.times.refineMs = MsSince(refineStart);
     }

@@ -7,13 +7,17 @@
 //    to at most kFeatureSide pixels on its longer side, matched with a ratio
 //    test; RANSAC fits a similarity (scale, rotation, translation) and a
 //    homography, and the homography is kept only when it explains clearly
-//    more matches. When that gives too few inliers (small or flat images),
-//    the direct method takes over: the two simple hypotheses "resized" (the
-//    size ratio) and "cropped" (scale 1), each with its translation from phase
-//    correlation, both refined as below, the better correlation kept.
+//    more matches. When ORB gives too few inliers, SIFT is tried on copies of
+//    at most 512 pixels (noise-like textures, where ORB's descriptors all look
+//    alike). When that fails too (small or flat images), the direct method
+//    takes over: the two simple hypotheses "resized" (the size ratio) and
+//    "cropped" (scale 1), each with its translation from phase correlation,
+//    judged by ECC on copies of 256 pixels, the better one refined as below.
 // 2. Sub-pixel refinement by maximising the enhanced correlation coefficient
 //    (ECC) from that estimate, an affine map (a homography when the estimate
-//    is one), on the source reduced to at most kRefineSide pixels.
+//    is one): first on copies of 256 pixels, then a few iterations on copies
+//    of at most kRefineSide pixels, whose result is kept only when it
+//    correlates better than where it started.
 //
 // Register never throws for unrelated or featureless images: it says so in
 // `found` and `correlation`, and the caller gives the verdict.

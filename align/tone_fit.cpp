@@ -17,6 +17,8 @@ constexpr double kFlatShare = 0.4;
 constexpr double kMinPixels = 256;
 // The second pass keeps pixels within this many levels of the first fit at least.
 constexpr double kMinCut = 6;
+// Larger pictures are fitted on a sample of about this many pixels.
+constexpr double kFitPixels = 1 << 21;
 
 using Histogram = std::vector<std::array<std::uint32_t, 256>>;  // [suspect level][source level]
 
@@ -173,11 +175,27 @@ cv::Mat FlatCovered(const cv::Mat& source, const cv::Mat& covered) {
     return flat;
 }
 
+// Pixels every `step` rows and columns, taken as they are (no averaging,
+// which would change the tones the curve is fitted to).
+cv::Mat EveryNth(const cv::Mat& image, int step) {
+    cv::Mat taken;
+    cv::resize(image, taken, cv::Size((image.cols + step - 1) / step, (image.rows + step - 1) / step), 0, 0,
+               cv::INTER_NEAREST);
+    return taken;
+}
+
 }  // namespace
 
-std::vector<ToneCurve> FitToneCurves(const cv::Mat& suspect, const cv::Mat& source, const cv::Mat& covered) {
-    CV_Assert(suspect.size() == source.size() && suspect.type() == source.type() && covered.type() == CV_8UC1 &&
-              covered.size() == source.size() && (source.type() == CV_8UC1 || source.type() == CV_8UC3));
+std::vector<ToneCurve> FitToneCurves(const cv::Mat& suspectIn, const cv::Mat& sourceIn, const cv::Mat& coveredIn) {
+    CV_Assert(suspectIn.size() == sourceIn.size() && suspectIn.type() == sourceIn.type() &&
+              coveredIn.type() == CV_8UC1 && coveredIn.size() == sourceIn.size() &&
+              (sourceIn.type() == CV_8UC1 || sourceIn.type() == CV_8UC3));
+    // Three numbers per channel need no more than a few megapixels: a larger
+    // picture is fitted on a regular sample of its pixels.
+    const int step = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(sourceIn.total()) / kFitPixels)));
+    const cv::Mat suspect = step > 1 ? EveryNth(suspectIn, step) : suspectIn;
+    const cv::Mat source = step > 1 ? EveryNth(sourceIn, step) : sourceIn;
+    const cv::Mat covered = step > 1 ? EveryNth(coveredIn, step) : coveredIn;
     const int channels = source.channels();
     const cv::Mat used = FlatCovered(source, covered);
     std::vector<Histogram> histograms(channels, Histogram(256));

@@ -1,6 +1,5 @@
 #include "dct/fast_block.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -229,14 +228,34 @@ struct Kernel {
     // for the literal recomputation of the tie rows: the blocks whose values
     // near a boundary all lie there have them recomputed together.
     [[gnu::always_inline]] static inline void Embed(BlockJob<B>* jobs, int count) {
+        if constexpr (B != 4 && B != 16) {
+            // No tie rows: each block straight through, its passes in the cache.
+            for (int j = 0; j < count; ++j) {
+                FirstPass first;
+                RoundFirstPass(jobs[j], first);
+                FinishBlock(jobs[j], first);
+            }
+            return;
+        }
         FirstPass first[kTieBatch];
         int tied[kTieBatch];
         int tiedCount = 0;
+        int tieOf[kTieBatch];  // where block j's literal sums are, or -1
         for (int j = 0; j < count; ++j) {
-            if (RoundFirstPass(jobs[j], first[j])) tied[tiedCount++] = j;
+            tieOf[j] = -1;
+            if (RoundFirstPass(jobs[j], first[j])) {
+                tieOf[j] = tiedCount;
+                tied[tiedCount++] = j;
+            }
         }
-        if (tiedCount > 0) SettleTieRows(jobs, first, tied, tiedCount);
-        for (int j = 0; j < count; ++j) FinishBlock(jobs[j], first[j]);
+        TieRowSums<B> sums[kTieBatch];
+        if (tiedCount > 0) SettleTieRows(jobs, first, tied, tiedCount, sums);
+        // Each block takes its literal sums only now: read right after they
+        // were stored, a value at a time, the wide loads would stall.
+        for (int j = 0; j < count; ++j) {
+            if (tieOf[j] >= 0) TakeTieRows(first[j], sums[tieOf[j]]);
+            FinishBlock(jobs[j], first[j]);
+        }
     }
 
     // Rounds the first inverse pass into `first`. Values near a boundary are
@@ -270,24 +289,31 @@ struct Kernel {
         if (job.firstMargin < 0 || AllSafe(safe)) return false;
 
         std::uint32_t elsewhere = 0;  // near values outside the tie rows
+        std::int64_t nearCount = 0;
         for (int q = 0; q < B; ++q) {
             std::uint32_t near = 0;
             for (int s = 0; s < kStrips; ++s) {
                 _Pragma("GCC unroll 16")
-                for (int l = 0; l < W; ++l) near |= static_cast<std::uint32_t>(clear[s][q][l] >= 0) << (s * W + l);
+                for (int l = 0; l < W; ++l) {
+                    near |= static_cast<std::uint32_t>(clear[s][q][l] >= 0) << (s * W + l);
+                    nearCount += clear[s][q][l] >= 0;
+                }
             }
             first.near[q] = near;
             if (q != 0 && q != B / 2) elsewhere |= near;
         }
-        if ((B == 4 || B == 16) && elsewhere == 0) return true;
+        if ((B == 4 || B == 16) && elsewhere == 0) {
+            job.counters->firstPassSettled += nearCount;  // settled by SettleTieRows
+            return true;
+        }
         SettleFirstPass(job, first);
         return false;
     }
 
-    // The values near a boundary in rows 0 and B/2 of the first pass of the
-    // blocks jobs[tied[0..count)], rounded from their literal sums
-    // (LiteralTieRows).
-    [[gnu::noinline]] static void SettleTieRows(BlockJob<B>* jobs, FirstPass* first, const int* tied, int count) {
+    // The literal sums (LiteralTieRows) of the values near a boundary in rows
+    // 0 and B/2 of the first pass of the blocks jobs[tied[0..count)].
+    [[gnu::noinline]] static void SettleTieRows(BlockJob<B>* jobs, const FirstPass* first, const int* tied, int count,
+                                                TieRowSums<B>* sums) {
         if constexpr (B == 4 || B == 16) {
             const std::uint8_t* pixels[kTieBatch] = {};
             char bits[kTieBatch] = {};
@@ -298,31 +324,31 @@ struct Kernel {
                 bits[n] = job.bit;
                 flagged[n][0] = first[tied[n]].near[0];
                 flagged[n][1] = first[tied[n]].near[B / 2];
-                job.counters->firstPassSettled += std::popcount(flagged[n][0]) + std::popcount(flagged[n][1]);
+                sums[n] = {};
             }
-            TieRowSums<B> sums[kTieBatch] = {};
             LiteralTieRows<B>(pixels, bits, flagged, count, jobs[0].strength, sums);
-            // Without a branch per value: the flagged lanes take the rounded
-            // literal sum, the others keep what they had.
-            const Row magic = Row{} + kRoundingMagic;
-            for (int n = 0; n < count; ++n) {
-                FirstPass& pass = first[tied[n]];
-                for (int r = 0; r < 2; ++r) {
-                    const int q = r * (B / 2);
-                    for (int s = 0; s < kStrips; ++s) {
-                        Row literal;
-                        std::memcpy(&literal, &sums[n].row[r][s * W], sizeof literal);
-                        const std::uint32_t lanes = flagged[n][r] >> (s * W);
-                        Bits take;
-                        _Pragma("GCC unroll 16")
-                        for (int l = 0; l < W; ++l) take[l] = -static_cast<std::int64_t>((lanes >> l) & 1);
-                        const Row settled = (literal + magic) - magic;
-                        pass.rounded[s][q] = (Row)(((Bits)settled & take) | ((Bits)pass.rounded[s][q] & ~take));
-                    }
-                }
-            }
         } else {
-            (void)jobs, (void)first, (void)tied, (void)count;
+            (void)jobs, (void)first, (void)tied, (void)count, (void)sums;
+        }
+    }
+
+    // Rows 0 and B/2 of a block settled by SettleTieRows, without a branch per
+    // value: the lanes near a boundary take the rounded literal sum, the
+    // others keep what they had.
+    [[gnu::always_inline]] static inline void TakeTieRows(FirstPass& first, const TieRowSums<B>& sums) {
+        const Row magic = Row{} + kRoundingMagic;
+        for (int r = 0; r < 2; ++r) {
+            const int q = r * (B / 2);
+            for (int s = 0; s < kStrips; ++s) {
+                Row literal;
+                std::memcpy(&literal, &sums.row[r][s * W], sizeof literal);
+                const std::uint32_t lanes = first.near[q] >> (s * W);
+                Bits take;
+                _Pragma("GCC unroll 16")
+                for (int l = 0; l < W; ++l) take[l] = -static_cast<std::int64_t>((lanes >> l) & 1);
+                const Row settled = (literal + magic) - magic;
+                first.rounded[s][q] = (Row)(((Bits)settled & take) | ((Bits)first.rounded[s][q] & ~take));
+            }
         }
     }
 

@@ -74,6 +74,28 @@ TEST(ToneFit, AMarkAloneIsNoToneChange) {
     EXPECT_TRUE(curves[0].identity) << "mean shift " << curves[0].meanShift;
 }
 
+// Past a few megapixels the fit takes a regular sample of the pixels (and of
+// the coverage, here a quarter of the frame): the curve is still the gamma's.
+TEST(ToneFit, ALargePictureIsFittedOnASampleOfItsPixels) {
+    const cv::Size size(1600, 1400);
+    cv::Mat source, suspect;
+    cv::cvtColor(test::TexturedBgr(size, 8), source, cv::COLOR_BGR2GRAY);
+    cv::Mat lut(1, 256, CV_8UC1);
+    for (int v = 0; v < 256; ++v) lut.at<std::uint8_t>(v) = cv::saturate_cast<std::uint8_t>(255 * std::pow(v / 255.0, 0.7));
+    cv::LUT(source, lut, suspect);
+    cv::Mat covered(size, CV_8UC1, cv::Scalar(1));
+    const cv::Rect lost(size.width * 3 / 4, 0, size.width / 4, size.height);
+    covered(lost).setTo(0);
+    suspect(lost).setTo(255);
+
+    const std::vector<ToneCurve> curves = FitToneCurves(suspect, source, covered);
+    ASSERT_FALSE(curves[0].identity);
+    for (int v = 40; v <= 220; ++v) {
+        const double undone = 255 * std::pow(v / 255.0, 1 / 0.7);
+        EXPECT_NEAR(curves[0].lut[v], undone, 2.5) << v;
+    }
+}
+
 TEST(ToneFit, CurveIsMonotoneUnderNoise) {
     cv::Mat source(64, 64, CV_8UC1), suspect;
     cv::randu(source, 0, 256);
