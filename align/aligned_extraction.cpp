@@ -57,8 +57,10 @@ std::optional<AlignMode> ParseAlignMode(std::string_view text) {
 
 bool ShouldAlign(const Raster& suspect, const Raster& source, AlignMode mode) {
     if (mode != AlignMode::Auto) return mode == AlignMode::On;
-    return suspect.width() != source.width() || suspect.height() != source.height() ||
-           suspect.pixelFormat() != source.pixelFormat();
+    if (suspect.width() != source.width() || suspect.height() != source.height()) return true;
+    // A JPEG of the same size differs only by its container: extraction maps
+    // it to the source's kind itself.
+    return suspect.pixelFormat() != source.pixelFormat() && !suspect.metadata().lossy;
 }
 
 AlignedExtraction ExtractCovered(Raster image, std::vector<std::uint8_t> covered, const Raster& source,

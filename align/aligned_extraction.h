@@ -27,8 +27,10 @@ enum class AlignMode { Auto, On, Off };
 // "auto", "on" or "off"; nothing for any other text.
 std::optional<AlignMode> ParseAlignMode(std::string_view text);
 
-// On: always. Off: never. Auto: when the suspect's width, height or pixel
-// format differs from the source's.
+// On: always. Off: never. Auto: when the suspect's width or height differs
+// from the source's, or its pixel format does and it was not decoded from a
+// lossy file (a JPEG of the right size is mapped to the source's kind by the
+// extraction itself).
 bool ShouldAlign(const Raster& suspect, const Raster& source, AlignMode mode);
 
 // Every payload bit as expected and as read, and where it was read.

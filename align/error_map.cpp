@@ -2,17 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <memory>
 #include <vector>
-
-#include <spng.h>
 
 #include <opencv2/imgproc.hpp>
 
 #include "align/raster_mat.h"
 #include "core/errors.h"
-#include "core/posix_file.h"
+#include "core/image_file.h"
 
 namespace lumora::align {
 
@@ -128,34 +124,9 @@ cv::Mat DrawErrorMap(const AlignedExtraction& extraction) {
     return canvas;
 }
 
-std::vector<std::uint8_t> EncodePng(const cv::Mat& bgr) {
-    CV_Assert(bgr.type() == CV_8UC3);
-    cv::Mat rgb;
-    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
-    const std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
-    if (!ctx) throw IoError("Peta galat tidak dapat dibuat sebagai PNG: memori tidak cukup");
-    spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-    spng_ihdr header{};
-    header.width = static_cast<std::uint32_t>(rgb.cols);
-    header.height = static_cast<std::uint32_t>(rgb.rows);
-    header.bit_depth = 8;
-    header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-    int error = spng_set_ihdr(ctx.get(), &header);
-    if (error == 0) error = spng_encode_image(ctx.get(), rgb.data, rgb.total() * 3, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
-    std::size_t size = 0;
-    void* png = error == 0 ? spng_get_png_buffer(ctx.get(), &size, &error) : nullptr;
-    if (png == nullptr || error != 0) {
-        std::free(png);
-        throw IoError(std::string("Peta galat tidak dapat dibuat sebagai PNG: ") + spng_strerror(error));
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::uint8_t*>(png), static_cast<std::uint8_t*>(png) + size);
-    std::free(png);
-    return bytes;
-}
-
 void SaveErrorMapPng(const cv::Mat& map, const std::string& path) {
-    const std::vector<std::uint8_t> bytes = EncodePng(map);
-    if (!posix::WriteNewFileAtomically(path, {bytes})) {
+    CV_Assert(map.type() == CV_8UC3);
+    if (!SaveNewImageAs(RasterFromBgr(map), path, ImageFormat::Png)) {
         throw IoError("Berkas " + path + " sudah ada; peta galat tidak ditulis di atasnya");
     }
 }

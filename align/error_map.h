@@ -26,9 +26,8 @@ namespace lumora::align {
 // `extraction` must be extracted (ExtractAligned's `extracted`).
 cv::Mat DrawErrorMap(const AlignedExtraction& extraction);
 
-// The map as PNG bytes (libspng), and written to a PNG file, never over an
-// existing file. Throw IoError naming the file.
-std::vector<std::uint8_t> EncodePng(const cv::Mat& map);
+// Writes the map (CV_8UC3) to a PNG file, never over an existing file.
+// Throws IoError naming the file.
 void SaveErrorMapPng(const cv::Mat& map, const std::string& path);
 
 }  // namespace lumora::align

@@ -12,8 +12,8 @@
 #include "cli/method_options.h"
 #include "cli/payload_source.h"
 #include "core/block_grid.h"
-#include "core/bmp.h"
 #include "core/errors.h"
+#include "core/image_file.h"
 #include "core/posix_file.h"
 #include "metrics/metrics.h"
 #include "pipeline/decode.h"
@@ -24,27 +24,30 @@ namespace lumora::cli {
 const char* const kUsage =
     "Pemakaian:\n"
     "  lumora-cli capacity CITRA [--block 4|8|16] [--json]\n"
-    "  lumora-cli embed --method dct|adaptive --host PENAMPUNG.bmp --out HASIL.bmp\n"
+    "  lumora-cli embed --method dct|adaptive --host PENAMPUNG --out HASIL.bmp|HASIL.png\n"
     "                   (--watermark BERKAS | --text TEKS)\n"
     "                   dct:      --strength S [--password PW]\n"
     "                   adaptive: --watermark-password PW --block-password PW\n"
     "                   [--block 4|8|16] [--channel red|green|blue] [--store saturate|wrap] [--force]\n"
     "                   [--json]\n"
-    "  lumora-cli extract --method dct|adaptive --marked BERWATERMARK.bmp --source ASAL.bmp\n"
+    "  lumora-cli extract --method dct|adaptive --marked BERWATERMARK --source ASAL\n"
     "                   (--watermark BERKAS | --text TEKS)\n"
     "                   dct:      [--password PW]\n"
     "                   adaptive: --watermark-password PW --block-password PW\n"
     "                   [--block 4|8|16] [--channel red|green|blue] [--out BERKAS] [--json]\n"
     "                   [--align auto|on|off] [--error-map PETA.png]\n"
-    "  lumora-cli psnr A.bmp B.bmp [--json]\n"
-    "  lumora-cli robustness --method dct|adaptive --host PENAMPUNG.bmp (--watermark BERKAS | --text TEKS)\n"
+    "  lumora-cli psnr A B [--json]\n"
+    "  lumora-cli robustness --method dct|adaptive --host PENAMPUNG (--watermark BERKAS | --text TEKS)\n"
     "                   <opsi metode seperti embed> [--preset standar|lengkap] [--attack NAMA=K1,K2 ...]\n"
     "                   [--threshold P | --strict] [--threads N] [--seed N] [--out-dir FOLDER]\n"
     "                   [--csv BERKAS.csv] [--plot BERKAS.svg|.png] [--json]\n"
     "                   serangan: jpeg noise saltpepper blur median sharpen scale scale-bicubic rotate crop\n"
     "                   brightness contrast gamma quantize rowcol rotate-raw scale-raw crop-raw screenshot\n"
     "  lumora-cli demo [--dir FOLDER]\n"
-    "  lumora-cli --help | --version\n";
+    "  lumora-cli --help | --version\n"
+    "Citra boleh BMP, PNG atau JPEG (dikenali dari isinya); hasil ditulis sebagai BMP\n"
+    "atau PNG menurut akhiran nama --out. Pada PNG dengan kanal alfa, watermark masuk\n"
+    "ke kanal warna yang dipilih dan kanal alfa disalin tanpa perubahan.\n";
 
 namespace {
 
@@ -69,6 +72,22 @@ void RefuseOutputOverInput(const std::string& outPath, const std::string& inputP
 
 [[noreturn]] void RefuseExistingOutput(const std::string& outPath) {
     throw IoError("Berkas keluaran " + outPath + " sudah ada dan tidak ditimpa; berikan --force untuk menimpanya");
+}
+
+// The image's kind in words: its format, its depth, and for an image with
+// transparency which channels carry the mark.
+std::string KindText(ImageFormat format, const Raster& image) {
+    std::string text = std::string(ImageFormatName(format)) + ", " + std::to_string(image.bitsPerPixel()) +
+                       " bit per piksel";
+    if (!image.alpha().empty()) text += " dengan kanal alfa (watermark di kanal warna; alfa tidak diubah)";
+    return text;
+}
+
+// Refuses an output name of no format before any work is done.
+ImageFormat RequireImageName(const std::string& path) {
+    const std::optional<ImageFormat> format = ImageFormatForName(path);
+    if (!format) throw UsageError("Nama keluaran " + path + " harus berakhiran .bmp atau .png");
+    return *format;
 }
 
 // Identical images have an infinite PSNR, shown as the reports show it.
@@ -108,20 +127,23 @@ int RunCapacity(const std::vector<std::string>& args, std::ostream& out) {
     if (block != 4 && block != 8 && block != 16) throw UsageError("Nilai --block harus 4, 8 atau 16");
 
     const std::string& path = options.positional()[0];
-    const Raster image = LoadBitmap(path);
+    const LoadedImage loaded = LoadImageFile(path);
+    const Raster& image = loaded.raster;
     const auto capacity = Capacity(image.width(), image.height(), static_cast<std::int32_t>(block));
     if (options.flag("json")) {
         out << JsonObject()
+                   .add("format", ImageFormatName(loaded.format))
                    .add("width", image.width())
                    .add("height", image.height())
                    .add("bits_per_pixel", image.bitsPerPixel())
+                   .addBool("alpha", !image.alpha().empty())
                    .add("block", static_cast<int>(block))
                    .add("capacity", capacity)
                    .str()
             << "\n";
     } else {
-        out << path << ": " << image.width() << " x " << image.height() << " piksel, " << image.bitsPerPixel()
-            << " bit per piksel\n"
+        out << path << ": " << image.width() << " x " << image.height() << " piksel, "
+            << KindText(loaded.format, image) << "\n"
             << "Kapasitas dengan blok " << block << ": " << capacity << " bit\n";
     }
     return 0;
@@ -140,7 +162,8 @@ int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
         throw UsageError("Berikan tepat satu dari --watermark dan --text");
     }
 
-    const Raster host = LoadBitmap(hostPath);
+    const ImageFormat outFormat = RequireImageName(outPath);
+    const Raster host = LoadImage(hostPath);
     RefuseOutputOverInput(outPath, hostPath, "citra penampung");
     if (const auto watermark = options.get("watermark")) RefuseOutputOverInput(outPath, *watermark, "berkas watermark");
     const bool force = options.flag("force");
@@ -153,8 +176,8 @@ int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
     const long long elapsed = MillisecondsSince(start);
 
     if (force) {
-        SaveBitmap(marked, outPath);
-    } else if (!SaveNewBitmap(marked, outPath)) {
+        SaveImageAs(marked, outPath, outFormat);
+    } else if (!SaveNewImageAs(marked, outPath, outFormat)) {
         RefuseExistingOutput(outPath);
     }
     const double quality = psnr(host, marked);
@@ -164,6 +187,8 @@ int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
                    .add("method", MethodName(settings.method))
                    .add("host", hostPath)
                    .add("out", outPath)
+                   .add("format", ImageFormatName(outFormat))
+                   .addBool("alpha", !host.alpha().empty())
                    .add("width", host.width())
                    .add("height", host.height())
                    .add("bits_per_pixel", host.bitsPerPixel())
@@ -181,6 +206,7 @@ int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
             << "Bit watermark     : " << payload.bits.size() << " dari kapasitas " << capacity << "\n"
             << "Nilai PSNR        : " << PsnrText(quality) << " dB\n"
             << "Waktu pemrosesan  : " << elapsed << " milisekon\n";
+        if (!host.alpha().empty()) out << "Kanal alfa        : disalin tanpa perubahan\n";
     }
     return 0;
 }
@@ -206,8 +232,10 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out) {
         throw IoError("Berkas " + errorMapPath + " sudah ada; peta galat tidak ditulis di atasnya");
     }
 
-    Raster marked = LoadBitmap(markedPath);  // handed over to the extraction below
-    const Raster source = LoadBitmap(sourcePath);
+    LoadedImage loadedMarked = LoadImageFile(markedPath);
+    const ImageFormat markedFormat = loadedMarked.format;
+    Raster marked = std::move(loadedMarked.raster);  // handed over to the extraction below
+    const Raster source = LoadImage(sourcePath);
     // An aligned copy is read in the source's frame, so the source's capacity bounds the payload.
     const bool aligning = align::ShouldAlign(marked, source, *mode);
     const Raster& frame = aligning ? source : marked;
@@ -241,6 +269,7 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out) {
     if (options.flag("json")) {
         JsonObject json;
         json.add("method", MethodName(settings.method))
+            .add("format", ImageFormatName(markedFormat))
             .addBool("complete", true)
             .add("bits", readout.read)
             .add("payload_bits", static_cast<long long>(payload.bits.size()))
@@ -269,8 +298,8 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out) {
 int RunPsnr(const std::vector<std::string>& args, std::ostream& out) {
     const Options options(args, {}, {"json"});
     if (options.positional().size() != 2) throw UsageError("psnr membutuhkan tepat dua berkas citra");
-    const Raster a = LoadBitmap(options.positional()[0]);
-    const Raster b = LoadBitmap(options.positional()[1]);
+    const Raster a = LoadImage(options.positional()[0]);
+    const Raster b = LoadImage(options.positional()[1]);
     const double error = mse(a, b);
     const double quality = psnr(a, b);
     if (options.flag("json")) {

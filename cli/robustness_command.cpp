@@ -20,6 +20,7 @@
 #include "core/block_grid.h"
 #include "core/bmp.h"
 #include "core/errors.h"
+#include "core/image_file.h"
 #include "core/posix_file.h"
 #include "payload/payload_writer.h"
 
@@ -115,7 +116,7 @@ void WriteImages(const RobustnessReport& report, const PayloadSource& payload, c
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (!fs::is_directory(folder)) throw IoError("Folder " + folder + " tidak dapat dibuat");
-    const bool bitmap = payload.info.Ext == "bmp";
+    const bool bitmap = IsPictureKind(payload.info);
     std::vector<std::pair<std::string, Raster>> files;
     files.emplace_back((fs::path(folder) / "berwatermark.bmp").string(), report.marked);
     for (const AttackOutcome& row : report.rows) {
@@ -197,7 +198,7 @@ int RunRobustnessCommand(const std::vector<std::string>& args, std::ostream& out
     if (csvPath) RefuseExisting(*csvPath);
     if (plotPath) RefuseExisting(*plotPath);
 
-    const Raster host = LoadBitmap(hostPath);
+    const Raster host = LoadImage(hostPath);
     const PayloadSource payload = ReadPayload(options, Capacity(host.width(), host.height(), settings.block),
                                               Refusal(RefusalKind::PayloadTooLarge, kMsgTooLarge));
 

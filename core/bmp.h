@@ -24,7 +24,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,10 +32,7 @@
 
 namespace lumora {
 
-// Largest pixel data the reader accepts, in bytes of decoded rows.
-// 512 MiB holds a 16384 x 10922 24-bit image, far above real photographs,
-// while staying a safe allocation on a desktop machine.
-inline constexpr std::uint64_t kMaxPixelBytes = std::uint64_t{512} << 20;
+// The pixel data a file may hold is capped by kMaxPixelBytes (core/raster.h).
 
 // Decodes the bytes of a BMP file. `name` only labels error messages.
 Raster DecodeBmp(std::span<const std::uint8_t> bytes, const std::string& name);
@@ -49,18 +45,8 @@ std::vector<std::uint8_t> EncodeBmp(const Raster& raster);
 // empty, missing or unreadable file.
 Raster LoadBitmap(const std::string& path);
 
-// Sees the width and height of a file whose headers are valid, before its
-// pixel data is read; throws to refuse the file.
-using SizeCheck = std::function<void(std::int32_t width, std::int32_t height)>;
-
 // LoadBitmap with a size check between reading the headers and the pixels.
 Raster LoadBitmap(const std::string& path, const SizeCheck& check);
-
-struct BitmapShape {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    PixelFormat format = PixelFormat::Bit8;
-};
 
 // Width, height and pixel format from the checked headers of the file,
 // reading no more than its first bytes. Throws LoadError as LoadBitmap.

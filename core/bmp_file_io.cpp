@@ -53,7 +53,10 @@ FileBytes ReadWholeFile(const std::string& path, std::uint64_t maxBytes, std::si
                         const HeadCheck& check) {
     const OpenedBitmap opened = OpenBitmapFile(path, maxBytes, check ? headBytes : 0);
     if (check) check(opened.head, opened.size);
+    return ReadOpenedFile(opened, path);
+}
 
+FileBytes ReadOpenedFile(const OpenedBitmap& opened, const std::string& path) {
     FileBytes bytes{PixelBuffer(static_cast<std::size_t>(opened.file.size)), 0};
     // A file that shrank while being read is seen by the decoder as cut short.
     bytes.size = Read(opened.file.handle, bytes.buffer.data(), bytes.buffer.size(), 0, path);

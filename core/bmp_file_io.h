@@ -9,10 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "core/bmp.h"
 #include "core/pixel_buffer.h"
 #include "core/posix_file.h"
 
 namespace lumora::bmp {
+
+// Largest image file read: room beyond the largest pixel data for headers,
+// palettes, row padding, compressed data that does not shrink and embedded
+// colour profiles.
+inline constexpr std::uint64_t kMaxImageFileBytes = kMaxPixelBytes + (std::uint64_t{64} << 20);
 
 struct FileBytes {
     PixelBuffer buffer;
@@ -34,6 +40,17 @@ struct OpenedBitmap {
 // Opens the named regular file with the refusals ReadWholeFile makes and
 // reads its first `headBytes` bytes.
 OpenedBitmap OpenBitmapFile(const std::string& path, std::uint64_t maxBytes, std::size_t headBytes);
+
+// The whole of an opened file, read with one read into a fresh buffer. A file
+// that shrank meanwhile gives the bytes it still has.
+FileBytes ReadOpenedFile(const OpenedBitmap& opened, const std::string& path);
+
+// LoadBitmap (core/bmp.h) of a file already opened by OpenBitmapFile with at
+// least kLayoutBytes of head.
+Raster LoadOpenedBitmap(OpenedBitmap opened, const std::string& path, const SizeCheck& check);
+
+// ReadBitmapShape (core/bmp.h) of a file already opened by OpenBitmapFile.
+BitmapShape ShapeOfOpenedBitmap(const OpenedBitmap& opened, const std::string& path);
 
 // Reads the named regular file with one read into a fresh buffer. Folders,
 // FIFOs, devices, empty, missing, unreadable files and files above maxBytes

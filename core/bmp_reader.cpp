@@ -17,9 +17,7 @@ namespace lumora {
 
 namespace {
 
-// Room beyond the largest pixel data for headers, palette, row padding and an
-// embedded colour profile.
-constexpr std::uint64_t kMaxFileBytes = kMaxPixelBytes + (std::uint64_t{64} << 20);
+using bmp::kMaxImageFileBytes;
 
 // Reads the stored rows of an uncompressed file straight into the raster's
 // rows, which need no buffer of the whole file and no copy: one scattered read
@@ -93,11 +91,14 @@ Raster LoadBitmap(const std::string& path) { return LoadBitmap(path, SizeCheck()
 Raster LoadBitmap(const std::string& path, const SizeCheck& check) {
     // The headers are checked before anything else is read, so that a file
     // claiming an absurd size costs no large buffer.
-    bmp::OpenedBitmap opened = bmp::OpenBitmapFile(path, kMaxFileBytes, bmp::kLayoutBytes);
+    return bmp::LoadOpenedBitmap(bmp::OpenBitmapFile(path, kMaxImageFileBytes, bmp::kLayoutBytes), path, check);
+}
+
+Raster bmp::LoadOpenedBitmap(bmp::OpenedBitmap opened, const std::string& path, const SizeCheck& check) {
     bmp::BmpLayout layout = bmp::ReadBmpLayout(opened.head, opened.size, path);
     if (check) check(layout.width, layout.height);
     if (layout.compression == bmp::kRle8 || layout.compression == bmp::kRle4) {
-        const bmp::FileBytes file = bmp::ReadWholeFile(path, kMaxFileBytes);
+        const bmp::FileBytes file = bmp::ReadOpenedFile(opened, path);
         return DecodeBmp(file.bytes(), path);
     }
     Raster raster(layout.width, layout.height, layout.format);
@@ -108,7 +109,10 @@ Raster LoadBitmap(const std::string& path, const SizeCheck& check) {
 }
 
 BitmapShape ReadBitmapShape(const std::string& path) {
-    const bmp::OpenedBitmap opened = bmp::OpenBitmapFile(path, kMaxFileBytes, bmp::kLayoutBytes);
+    return bmp::ShapeOfOpenedBitmap(bmp::OpenBitmapFile(path, kMaxImageFileBytes, bmp::kLayoutBytes), path);
+}
+
+BitmapShape bmp::ShapeOfOpenedBitmap(const bmp::OpenedBitmap& opened, const std::string& path) {
     const bmp::BmpLayout layout = bmp::ReadBmpLayout(opened.head, opened.size, path);
     return {layout.width, layout.height, layout.format};
 }

@@ -42,9 +42,17 @@ std::span<const std::uint8_t> Raster::row(std::int32_t y) const {
 
 bool Raster::sameContent(const Raster& other) const {
     return width_ == other.width_ && height_ == other.height_ && format_ == other.format_ &&
-           palette_ == other.palette_ && masks_ == other.masks_ &&
+           palette_ == other.palette_ && masks_ == other.masks_ && alpha_ == other.alpha_ &&
            pixels_.size() == other.pixels_.size() &&
            (pixels_.size() == 0 || std::memcmp(pixels_.data(), other.pixels_.data(), pixels_.size()) == 0);
+}
+
+bool WithinPixelCap(std::uint64_t width, std::uint64_t height, int bitsPerPixel) {
+    // Checked by division: width * bits * height never overflows here.
+    if (width == 0 || height == 0) return true;
+    const std::uint64_t rowBytes = (width * static_cast<std::uint64_t>(bitsPerPixel) + 7) / 8;
+    if (width > (std::uint64_t{1} << 40)) return false;
+    return rowBytes <= kMaxPixelBytes / height;
 }
 
 std::vector<PaletteEntry> GreyPalette() {

@@ -2,8 +2,8 @@
 #include <optional>
 #include <string>
 
-#include "core/bmp.h"
 #include "core/errors.h"
+#include "core/image_file.h"
 #include "fuzz/fuzz_checks.h"
 #include "payload/payload_reader.h"
 
@@ -14,15 +14,19 @@ void Require(bool holds, const std::string& what) {
     if (!holds) throw CheckFailed("payload reading: " + what);
 }
 
-// Names of every kind: bitmap and text in both cases, and a mixed-case name
-// that is no payload kind at all.
-constexpr const char* kNames[] = {"wm.bmp", "WM.BMP", "wm.txt", "WM.TXT", "wm.Bmp", "wm.wav"};
+// Names of every kind: bitmap (BMP, PNG) and text in both cases, and names
+// of no payload kind at all. A bitmap's content decides its format, whatever
+// the name.
+constexpr const char* kNames[] = {"wm.bmp", "WM.BMP", "wm.txt", "WM.TXT", "wm.Bmp", "wm.wav", "wm.png", "WM.PNG"};
 
 constexpr std::size_t kLargePayloadBytes = std::size_t{1} << 20;
 
 enum class Kind { Bitmap, Text, None };
 
-Kind KindOf(std::size_t nameIndex) { return nameIndex < 2 ? Kind::Bitmap : nameIndex < 4 ? Kind::Text : Kind::None; }
+Kind KindOf(std::size_t nameIndex) {
+    if (nameIndex < 2 || nameIndex >= 6) return Kind::Bitmap;
+    return nameIndex < 4 ? Kind::Text : Kind::None;
+}
 
 }  // namespace
 
@@ -53,7 +57,7 @@ void CheckPayloadRead(std::span<const std::uint8_t> input, const std::filesystem
 
     if (kind == Kind::Bitmap) {
         try {
-            decoded = DecodeBmp(content, path);
+            decoded = DecodeImage(content, path);
         } catch (const LoadError&) {
         }
         // Reading a large bitmap three times over only slows the search; the
@@ -61,18 +65,19 @@ void CheckPayloadRead(std::span<const std::uint8_t> input, const std::filesystem
         if (decoded && decoded->pixels().size() > kLargePayloadBytes) return;
         try {
             WatermarkToBits(path, bits);
-            Require(decoded.has_value(), "WatermarkToBits accepted a bitmap that DecodeBmp refuses");
+            Require(decoded.has_value(), "WatermarkToBits accepted a bitmap that DecodeImage refuses");
             ReadWatermarkInfo(path, info);
         } catch (const LoadError&) {
-            Require(!decoded, "a bitmap that DecodeBmp accepts could not be read as a payload");
+            Require(!decoded, "a bitmap that DecodeImage accepts could not be read as a payload");
             Require(bits == "sentinel" && info == before, "a refused bitmap changed the results");
             return;
         }
         Require(bits == BitmapPayloadBits(*decoded), "file and memory readers disagree on the bits");
         Require(bits.size() == std::size_t(decoded->width()) * std::size_t(decoded->height()),
                 "a bitmap payload must give one bit per pixel");
-        Require(info.Ext == "bmp" && info.Width == decoded->width() && info.Height == decoded->height() &&
-                    info.PixelFormat == decoded->pixelFormat(),
+        const bool png = ImageFormatOfBytes(content) == ImageFormat::Png;
+        Require(info.Ext == (png ? "png" : "bmp") && info.Width == decoded->width() &&
+                    info.Height == decoded->height() && info.PixelFormat == decoded->pixelFormat(),
                 "InfoWM does not describe the bitmap");
     } else {
         WatermarkToBits(path, bits);

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${LUMORA_FUZZ_BUILD:-build-fuzz}
 bmpsuite=${LUMORA_BMPSUITE:-tests/data/bmpsuite}
-targets=(fuzz_bmp_decode fuzz_payload_read fuzz_extract)
+targets=(fuzz_bmp_decode fuzz_png_decode fuzz_jpeg_decode fuzz_payload_read fuzz_extract)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DLUMORA_BUILD_FUZZ=ON -DLUMORA_BUILD_GUI=OFF -DLUMORA_BUILD_TESTS=OFF -DLUMORA_BUILD_BENCH=OFF >/dev/null
@@ -32,7 +32,7 @@ text_seeds=()
 while IFS= read -r f; do text_seeds+=("$f"); done < <(find tests/data -name '*.txt' -not -path '*/crashers/*' | sort)
 
 rm -rf "$work/seeds"
-mkdir -p "$work/seeds"/{fuzz_bmp_decode,fuzz_payload_read,fuzz_extract}
+mkdir -p "$work/seeds"/{fuzz_bmp_decode,fuzz_png_decode,fuzz_jpeg_decode,fuzz_payload_read,fuzz_extract}
 for f in "${bmp_seeds[@]}"; do
   name=$(echo "$f" | tr '/' '_')
   cp "$f" "$work/seeds/fuzz_bmp_decode/$name"
@@ -44,6 +44,24 @@ for f in "${text_seeds[@]}"; do
   { printf '\002'; cat "$f"; } >"$work/seeds/fuzz_payload_read/$name"
 done
 printf '\002Hak cipta Lumora\r\n' >"$work/seeds/fuzz_payload_read/typed-text"
+# PNG and JPEG seeds: good conformance images converted by ImageMagick, as
+# grey, palette, colour and colour with alpha PNGs and baseline and
+# progressive JPEGs.
+n=0
+while IFS= read -r f; do
+  n=$((n + 1))
+  convert "$f" -type Grayscale "$work/seeds/fuzz_png_decode/$n-grey.png" 2>/dev/null || true
+  convert "$f" -type Palette "$work/seeds/fuzz_png_decode/$n-palette.png" 2>/dev/null || true
+  convert "$f" -type TrueColor "$work/seeds/fuzz_png_decode/$n-rgb.png" 2>/dev/null || true
+  convert "$f" -alpha set -channel A -evaluate set 50% "PNG32:$work/seeds/fuzz_png_decode/$n-rgba.png" 2>/dev/null || true
+  convert "$f" -interlace PNG "$work/seeds/fuzz_png_decode/$n-interlaced.png" 2>/dev/null || true
+  convert "$f" -quality 90 "$work/seeds/fuzz_jpeg_decode/$n.jpg" 2>/dev/null || true
+  convert "$f" -colorspace Gray -interlace JPEG "$work/seeds/fuzz_jpeg_decode/$n-progressive.jpg" 2>/dev/null || true
+done < <(printf '%s\n' "${bmp_seeds[@]}" | grep -E '/g/(pal8|rgb24|pal4|pal1)' | head -8)
+# PNG logos for the payload target: its first byte 6 names the file wm.png.
+for f in "$work/seeds/fuzz_png_decode"/*-palette.png "$work/seeds/fuzz_png_decode"/*-grey.png; do
+  [ -f "$f" ] && { printf '\006'; cat "$f"; } >"$work/seeds/fuzz_payload_read/$(basename "$f")"
+done
 "$work/fuzz_extract_seeds" "$work/seeds/fuzz_extract" "${bmp_seeds[@]}" >/dev/null
 
 passed=0
@@ -56,7 +74,8 @@ for target in "${targets[@]}"; do
   crashers=()
   [ -d "tests/data/crashers/$target" ] && crashers=("tests/data/crashers/$target")
   dict=()
-  [ "$target" != fuzz_extract ] && dict=(-dict=fuzz/bmp.dict)
+  [ "$target" = fuzz_bmp_decode ] || [ "$target" = fuzz_payload_read ] && dict=(-dict=fuzz/bmp.dict)
+  [ "$target" = fuzz_png_decode ] && dict=(-dict=fuzz/png.dict)
   max_len=65536
   [ "$target" = fuzz_extract ] && max_len=131072
   echo "== $target: $seconds s"

@@ -11,7 +11,9 @@ bool EndsInOneCase(std::string_view name, std::string_view lower, std::string_vi
 
 }  // namespace
 
-bool IsCitra(std::string_view name) { return EndsInOneCase(name, "bmp", "BMP"); }
+bool IsCitra(std::string_view name) {
+    return EndsInOneCase(name, "bmp", "BMP") || EndsInOneCase(name, "png", "PNG");
+}
 
 bool IsTeks(std::string_view name) { return EndsInOneCase(name, "txt", "TXT"); }
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "core/bmp.h"
+#include "core/image_file.h"
 #include "core/errors.h"
 #include "core/posix_file.h"
 #include "payload/payload_kind.h"
@@ -45,10 +45,16 @@ std::string BitmapPayloadBits(const Raster& payload) {
     for (std::int32_t y = 0; y < payload.height(); ++y) {
         const auto row = payload.row(y);
         switch (payload.pixelFormat()) {
-            case PixelFormat::Bit8:
+            case PixelFormat::Bit8: {
                 // Round(index / 256) with ties to even is 1 exactly above 128.
-                for (std::int32_t x = 0; x < width; ++x) bits += Bit(row[x] > 128);
+                // A palette file of fewer bits (read widened to 8-bit indices)
+                // follows the rule of its own depth: 1 for index 1 at one bit,
+                // Round(index / 2^bits) above that.
+                const int stored = payload.metadata().paletteBits;
+                const int above = stored == 1 ? 0 : stored > 1 && stored < 8 ? 1 << (stored - 1) : 128;
+                for (std::int32_t x = 0; x < width; ++x) bits += Bit(row[x] > above);
                 break;
+            }
             case PixelFormat::Bit4:
                 // Round(index / 16), the same rule: 1 exactly above 8.
                 for (std::int32_t x = 0; x < width; ++x) {
@@ -77,8 +83,8 @@ namespace {
 
 // A bitmap payload, refused from its header when it has more pixels than any
 // image could carry bits.
-Raster LoadPayloadBitmap(const std::string& fileName) {
-    return LoadBitmap(fileName, [&fileName](std::int32_t width, std::int32_t height) {
+LoadedImage LoadPayloadBitmap(const std::string& fileName) {
+    return LoadImageFile(fileName, [&fileName](std::int32_t width, std::int32_t height) {
         if (std::uint64_t(width) * std::uint64_t(height) > kMaxBitmapPayloadBits) {
             throw LoadError("Berkas " + fileName + " terlalu besar untuk dijadikan watermark citra (" +
                             std::to_string(width) + " x " + std::to_string(height) + " piksel, batas " +
@@ -99,8 +105,10 @@ std::int32_t RecordedSize(std::int64_t length) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(length, std::numeric_limits<std::int32_t>::max()));
 }
 
-void DescribeBitmap(const Raster& payload, InfoWM& info) {
-    info.Ext = "bmp";
+// A PNG logo is decoded to a PNG again; every other picture to a BMP.
+void DescribeBitmap(const LoadedImage& loaded, InfoWM& info) {
+    const Raster& payload = loaded.raster;
+    info.Ext = loaded.format == ImageFormat::Png ? "png" : "bmp";
     info.Width = payload.width();
     info.Height = payload.height();
     info.PixelFormat = payload.pixelFormat();
@@ -127,7 +135,7 @@ std::optional<std::string> ReadTextPayloadFile(const std::string& fileName) {
 
 void WatermarkToBits(const std::string& fileName, std::string& bits) {
     if (IsCitra(fileName)) {
-        bits = BitmapPayloadBits(LoadPayloadBitmap(fileName));
+        bits = BitmapPayloadBits(LoadPayloadBitmap(fileName).raster);
     } else if (IsTeks(fileName)) {
         const auto bytes = ReadTextPayloadFile(fileName);
         bits = bytes ? TextPayloadBits(*bytes) : std::string();
@@ -149,8 +157,8 @@ void ReadPayloadFile(const std::string& fileName, std::string& bits, InfoWM& inf
     InfoWM updated = info;
     updated.Size = RecordedSize(posix::RegularFileLength(fileName));
     if (IsCitra(fileName)) {
-        const Raster payload = LoadPayloadBitmap(fileName);
-        std::string newBits = BitmapPayloadBits(payload);
+        const LoadedImage payload = LoadPayloadBitmap(fileName);
+        std::string newBits = BitmapPayloadBits(payload.raster);
         DescribeBitmap(payload, updated);
         bits = std::move(newBits);
     } else {
@@ -165,7 +173,7 @@ void ReadPayloadFile(const std::string& fileName, std::string& bits, InfoWM& inf
 
 std::uint64_t PayloadBitCount(const std::string& fileName) {
     if (IsCitra(fileName)) {
-        const BitmapShape size = ReadBitmapShape(fileName);
+        const BitmapShape size = ReadImageShape(fileName).shape;
         return std::uint64_t(size.width) * std::uint64_t(size.height);
     }
     if (IsTeks(fileName)) {

@@ -3,11 +3,14 @@
 // the payload's file.
 //
 // Text payloads (IsTeks) give eight characters per byte of the file, most
-// significant bit first. Bitmap payloads (IsCitra) give one character per
-// position, rows from the top:
+// significant bit first. Bitmap payloads (IsCitra: a BMP or PNG logo, its
+// format read from its content) give one character per position, rows from
+// the top:
 //   - 8-bit: one per pixel, "1" for a palette index of 129 or more (the index
 //     divided by 256, rounded half to even);
-//   - 1-bit: one per pixel, "1" for index 1;
+//   - 1-bit: one per pixel, "1" for index 1; a PNG of 2- or 4-bit palette
+//     indices (read widened to 8 bits) by the same rounding at its depth:
+//     "1" above index 2 or index 8;
 //   - 4-bit: one per pixel, "1" for an index of 9 or more (the same rounding
 //     applied to index / 16);
 //   - 15-, 16-, 24- and 32-bit: the first W bytes of each row, whatever the
@@ -20,7 +23,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/bmp.h"
 #include "core/raster.h"
 #include "payload/watermark_info.h"
 
@@ -62,8 +64,9 @@ std::uint64_t PayloadBitCount(const std::string& fileName);
 std::optional<std::string> ReadTextPayloadFile(const std::string& fileName);
 
 // Updates `info` for the named file: Size (-1 when it cannot be opened), Ext
-// ("bmp" or "txt", unchanged for other kinds), Width and Height (from the
-// bitmap, 0 for any other file) and PixelFormat (bitmaps only). A bitmap that
+// ("png" for a PNG bitmap, "bmp" for any other, "txt", unchanged for other
+// kinds), Width and Height (from the bitmap, 0 for any other file) and
+// PixelFormat (bitmaps only). A bitmap that
 // cannot be loaded throws LoadError and leaves `info` unchanged.
 void ReadWatermarkInfo(const std::string& fileName, InfoWM& info);
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/bmp.h"
+#include "core/image_file.h"
 #include "core/errors.h"
 #include "core/posix_file.h"
 
@@ -14,8 +14,10 @@ namespace {
 // What a decoded payload file will hold, prepared before any name is taken so
 // that a failure to build it leaves nothing on disk.
 struct PayloadContent {
-    std::optional<Raster> image;     // "bmp"
+    std::optional<Raster> image;     // "bmp", "png"
     std::vector<std::uint8_t> text;  // "txt"
+    // The payload's own format; a name with another extension is written in it.
+    ImageFormat format = ImageFormat::Bmp;
 };
 
 std::vector<std::uint8_t> BitsToBytes(std::string_view bits) {
@@ -28,12 +30,13 @@ std::vector<std::uint8_t> BitsToBytes(std::string_view bits) {
     return bytes;
 }
 
-bool KnownKind(const InfoWM& info) { return info.Ext == "bmp" || info.Ext == "txt"; }
+bool KnownKind(const InfoWM& info) { return IsPictureKind(info) || info.Ext == "txt"; }
 
 PayloadContent MakeContent(std::string_view bits, const InfoWM& info) {
     PayloadContent content;
-    if (info.Ext == "bmp") {
+    if (IsPictureKind(info)) {
         content.image = BitsToRaster(bits, info.Width, info.Height);
+        content.format = info.Ext == "png" ? ImageFormat::Png : ImageFormat::Bmp;
     } else {
         content.text = BitsToBytes(bits);
     }
@@ -43,7 +46,9 @@ PayloadContent MakeContent(std::string_view bits, const InfoWM& info) {
 // Writes the content atomically under `path` unless that name is taken, so
 // that neither an existing file nor a partial file is ever left there.
 bool WriteIfFree(const PayloadContent& content, const std::string& path) {
-    if (content.image) return SaveNewBitmap(*content.image, path);
+    if (content.image) {
+        return SaveNewImageAs(*content.image, path, ImageFormatForName(path).value_or(content.format));
+    }
     return posix::WriteNewFileAtomically(path, {content.text});
 }
 
@@ -107,7 +112,7 @@ void WriteWatermarkFile(std::string_view bits, const InfoWM& info, const std::st
 
 std::string SaveUnique(const Raster& raster, const std::string& name) {
     for (std::string path = name;; path = WithHash(path)) {
-        if (SaveNewBitmap(raster, path)) return path;
+        if (SaveNewImageAs(raster, path, ImageFormatForName(path).value_or(ImageFormat::Bmp))) return path;
     }
 }
 

@@ -10,8 +10,9 @@
 namespace lumora {
 
 struct InfoWM {
-    // "bmp" for a bitmap payload, "txt" for a text payload; reading any other
-    // kind of file leaves it as it was.
+    // "bmp" or "png" for a bitmap payload (the format its decoded file is
+    // written in), "txt" for a text payload; reading any other kind of file
+    // leaves it as it was.
     std::string Ext;
     // Length of the file in bytes, -1 when it could not be opened. Recorded
     // only; nothing reads it.
@@ -25,5 +26,8 @@ struct InfoWM {
 
     friend bool operator==(const InfoWM&, const InfoWM&) = default;
 };
+
+// Whether the record describes a bitmap payload, in either format.
+inline bool IsPictureKind(const InfoWM& info) { return info.Ext == "bmp" || info.Ext == "png"; }
 
 }  // namespace lumora

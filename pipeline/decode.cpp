@@ -2,7 +2,8 @@
 
 #include "adaptive/adaptive_extract.h"
 #include "core/block_grid.h"
-#include "core/bmp.h"
+#include "core/image_file.h"
+#include "core/image_kind.h"
 #include "dct/dct_extract.h"
 #include "metrics/metrics.h"
 #include "payload/payload_writer.h"
@@ -25,16 +26,22 @@ std::string ExtractWatermark(const Raster& marked, const Raster& source, std::in
         std::int64_t{marked.width()} * marked.height() != std::int64_t{source.width()} * source.height()) {
         throw Refusal(RefusalKind::SizeMismatch, kMsgSizeMismatch);
     }
-    const PixelFormat format = marked.pixelFormat();
+    // A watermarked image that came back as a JPEG (of a palette image, or in
+    // colour of a grey one) is compared as the source's kind; any other
+    // image must be of the source's kind already.
+    const bool convert = marked.metadata().lossy && !SameKind(marked, source);
+    const std::optional<Raster> converted = convert ? std::optional<Raster>(InKindOf(marked, source)) : std::nullopt;
+    const Raster& suspect = converted ? *converted : marked;
+    const PixelFormat format = suspect.pixelFormat();
     if (format != PixelFormat::Bit8 && format != PixelFormat::Bit24) {
         throw Refusal(RefusalKind::UnsupportedFormat, kMsgUnsupportedFormat);
     }
 
     switch (settings.method) {
         case Method::Dct:
-            return ExtractDctBits(marked, source, grid, settings.channel, settings.dct.password, count, generator);
+            return ExtractDctBits(suspect, source, grid, settings.channel, settings.dct.password, count, generator);
         case Method::Adaptive:
-            return ExtractAdaptiveBits(marked, source, grid, settings.channel, settings.adaptive.watermarkPassword,
+            return ExtractAdaptiveBits(suspect, source, grid, settings.channel, settings.adaptive.watermarkPassword,
                                        settings.adaptive.blockPassword, count, generator);
     }
     throw RangeError("Metode tidak dikenal");
@@ -42,7 +49,7 @@ std::string ExtractWatermark(const Raster& marked, const Raster& source, std::in
 
 std::string WriteDecodedPayload(std::string_view bits, const InfoWM& info, const std::string& folder,
                                 const std::string& path) {
-    if (info.Ext != "bmp" && info.Ext != "txt") return {};
+    if (!IsPictureKind(info) && info.Ext != "txt") return {};
     if (!path.empty()) {
         WriteWatermarkFile(bits, info, path);
         return path;
@@ -53,8 +60,8 @@ std::string WriteDecodedPayload(std::string_view bits, const InfoWM& info, const
 DecodeMeasures MeasureDecoded(std::string_view sourceBits, std::string_view extracted, const InfoWM& info,
                               const std::string& decodedPath, const std::string& sourceWatermarkPath) {
     DecodeMeasures measures;
-    if (info.Ext == "bmp" && !decodedPath.empty()) {
-        measures.psnr = WatermarkPsnr(LoadBitmap(decodedPath), sourceWatermarkPath);
+    if (IsPictureKind(info) && !decodedPath.empty()) {
+        measures.psnr = WatermarkPsnr(LoadImage(decodedPath), sourceWatermarkPath);
     }
     measures.bitErrorPercent = BitErrorPercent(sourceBits, extracted);
     return measures;

@@ -35,7 +35,7 @@ std::string ExtractWatermark(const Raster& marked, const Raster& source, std::in
 std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
                              const MethodSettings& settings, std::uint32_t& generator);
 
-// Writes a "bmp" or "txt" payload: to `path` when it is not empty (never over
+// Writes a "bmp", "png" or "txt" payload: to `path` when it is not empty (never over
 // an existing file), else under the next free numbered name in `folder` (the
 // current directory when empty). Returns the path written, or an empty string
 // for any other kind, which writes nothing.

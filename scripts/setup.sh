@@ -25,8 +25,12 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev
   # JSON output of the robustness report
   nlohmann-json3-dev
-  # the error map's PNG files
-  libspng-dev
+  # image files: PNG through libspng (also the error map's PNG files), JPEG
+  # reading through libjpeg-turbo
+  libspng-dev libjpeg62-turbo-dev libturbojpeg0-dev
+  # tests: libpng is the PNG reference the reader is held to; zlib builds
+  # hand-made PNG test files
+  libpng-dev zlib1g-dev
   # running and looking at the program without a physical display
   xvfb xauth x11-utils xdotool imagemagick
 )

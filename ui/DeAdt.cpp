@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "core/password_bytes.h"
+#include "ui/image_filters.h"
 #include "ui/platform/bevel_panel.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/dialogs.h"

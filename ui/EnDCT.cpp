@@ -59,6 +59,6 @@ void TFEnDCT::readStrength(MethodSettings& settings) const {
     settings.dct.strength = platform::WholeNumber(Edit3->text());
 }
 
-QString TFEnDCT::proposedFileName() const { return OutputBaseName + QStringLiteral(".bmp"); }
+QString TFEnDCT::proposedFileName() const { return OutputBaseName + OutputExtension; }
 
 }  // namespace lumora

@@ -12,10 +12,11 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-#include "core/bmp.h"
+#include "core/image_file.h"
 #include "core/errors.h"
 #include "payload/payload_kind.h"
 #include "payload/payload_reader.h"
+#include "ui/image_filters.h"
 #include "ui/method_state.h"
 #include "ui/navigation.h"
 #include "ui/platform/bevel_panel.h"
@@ -43,23 +44,10 @@ platform::BevelPanel* MakePreviewPanel(QWidget* parent, int x, int y) {
 
 }  // namespace
 
-QList<platform::FileFilter> PictureFilters() {
-    return {
-        {"All (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)", "*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf"},
-        {"JPEG Image File (*.jpg)", "*.jpg"},
-        {"JPEG Image File (*.jpeg)", "*.jpeg"},
-        {"Bitmaps (*.bmp)", "*.bmp"},
-        {"Icons (*.ico)", "*.ico"},
-        {"Enhanced Metafiles (*.emf)", "*.emf"},
-        {"Metafiles (*.wmf)", "*.wmf"},
-    };
-}
-
 TFTemplate::TFTemplate(QWidget* parent)
     : QWidget(parent, Qt::Window),
-      OpenPictureDialog1(PictureFilters(), kBitmapFilterIndex),
-      OpenDialog1(QList<platform::FileFilter>{
-          {"Teks, citra, audio (*.txt;*.bmp;*.wav;*.mp3)", "*.txt;*.bmp;*.wav;*.mp3"}}) {
+      OpenPictureDialog1(PictureFilters(), kImageFilterIndex),
+      OpenDialog1(PayloadFilters()) {
     setWindowTitle(QStringLiteral("Template"));
     setFont(platform::WindowFont(QStringLiteral("Verdana"), 8));
     platform::SetOuterGeometry(this, 238, 160, 586, 509);
@@ -157,7 +145,7 @@ void TFTemplate::useShownImage() {
     if (HostBitmapLoaded() && HostBitmapFile == path) return;
     // Another window loaded or released the shared image since this window
     // chose its own.
-    auto loaded = std::make_unique<Raster>(LoadBitmap(path));
+    auto loaded = std::make_unique<Raster>(LoadImage(path));
     HostBitmap = std::move(loaded);
     HostBitmapFile = path;
     if (HostBitmap->pixelFormat() == PixelFormat::Bit24) channelOffered_ = true;
@@ -208,7 +196,7 @@ void TFTemplate::loadImage(const QString& path) {
     // holds no pixels.
     HostBitmap = std::make_unique<Raster>();
     HostBitmapFile = LocalPath(path);
-    *HostBitmap = LoadBitmap(HostBitmapFile);
+    *HostBitmap = LoadImage(HostBitmapFile);
     // Another format keeps the box as it is: only the resets withdraw it.
     if (HostBitmap->pixelFormat() == PixelFormat::Bit24) channelOffered_ = true;
     updateChannelBox();

@@ -132,8 +132,4 @@ private:
     bool channelOffered_ = false;
 };
 
-// The filter of the image dialogs (the fourth entry, bitmaps, preselected).
-QList<platform::FileFilter> PictureFilters();
-inline constexpr int kBitmapFilterIndex = 4;
-
 }  // namespace lumora

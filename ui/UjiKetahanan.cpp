@@ -22,8 +22,8 @@
 #include <QVBoxLayout>
 
 #include "attacks/report_csv.h"
-#include "core/bmp.h"
 #include "core/errors.h"
+#include "core/image_file.h"
 #include "core/password_bytes.h"
 #include "core/posix_file.h"
 #include "payload/payload_reader.h"
@@ -31,6 +31,7 @@
 #include "ui/platform/file_dialogs.h"
 #include "ui/platform/guard.h"
 #include "ui/platform/numbers.h"
+#include "ui/image_filters.h"
 #include "ui/navigation.h"
 #include "ui/robustness_job.h"
 #include "ui/robustness_results.h"
@@ -213,14 +214,15 @@ QWidget* TFUjiKetahanan::makeResults() {
 }
 
 void TFUjiKetahanan::browseHost() {
-    platform::OpenPictureDialog dialog({{QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("*.bmp")}});
+    platform::OpenPictureDialog dialog(PictureFilters(), kImageFilterIndex);
     if (!dialog.execute()) return;
     HostEdit->setText(dialog.fileName());
     updateChannelBox();
 }
 
 void TFUjiKetahanan::browseWatermark() {
-    platform::OpenDialog dialog({{QStringLiteral("Watermark (*.bmp;*.txt)"), QStringLiteral("*.bmp;*.txt")}});
+    platform::OpenDialog dialog(
+        {{QStringLiteral("Watermark (*.bmp;*.png;*.txt)"), QStringLiteral("*.bmp;*.png;*.txt")}});
     if (!dialog.execute()) return;
     WatermarkEdit->setText(dialog.fileName());
 }
@@ -230,7 +232,7 @@ void TFUjiKetahanan::updateChannelBox() {
     bool colour = false;
     if (!HostEdit->text().isEmpty()) {
         try {
-            colour = ReadBitmapShape(HostEdit->text().toStdString()).format == PixelFormat::Bit24;
+            colour = ReadImageShape(HostEdit->text().toStdString()).shape.format == PixelFormat::Bit24;
         } catch (const LumoraError&) {
             colour = true;  // decided when the test starts, which names the fault
         }
@@ -324,7 +326,7 @@ void TFUjiKetahanan::StartClick() {
     }
 
     // The window's own copies: the shared HostBitmap and WatermarkBits stay as they are.
-    Raster host = LoadBitmap(HostEdit->text().toStdString());
+    Raster host = LoadImage(HostEdit->text().toStdString());
     std::string bits;
     InfoWM info;
     if (!WatermarkEdit->text().trimmed().isEmpty()) {

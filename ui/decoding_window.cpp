@@ -12,14 +12,15 @@
 
 #include "align/aligned_extraction.h"
 #include "align/error_map.h"
-#include "core/bmp.h"
 #include "core/errors.h"
+#include "core/image_file.h"
 #include "metrics/clock.h"
 #include "payload/payload_reader.h"
 #include "pipeline/decode.h"
 #include "ui/LapDekode.h"
 #include "ui/method_state.h"
 #include "ui/navigation.h"
+#include "ui/image_filters.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/image_view.h"
@@ -82,7 +83,7 @@ void ShowPayloadViews(TFLapDekode& report, bool pictures) {
 }  // namespace
 
 DecodingWindow::DecodingWindow(QWidget* parent)
-    : TFTemplate(parent), OpenPictureDialog2(PictureFilters(), kBitmapFilterIndex) {}
+    : TFTemplate(parent), OpenPictureDialog2(PictureFilters(), kImageFilterIndex) {}
 
 void DecodingWindow::chooseSourceImage() {
     if (OpenPictureDialog2.execute()) Edit3->setText(OpenPictureDialog2.fileName());
@@ -123,7 +124,7 @@ bool DecodingWindow::decode(MethodSettings settings) {
     // The processing time runs from here to the written payload file.
     const double start = ClockNow();
     const Raster source =
-        LoadBitmap(LocalPath(RequireFileName(Edit3->text(), "Citra asal belum dipilih")));
+        LoadImage(LocalPath(RequireFileName(Edit3->text(), "Citra asal belum dipilih")));
     const bool typed = payloadIsTyped();
     if (typed) readTypedSourceWatermark(report);
     const InfoWM info = WatermarkInfo;
@@ -153,7 +154,7 @@ bool DecodingWindow::decode(MethodSettings settings) {
         return false;
     }
 
-    const bool picture = info.Ext == "bmp";
+    const bool picture = IsPictureKind(info);
     const bool text = info.Ext == "txt";
     const QString sourceWatermark = Edit2->text();
     if (picture) {

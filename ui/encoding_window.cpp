@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "core/bmp.h"
 #include "core/errors.h"
+#include "core/image_file.h"
 #include "metrics/clock.h"
 #include "metrics/metrics.h"
 #include "payload/file_naming.h"
@@ -15,6 +15,7 @@
 #include "ui/LapEnkode.h"
 #include "ui/method_state.h"
 #include "ui/navigation.h"
+#include "ui/image_filters.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/image_view.h"
 #include "ui/platform/local_path.h"
@@ -33,10 +34,21 @@ std::int32_t ElapsedMsSince(double start) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(elapsed));
 }
 
+// The output keeps the host's format (a JPEG host proposes PNG); a host file
+// that can no longer be read proposes by its name.
+std::string OutputExtensionFor(const std::string& hostPath) {
+    try {
+        return ImageExtensionFor(ImageFileFormat(hostPath));
+    } catch (const LoadError&) {
+        return ImageExtensionFor(ImageFormatForName(hostPath).value_or(ImageFormat::Png));
+    }
+}
+
 }  // namespace
 
 EncodingWindow::EncodingWindow(QWidget* parent)
-    : TFTemplate(parent), SaveDialog1(QList<platform::FileFilter>{{QStringLiteral(".bmp"), QStringLiteral("*.bmp")}}) {}
+    : TFTemplate(parent),
+      SaveDialog1(SavePictureFilters()) {}
 
 void EncodingWindow::SpeedButton4Click() {
     // Every check runs and shows its own warning.
@@ -54,6 +66,7 @@ void EncodingWindow::SpeedButton4Click() {
     ElapsedMs = ElapsedMsSince(start);
 
     OutputBaseName = platform::FromLocalPath(WatermarkedBaseName(LocalPath(Edit1->text())));
+    OutputExtension = QString::fromStdString(OutputExtensionFor(LocalPath(Edit1->text())));
     if (!save()) return;
     EncodePsnr = psnr(*HostBitmap, WatermarkedBitmap);
 
@@ -112,9 +125,9 @@ void EncodingWindow::forgetOversizedPayload() {
 
 bool EncodingWindow::save() {
     SaveDialog1.setFileName(proposedFileName());
-    SaveDialog1.setDefaultExt(QStringLiteral("bmp"));
+    SaveDialog1.setDefaultExt(OutputExtension.mid(1));
     if (!SaveDialog1.execute()) return false;
-    SaveBitmap(WatermarkedBitmap, LocalPath(SaveDialog1.fileName()));
+    SaveImage(WatermarkedBitmap, LocalPath(SaveDialog1.fileName()));
     SaveDialog1.noteSaved();
     return true;
 }

@@ -36,6 +36,8 @@ public:
     // The last encoding of this window.
     Raster WatermarkedBitmap;
     QString OutputBaseName;
+    // ".bmp" or ".png": the format the save dialog proposes, the host's own.
+    QString OutputExtension = QStringLiteral(".bmp");
     std::int32_t ElapsedMs = 0;
     double EncodePsnr = 0;
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/bmp.h"
+#include "core/image_file.h"
 #include "flat_json.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_images.h"
@@ -252,6 +253,55 @@ TEST_F(Cli, DemoRunsWithoutInput) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("adaptive"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("dct"), std::string::npos);
+}
+
+// PNG and JPEG everywhere an image is named: a PNG host with alpha embeds into
+// a PNG, is decoded against its PNG source, and an output name of no
+// writable format is refused before any work.
+TEST_F(Cli, PngHostsAndOutputsWithAlphaKept) {
+    Raster rgba = Textured(64, 48, PixelFormat::Bit24);
+    rgba.alpha().assign(64 * 48, 200);
+    SaveImage(rgba, path("foto.png"));
+    SaveImage(Textured(64, 64, PixelFormat::Bit8), path("logo-host.png"));
+
+    const Result c = run({"capacity", path("foto.png"), "--json"});
+    ASSERT_EQ(c.exitCode, 0) << c.err;
+    const auto cj = ParseFlatJson(c.out);
+    ASSERT_TRUE(cj) << c.out;
+    EXPECT_EQ(cj->at("format").text, "PNG");
+    EXPECT_EQ(cj->at("alpha").text, "true");
+    const Result plain = run({"capacity", path("foto.png")});
+    EXPECT_NE(plain.out.find("PNG, 24 bit per piksel dengan kanal alfa"), std::string::npos) << plain.out;
+
+    for (const std::string host : {"foto.png", "logo-host.png"}) {
+        SCOPED_TRACE(host);
+        std::vector<std::string> embed = {"embed", "--host", path(host), "--out", path("hasil.png"), "--watermark",
+                                          path("logo.bmp"), "--strength", "12", "--json"};
+        for (const auto& a : MethodArgs("dct")) embed.push_back(a);
+        const Result e = run(embed);
+        ASSERT_EQ(e.exitCode, 0) << e.err;
+        EXPECT_EQ(ParseFlatJson(e.out)->at("format").text, "PNG");
+        const Raster marked = LoadImage(path("hasil.png"));
+        EXPECT_EQ(marked.alpha(), LoadImage(path(host)).alpha());
+
+        std::vector<std::string> extract = {"extract", "--marked", path("hasil.png"), "--source", path(host),
+                                            "--watermark", path("logo.bmp"), "--json"};
+        for (const auto& a : MethodArgs("dct")) extract.push_back(a);
+        const Result x = run(extract);
+        ASSERT_EQ(x.exitCode, 0) << x.err;
+        EXPECT_EQ(ParseFlatJson(x.out)->at("bit_error_percent").text, "0");
+        fs::remove(path("hasil.png"));
+        for (const auto& entry : fs::directory_iterator(dir_))
+            if (entry.path().filename().string().rfind("wm_hasil_dekode_", 0) == 0) fs::remove(entry.path());
+    }
+
+    std::vector<std::string> lossy = {"embed", "--host", path("foto.png"), "--out", path("hasil.jpg"), "--text",
+                                      "abc", "--strength", "12"};
+    for (const auto& a : MethodArgs("dct")) lossy.push_back(a);
+    const Result refused = run(lossy);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find(".bmp atau .png"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(path("hasil.jpg")));
 }
 
 }  // namespace

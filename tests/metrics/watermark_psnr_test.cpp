@@ -6,6 +6,7 @@
 
 #include "core/bmp.h"
 #include "core/errors.h"
+#include "core/image_file.h"
 #include "payload/payload_writer.h"
 #include "tests/support/scratch_folder.h"
 
@@ -29,6 +30,11 @@ TEST(WatermarkPsnr, OtherFormatsAreMeasuredAgainstThePerfectExtraction) {
 
     const Raster source1 = Row(PixelFormat::Bit1, 3, {0b10100000});
     EXPECT_EQ(WatermarkPsnr(BitsToRaster("101", 3, 1), source1), kInfinity);
+
+    // A 1-bit palette PNG is read as 8-bit indices 0 and 1: still its bits.
+    Raster widened = Row(PixelFormat::Bit8, 3, {1, 0, 1});
+    widened.metadata().paletteBits = 1;
+    EXPECT_EQ(WatermarkPsnr(BitsToRaster("101", 3, 1), widened), kInfinity);
 }
 
 TEST(WatermarkPsnr, EightBitSourceIsComparedAsItIs) {
@@ -47,6 +53,10 @@ TEST(WatermarkPsnr, LoadsTheSourceFromItsFile) {
     SaveBitmap(Row(PixelFormat::Bit24, 2, {0, 7, 0, 0, 0, 0}), folder.file("logo.bmp"));
     EXPECT_EQ(WatermarkPsnr(BitsToRaster("01", 2, 1), folder.file("logo.bmp")), kInfinity);
     EXPECT_THROW(WatermarkPsnr(BitsToRaster("01", 2, 1), folder.file("absent.bmp")), LoadError);
+    Raster logo1 = Row(PixelFormat::Bit1, 3, {0b10100000});
+    logo1.palette() = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    SaveImage(logo1, folder.file("logo.png"));  // a 1-bit palette PNG
+    EXPECT_EQ(WatermarkPsnr(BitsToRaster("101", 3, 1), folder.file("logo.png")), kInfinity);
 }
 
 }  // namespace

@@ -283,8 +283,12 @@ TEST_F(FileSafetyTable, EmbeddingOutputGoesOnlyWhereItMay) {
          [&] { std::filesystem::create_symlink("tidak-ada.bmp", path("ke-mana.bmp")); },
          embedLogo("ke-mana.bmp", {"--force"}), 1, "tautan simbolik itu menunjuk ke berkas yang tidak ada",
          [&](const CliResult&) { EXPECT_TRUE(IsKind(path("ke-mana.bmp"), S_IFLNK)); }},
-        {"the current folder, --force", {}, embedLogo(".", {"--force"}), 1,
-         "Berkas . tidak dapat disimpan: nama itu adalah sebuah folder", {}},
+        {"a folder named like an image, --force", [&] { std::filesystem::create_directory(path("folder.bmp")); },
+         embedLogo("folder.bmp", {"--force"}), 1,
+         "Berkas folder.bmp tidak dapat disimpan: nama itu adalah sebuah folder",
+         [&](const CliResult&) { EXPECT_TRUE(IsKind(path("folder.bmp"), S_IFDIR)); }},
+        {"the current folder, --force: no image name", {}, embedLogo(".", {"--force"}), 2,
+         "Nama keluaran . harus berakhiran .bmp atau .png", {}},
         {"a folder behind a symbolic link loop",
          [&] {
              std::filesystem::create_symlink("putar-b", path("putar-a"));

@@ -1,17 +1,20 @@
 // Hostile and degenerate input handed to lumora-cli, the same core the windows
-// use. Every broken image is tried in each place a command reads an image
-// (capacity, host, bitmap payload, watermarked and source image of an
-// extraction): the answer is exit code 1 and a message naming the file and
-// the fault, within bounded memory and time, with nothing written.
+// use. Every broken image (BMP, PNG or JPEG) is tried in each place a command
+// reads an image (capacity, host, bitmap payload, watermarked and source image
+// of an extraction): the answer is exit code 1 and a message naming the file
+// and the fault, within bounded memory and time, with nothing written.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/bmp.h"
+#include "core/image_file.h"
 #include "payload/payload_reader.h"
 #include "payload/payload_writer.h"
 #include "tests/core/bmp_test_files.h"
+#include "tests/core/png_test_files.h"
 #include "tests/reliability/cli_fixture.h"
 
 namespace lumora::testing {
@@ -89,17 +92,75 @@ const BrokenImage kBrokenImages[] = {
     {"BITFIELDS overlapping masks", [] { return Masked({0xF800, 0x0FE0, 0x001F}); }, "tumpang tindih"},
 };
 
-// Every place where a command reads an image, with the others valid.
+// 4 x 4: as a payload it fits the host, so its pixels are read.
+File SmallPng() { return MakePng(Ihdr(4, 4, 8, 2), File(4 * (1 + 12), 90)); }
+
+File Jpeg(int channels, bool progressive = false) {
+    File pixels(static_cast<std::size_t>(32 * 32 * channels));
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 5 % 251);
+    return MakeJpeg(pixels, 32, 32, channels, 90, progressive);
+}
+
+const std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// PNG and JPEG files each codec must refuse, named after what they are.
+const struct {
+    const char* name;
+    const char* file;
+    std::function<File()> make;
+    const char* fault;
+} kBrokenPngAndJpeg[] = {
+    {"PNG cut in its pixel data", "rusak.png", [] { File f = SmallPng(); f.resize(f.size() - 20); return f; },
+     "terpotong"},
+    {"PNG header with a bad CRC", "rusak.png",
+     [] {
+         File f(std::begin(kPngSignature), std::end(kPngSignature));
+         AppendChunk(f, "IHDR", Ihdr(4, 4, 8, 2), true);
+         return f;
+     },
+     "checksum (CRC)"},
+    {"PNG claiming 100000 x 100000", "besar.png", [] { return MakePng(Ihdr(100000, 100000, 8, 2), File(1, 0)); },
+     "terlalu besar"},
+    // 40000 x 40000 RGBA is 6.4 GB of pixels from a megabyte of zeros.
+    {"PNG decompression bomb", "bom.png", [] { return MakePng(Ihdr(40000, 40000, 8, 6), File(1 << 20, 0)); },
+     "terlalu besar"},
+    {"PNG signature broken", "rusak.png", [] { File f = SmallPng(); f[1] = 'X'; return f; },
+     "bukan citra yang dikenal"},
+    {"PNG of 16 bits per sample", "dalam.png", [] { return MakePng(Ihdr(4, 4, 16, 2), File(4 * 25, 0)); },
+     "PNG 16 bit per sampel"},
+    {"PNG of width 0", "kosong.png", [] { return MakePng(Ihdr(0, 4, 8, 2), File(4, 0)); }, "ukuran"},
+    {"CMYK JPEG", "cetak.jpg", [] { return Jpeg(4); }, "JPEG CMYK"},
+    {"JPEG cut in half", "rusak.jpg", [] { File f = Jpeg(3); f.resize(f.size() / 2); return f; }, "terpotong"},
+    {"JPEG of height 0", "kosong.jpg",
+     [] {
+         File f = Jpeg(3);
+         for (std::size_t i = 0; i + 8 < f.size(); ++i) {
+             if (f[i] == 0xFF && f[i + 1] == 0xC0) {  // SOF0: length, precision, height
+                 f[i + 5] = f[i + 6] = 0;
+                 break;
+             }
+         }
+         return f;
+     },
+     "JPEG"},
+    {"JPEG start marker only", "awal.jpg", [] { return File{0xFF, 0xD8, 0xFF}; }, "bukan JPEG yang sah"},
+};
+
+// Every place where a command reads an image, with the others valid. A JPEG
+// is no bitmap payload (those are BMP and PNG logos), so it has one role less.
 std::vector<std::vector<std::string>> Roles(const std::string& image) {
-    return {
+    std::vector<std::vector<std::string>> roles = {
         {"capacity", image},
         {"embed", "--method", "dct", "--host", image, "--out", "out.bmp", "--text", "a", "--strength", "9"},
-        {"embed", "--method", "dct", "--host", "host8.bmp", "--out", "out.bmp", "--watermark", image, "--strength",
-         "9"},
         {"extract", "--method", "dct", "--marked", image, "--source", "host8.bmp", "--text", "a"},
         {"extract", "--method", "adaptive", "--marked", "host8.bmp", "--source", image, "--text", "a",
          "--watermark-password", "w", "--block-password", "b"},
     };
+    if (!image.ends_with(".jpg")) {
+        roles.push_back({"embed", "--method", "dct", "--host", "host8.bmp", "--out", "out.bmp", "--watermark", image,
+                         "--strength", "9"});
+    }
+    return roles;
 }
 
 std::string Join(const std::vector<std::string>& args) {
@@ -131,6 +192,49 @@ TEST_F(HostileInput, BrokenImagesAreRefusedWithTheirFault) {
         write("rusak.bmp", c.make());
         expectRefusedEverywhere("rusak.bmp", c.fault);
     }
+}
+
+TEST_F(HostileInput, BrokenPngAndJpegFilesAreRefusedWithTheirFault) {
+    for (const auto& c : kBrokenPngAndJpeg) {
+        SCOPED_TRACE(c.name);
+        write(c.file, c.make());
+        expectRefusedEverywhere(c.file, c.fault);
+        std::filesystem::remove(path(c.file));
+    }
+}
+
+// A few bytes claiming 12000 x 12000 grey pixels (144 MB, under the cap) are
+// refused before that memory is taken: deflate expands at most 1032 times.
+TEST_F(HostileInput, TinyPngClaimingALargeImageCostsNoMemory) {
+    write("klaim.png", MakePng(Ihdr(12000, 12000, 8, 0), File(1000, 0)));
+    CliLimits limits;
+    limits.memoryBytes = std::uint64_t{120} << 20;
+    // As a payload it is refused sooner, for its size (PayloadsAtTheLimits).
+    for (const auto& args : Roles("klaim.png")) {
+        if (std::find(args.begin(), args.end(), "--watermark") != args.end()) continue;
+        SCOPED_TRACE(Join(args));
+        const CliResult r = run(args, limits);
+        EXPECT_EQ(r.exitCode, 1) << Describe(r);
+        EXPECT_NE(r.err.find("Berkas klaim.png terpotong: datanya terlalu sedikit untuk citra 12000 x 12000 piksel"),
+                  std::string::npos)
+            << Describe(r);
+    }
+}
+
+// Progressive and baseline JPEGs are read wherever an image is read, and a
+// JPEG host gives a lossless output.
+TEST_F(HostileInput, ProgressiveJpegIsAnImageLikeAnyOther) {
+    write("progresif.jpg", Jpeg(3, true));
+    const CliResult capacity = run({"capacity", "progresif.jpg", "--json"});
+    EXPECT_EQ(capacity.exitCode, 0) << Describe(capacity);
+    EXPECT_NE(capacity.out.find("\"format\": \"JPEG\""), std::string::npos) << capacity.out;
+    const CliResult embed = run(Plus(DctEmbed("progresif.jpg", "hasil.png"), {"--text", "a"}));
+    EXPECT_EQ(embed.exitCode, 0) << Describe(embed);
+    EXPECT_EQ(ImageFileFormat(path("hasil.png")), ImageFormat::Png);
+    const CliResult extract = run({"extract", "--method", "dct", "--password", "kunci", "--marked", "hasil.png",
+                                   "--source", "progresif.jpg", "--text", "a"});
+    EXPECT_EQ(extract.exitCode, 0) << Describe(extract);
+    EXPECT_NE(extract.out.find("Persentase galat= 0%"), std::string::npos) << extract.out;
 }
 
 TEST_F(HostileInput, FolderFifoAndMissingFileAreRefused) {

@@ -23,6 +23,8 @@ using Check = std::function<void(std::span<const std::uint8_t>, const fs::path&)
 const std::map<std::string, Check>& Checks() {
     static const std::map<std::string, Check> checks = {
         {"fuzz_bmp_decode", [](auto input, const fs::path&) { fuzz::CheckBmpDecode(input); }},
+        {"fuzz_png_decode", [](auto input, const fs::path&) { fuzz::CheckPngDecode(input); }},
+        {"fuzz_jpeg_decode", [](auto input, const fs::path&) { fuzz::CheckJpegDecode(input); }},
         {"fuzz_payload_read", [](auto input, const fs::path& scratch) { fuzz::CheckPayloadRead(input, scratch); }},
         {"fuzz_extract", [](auto input, const fs::path& scratch) { fuzz::CheckExtract(input, scratch); }},
     };

@@ -3,25 +3,34 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "core/bmp.h"
+#include "core/image_file.h"
 #include "core/raster.h"
 #include "ui/platform/local_path.h"
 
 namespace lumora::testing {
+namespace {
+
+// A PNG for a name ending in .png, a BMP for any other.
+void SaveAsNamed(const Raster& image, const QString& path) {
+    const std::string local = platform::LocalPath(path);
+    SaveImageAs(image, local, ImageFormatForName(local).value_or(ImageFormat::Bmp));
+}
+
+}  // namespace
 
 void WriteBitmap8(const QString& path, int width, int height) {
     Raster image(width, height, PixelFormat::Bit8);
     image.palette() = GreyPalette();
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) image.row(y)[x] = static_cast<std::uint8_t>((x * 16 + y) % 256);
-    SaveBitmap(image, platform::LocalPath(path));
+    SaveAsNamed(image, path);
 }
 
 void WriteBitmap24(const QString& path, int width, int height) {
     Raster image(width, height, PixelFormat::Bit24);
     for (int y = 0; y < height; ++y)
         for (auto& byte : image.row(y)) byte = static_cast<std::uint8_t>(y * 9);
-    SaveBitmap(image, platform::LocalPath(path));
+    SaveAsNamed(image, path);
 }
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {

@@ -100,12 +100,16 @@ TEST_F(TemplateTest, ControlsStartWithTheirContentPlaceAndState) {
     for (QToolButton* button : {window->SpeedButton1, window->SpeedButton2, window->SpeedButton3, window->SpeedButton4})
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
 
-    ASSERT_EQ(window->OpenPictureDialog1.filters().size(), 7);
-    EXPECT_EQ(window->OpenPictureDialog1.filters()[0].patterns, "*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf");
-    EXPECT_EQ(window->OpenPictureDialog1.filters()[3].description, "Bitmaps (*.bmp)");
-    EXPECT_EQ(window->OpenPictureDialog1.filterIndex(), 4);
+    // Every readable format together first (preselected), then one per format.
+    EXPECT_EQ(window->OpenPictureDialog1.filters(),
+              (QList<platform::FileFilter>{{"Citra (*.bmp *.png *.jpg *.jpeg)", "*.bmp;*.png;*.jpg;*.jpeg"},
+                                           {"Bitmap (*.bmp)", "*.bmp"},
+                                           {"PNG (*.png)", "*.png"},
+                                           {"JPEG (*.jpg *.jpeg)", "*.jpg;*.jpeg"}}));
+    EXPECT_EQ(window->OpenPictureDialog1.filterIndex(), 1);
     EXPECT_EQ(window->OpenDialog1.filters(),
-              (QList<platform::FileFilter>{{"Teks, citra, audio (*.txt;*.bmp;*.wav;*.mp3)", "*.txt;*.bmp;*.wav;*.mp3"}}));
+              (QList<platform::FileFilter>{
+                  {"Teks, citra, audio (*.txt;*.bmp;*.png;*.wav;*.mp3)", "*.txt;*.bmp;*.png;*.wav;*.mp3"}}));
 }
 
 TEST_F(TemplateTest, TabMovesThroughTheBoxesInOrder) {
@@ -167,19 +171,36 @@ TEST_F(TemplateTest, A24BitImageEnablesTheChannelBoxWhichAnEightBitImageLeavesEn
     EXPECT_EQ(window->Edit1->text(), file("host8.bmp"));
 }
 
-TEST_F(TemplateTest, AFileThatIsNotABitmapShowsTheErrorAndLeavesAnEmptyHost) {
+TEST_F(TemplateTest, AFileOfAnUnknownFormatShowsTheErrorAndLeavesAnEmptyHost) {
+    WriteBytes(file("animasi.gif"), QByteArray("GIF89a\x08\x00\x08\x00\x00\x00\x00;", 14));
     chooseImage("host24.bmp");
     window->ComboBox2->setEnabled(false);
-    chooseImage("foto.jpg");
+    chooseImage("animasi.gif");
     ASSERT_EQ(dialogs.boxes().size(), 1);
     EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::Error);
-    EXPECT_TRUE(dialogs.boxes()[0].text.contains("foto.jpg")) << dialogs.boxes()[0].text.toStdString();
-    EXPECT_EQ(window->Edit1->text(), file("foto.jpg"));
-    EXPECT_EQ(window->OpenPictureDialog1.fileName(), file("foto.jpg"));
+    EXPECT_TRUE(dialogs.boxes()[0].text.contains("animasi.gif")) << dialogs.boxes()[0].text.toStdString();
+    EXPECT_TRUE(dialogs.boxes()[0].text.contains("BMP, PNG dan JPEG")) << dialogs.boxes()[0].text.toStdString();
+    EXPECT_EQ(window->Edit1->text(), file("animasi.gif"));
+    EXPECT_EQ(window->OpenPictureDialog1.fileName(), file("animasi.gif"));
     ASSERT_TRUE(HostBitmapLoaded());
     EXPECT_EQ(HostBitmap->width(), 0);
     EXPECT_EQ(HostBitmap->height(), 0);
     EXPECT_FALSE(window->ComboBox2->isEnabled());
+}
+
+TEST_F(TemplateTest, PngAndJpegHostsLoadByTheirContent) {
+    WriteBitmap8(file("abu.png"), 16, 8);
+    chooseImage("abu.png");
+    EXPECT_TRUE(dialogs.boxes().isEmpty());
+    EXPECT_EQ(HostBitmap->pixelFormat(), PixelFormat::Bit8);
+    EXPECT_EQ(HostBitmap->width(), 16);
+    EXPECT_FALSE(window->ComboBox2->isEnabled());
+
+    chooseImage("foto.jpg");  // colour: the channel box opens
+    EXPECT_TRUE(dialogs.boxes().isEmpty());
+    EXPECT_EQ(HostBitmap->pixelFormat(), PixelFormat::Bit24);
+    EXPECT_EQ(HostBitmap->width(), 8);
+    EXPECT_TRUE(window->ComboBox2->isEnabled());
 }
 
 TEST_F(TemplateTest, PayloadPreviewsFollowTheKindOfFile) {
@@ -212,6 +233,14 @@ TEST_F(TemplateTest, PayloadPreviewsFollowTheKindOfFile) {
     EXPECT_TRUE(window->Image1->isVisible());
     EXPECT_TRUE(window->Memo1->toPlainText().isEmpty());
     EXPECT_FALSE(window->Memo1->isEnabled());
+
+    // A PNG logo is a picture payload like a BMP logo, decoded to a PNG again.
+    WriteBitmap8(file("logo.png"), 8, 4);
+    choosePayload("logo.png");
+    EXPECT_EQ(WatermarkBits.size(), 32u);
+    EXPECT_EQ(WatermarkInfo.Ext, "png");
+    EXPECT_TRUE(window->Image1->isVisible());
+    EXPECT_EQ(window->Image1->picture().size(), QSize(8, 4));
     EXPECT_TRUE(dialogs.boxes().isEmpty());
 }
 

@@ -18,6 +18,7 @@
 #include "ui/DeDCT.h"
 #include "ui/LapDekode.h"
 #include "ui/Utama.h"
+#include "ui/image_filters.h"
 #include "ui/method_state.h"
 #include "ui/platform/bevel_panel.h"
 #include "ui/platform/image_view.h"
@@ -74,12 +75,12 @@ void ExpectChannelBoxAt(QComboBox* box, QPoint at) {
 
 void ExpectPictureFilters(const TFTemplate* window, const char* eighth, const platform::OpenPictureDialog& source) {
     const auto& filters = window->OpenPictureDialog1.filters();
-    ASSERT_EQ(filters.size(), 8);
+    ASSERT_EQ(filters.size(), PictureFilters().size() + 1);
     EXPECT_EQ(filters.first(), PictureFilters().first());
     EXPECT_EQ(filters.last(), (platform::FileFilter{eighth, "*.jpeg;*.bmp"}));
-    EXPECT_EQ(window->OpenPictureDialog1.filterIndex(), 4);
+    EXPECT_EQ(window->OpenPictureDialog1.filterIndex(), kImageFilterIndex);
     EXPECT_EQ(source.filters(), PictureFilters());
-    EXPECT_EQ(source.filterIndex(), 4);
+    EXPECT_EQ(source.filterIndex(), kImageFilterIndex);
 }
 
 TEST_F(DecodingTest, DctWindowHasItsRowsAndMovedControls) {

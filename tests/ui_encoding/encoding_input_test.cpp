@@ -22,6 +22,7 @@
 #include "ui/EnAdt.h"
 #include "ui/EnDCT.h"
 #include "ui/Utama.h"
+#include "ui/image_filters.h"
 #include "ui/method_state.h"
 #include "ui/platform/bevel_panel.h"
 #include "ui/platform/image_view.h"
@@ -127,7 +128,7 @@ TEST_F(EncodingTest, BothWindowsAddTheirBoxesAndMoveTheTemplatesControls) {
         EXPECT_EQ(comboBox1(w)->currentText(), "8");
     }
     const auto& save = FEnDCT->SaveDialog1.filters();
-    EXPECT_EQ(save, (QList<platform::FileFilter>{{".bmp", "*.bmp"}}));
+    EXPECT_EQ(save, SavePictureFilters());
     EXPECT_EQ(FEnAdt->SaveDialog1.filters(), save);
 }
 

@@ -2,6 +2,7 @@
 // save, the display window, the information box, the resets and the report;
 // and the saved file against what lumora-cli embed writes.
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -13,6 +14,7 @@
 #include <cmath>
 
 #include "core/bmp.h"
+#include "core/image_file.h"
 #include "encoding_fixture.h"
 #include "fixture_files.h"
 #include "metrics/metrics.h"
@@ -21,6 +23,7 @@
 #include "ui/EnDCT.h"
 #include "ui/LapEnkode.h"
 #include "ui/Utama.h"
+#include "ui/image_filters.h"
 #include "ui/method_state.h"
 #include "ui/platform/image_view.h"
 #include "ui/platform/local_path.h"
@@ -104,13 +107,23 @@ TEST_P(EncodingResult, ACompletedEncodingSavesShowsReportsAndResetsTheWindow) {
     EXPECT_FALSE(QFile::exists(file("lagi.bmp")));
 }
 
-TEST_P(EncodingResult, TheSaveDialogProposesTheHostNameWithWtm) {
+TEST_P(EncodingResult, TheSaveDialogProposesTheHostNameWithWtmInTheHostsFormat) {
     WriteBitmap8(file("lena.bmp"), 64, 64);
     WriteBitmap8(file("foto.lama.bmp"), 64, 64);
+    WriteBitmap24(file("pantai.png"), 64, 48);
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(90, 140, 200));
+    ASSERT_TRUE(photo.save(file("kamera.jpg")));
+    // A JPEG host proposes PNG: never a lossy output.
     const struct {
         const char* host;
         const char* base;
-    } cases[] = {{"lena.bmp", "lena_wtm"}, {"foto.lama.bmp", "foto_wtm"}};
+        const char* ext;
+        ImageFormat format;
+    } cases[] = {{"lena.bmp", "lena_wtm", ".bmp", ImageFormat::Bmp},
+                 {"foto.lama.bmp", "foto_wtm", ".bmp", ImageFormat::Bmp},
+                 {"pantai.png", "pantai_wtm", ".png", ImageFormat::Png},
+                 {"kamera.jpg", "kamera_wtm", ".png", ImageFormat::Png}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host);
         open(GetParam());
@@ -119,16 +132,18 @@ TEST_P(EncodingResult, TheSaveDialogProposesTheHostNameWithWtm) {
         typeSettings(window);
         dialogs.clearRecord();
         // The user confirms the proposal unchanged.
-        const QString proposal = file(c.base) + (dct() ? ".bmp" : "");
+        const QString proposal = file(c.base) + (dct() ? c.ext : "");
         pressOk(window, proposal);
 
         ASSERT_EQ(dialogs.dialogs().size(), 1);
         const auto& request = dialogs.dialogs()[0];
         EXPECT_EQ(request.kind, FileDialogKind::Save);
         EXPECT_EQ(request.fileName, proposal);
-        EXPECT_EQ(request.filters, (QList<platform::FileFilter>{{".bmp", "*.bmp"}}));
-        EXPECT_TRUE(QFile::exists(file(c.base) + ".bmp"));
-        EXPECT_EQ(dialogs.log().last(), kSavedAs + file(c.base) + ".bmp");
+        EXPECT_EQ(request.filters, SavePictureFilters());
+        const QString saved = file(c.base) + c.ext;
+        ASSERT_TRUE(QFile::exists(saved));
+        EXPECT_EQ(ImageFileFormat(LocalPath(saved)), c.format);
+        EXPECT_EQ(dialogs.log().last(), kSavedAs + saved);
     }
     EXPECT_FALSE(QFile::exists(file("lena_wtm")));
 }
