@@ -31,8 +31,7 @@ std::int32_t BitCount(std::string_view bits) {
 // Hands the handled blocks of the row-first walk to RewriteBlocks a batch at
 // a time, in walk order.
 void RewriteSelectedBlocks(Raster& image, const BlockGrid& grid, std::span<const std::uint32_t> positions,
-                           ChannelLayout layout, std::string_view bits, std::uint32_t& generator,
-                           StoreMode store) {
+                           ChannelLayout layout, std::string_view bits, std::uint32_t& generator, StoreMode store) {
     const int block = grid.block;
     // A block wider or higher than the image is never inside it: nothing to do.
     if (block > image.width() || block > image.height()) {
@@ -75,8 +74,8 @@ void RewriteSelectedBlocks(Raster& image, const BlockGrid& grid, std::span<const
 // What the two entry functions share once the format is checked: the block
 // size from BlockSize, the selection and the noise from the process-wide
 // generator.
-void EmbedAdaptiveWithSharedState(Raster& image, std::string_view blockPassword, std::string_view bits,
-                                  char channel, StoreMode store) {
+void EmbedAdaptiveWithSharedState(Raster& image, std::string_view blockPassword, std::string_view bits, char channel,
+                                  StoreMode store) {
     LayoutFor(image, channel);
     const BlockGrid grid = BlockGrid::For(image.width(), image.height(), BlockSize);
     const larik flags = SelectBlocks(blockPassword, grid.capacity, BitCount(bits), KeyedGenerator);
@@ -96,8 +95,8 @@ void EmbedAdaptive24(Raster& image, std::string_view blockPassword, std::string_
     EmbedAdaptiveWithSharedState(image, blockPassword, bits, channel, store);
 }
 
-void EmbedAdaptiveBlocks(Raster& image, const BlockGrid& grid, char channel, const larik& flags,
-                         std::string_view bits, std::uint32_t& generator, StoreMode store) {
+void EmbedAdaptiveBlocks(Raster& image, const BlockGrid& grid, char channel, const larik& flags, std::string_view bits,
+                         std::uint32_t& generator, StoreMode store) {
     LayoutFor(image, channel);
     RequireGridOf(image, grid);
     const std::vector<std::uint32_t> positions = HandledPositions(grid, Walk::RowFirst, flags);

@@ -47,8 +47,8 @@ void EmbedAdaptive24(Raster& image, std::string_view blockPassword, std::string_
 // the last of them: pass the state the selection left. Throws RangeError when
 // the grid is not the image's, the channel is unknown or there are fewer bits
 // than handled blocks; the image is then unchanged.
-void EmbedAdaptiveBlocks(Raster& image, const BlockGrid& grid, char channel, const larik& flags,
-                         std::string_view bits, std::uint32_t& generator, StoreMode store = StoreMode::Saturate);
+void EmbedAdaptiveBlocks(Raster& image, const BlockGrid& grid, char channel, const larik& flags, std::string_view bits,
+                         std::uint32_t& generator, StoreMode store = StoreMode::Saturate);
 
 // The same at the handled positions of that walk, computed by the caller with
 // HandledPositions or PlacedPositions (core/block_grid.h) on `grid`: the k-th

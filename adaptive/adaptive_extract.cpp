@@ -24,8 +24,8 @@ std::string ExtractAdaptive24(const Raster& source, const Raster& marked, std::s
 }
 
 std::string ExtractAdaptiveBits(const Raster& marked, const Raster& source, const BlockGrid& grid, char channel,
-                                std::string_view watermarkPassword, std::string_view blockPassword,
-                                std::int32_t count, std::uint32_t& generator) {
+                                std::string_view watermarkPassword, std::string_view blockPassword, std::int32_t count,
+                                std::uint32_t& generator) {
     const ChannelLayout layout = LayoutFor(marked, channel);
     RequirePair(marked, source, marked.pixelFormat(), "Ekstraksi adaptif");
     RequireGridOf(marked, grid);

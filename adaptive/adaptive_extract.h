@@ -33,7 +33,7 @@ std::string ExtractAdaptive24(const Raster& source, const Raster& marked, std::s
 // The extraction of either format on `grid` (the images' grid), drawing from
 // `generator`; 8-bit images ignore the channel. Same errors as above.
 std::string ExtractAdaptiveBits(const Raster& marked, const Raster& source, const BlockGrid& grid, char channel,
-                                std::string_view watermarkPassword, std::string_view blockPassword,
-                                std::int32_t count, std::uint32_t& generator);
+                                std::string_view watermarkPassword, std::string_view blockPassword, std::int32_t count,
+                                std::uint32_t& generator);
 
 }  // namespace lumora

@@ -22,11 +22,11 @@ namespace lumora {
 struct BlockStatistics {
     int min = 0;
     int max = 0;
-    int meanCeil = 0;        // v >= m  exactly when v >= meanCeil
-    int aboveUpper = 0;      // v > U   exactly when v >= aboveUpper
-    int atLeastUpper = 0;    // v >= U  exactly when v >= atLeastUpper
-    int belowLower = 0;      // v < L   exactly when v < belowLower
-    int roundedMean = 0;     // Round(m), ties to even
+    int meanCeil = 0;              // v >= m  exactly when v >= meanCeil
+    int aboveUpper = 0;            // v > U   exactly when v >= aboveUpper
+    int atLeastUpper = 0;          // v >= U  exactly when v >= atLeastUpper
+    int belowLower = 0;            // v < L   exactly when v < belowLower
+    int roundedMean = 0;           // Round(m), ties to even
     std::uint32_t noiseRange = 0;  // R = Round(spread * 10), spread = max(0.1 * (max - min), 1)
 };
 
@@ -48,8 +48,8 @@ int NoiseValue(std::uint32_t draw);
 // made when its sample is stored; the other cases draw nothing. Values that
 // leave 0..255 (only noise cases can) are stored in the given mode: clamped
 // to 0..255, or wrapped modulo 256. `samples` and `out` may be the same array.
-void RewriteBlock(const std::uint8_t* samples, int count, const BlockStatistics& stats, bool one,
-                  std::uint8_t* out, StoreMode store = StoreMode::Saturate);
+void RewriteBlock(const std::uint8_t* samples, int count, const BlockStatistics& stats, bool one, std::uint8_t* out,
+                  StoreMode store = StoreMode::Saturate);
 
 namespace adaptive_detail {
 

@@ -14,13 +14,13 @@ namespace lumora::adaptive_detail {
     return avx2::MeasureAny<Bytes32>(samples, count);
 }
 
-[[gnu::target("avx2")]] void RewriteAvx2(const std::uint8_t* samples, int count, const BlockStatistics& stats,
-                                       bool one, std::uint32_t& generator, std::uint8_t* out, StoreMode store) {
+[[gnu::target("avx2")]] void RewriteAvx2(const std::uint8_t* samples, int count, const BlockStatistics& stats, bool one,
+                                         std::uint32_t& generator, std::uint8_t* out, StoreMode store) {
     avx2::RewriteAny<Bytes32>(samples, count, stats, one, generator, out, store);
 }
 
 [[gnu::target("avx2")]] void RewriteBlocksAvx2(std::span<const BlockJob> jobs, ChannelLayout layout, int block,
-                                             std::size_t rowBytes, std::uint32_t& generator, StoreMode store) {
+                                               std::size_t rowBytes, std::uint32_t& generator, StoreMode store) {
     avx2::RewriteBatchAny<Bytes32>(jobs, layout, block, rowBytes, generator, store);
 }
 

@@ -260,7 +260,7 @@ LUMORA_KERNEL void GatherPacked(const std::uint8_t* run, std::size_t rowBytes, i
 // generator state in a register from block to block.
 template <class V, int Stride, int B, bool Saturate>
 [[gnu::target(LUMORA_KERNEL_TARGET)]] void RewriteBatch(std::span<const BlockJob> jobs, int offset,
-                                                       std::size_t rowBytes, std::uint32_t& generator) {
+                                                        std::size_t rowBytes, std::uint32_t& generator) {
     constexpr int Area = B * B;
     std::array<std::uint8_t, Area> samples;
     std::array<std::uint8_t, Area> out;

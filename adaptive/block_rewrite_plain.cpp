@@ -170,13 +170,19 @@ void RewriteInOrder(const std::uint8_t* samples, int count, const BlockStatistic
         const int v = samples[i];
         int value;
         if (one) {
-            if (v >= s.aboveUpper) value = s.max;
-            else if (v >= s.meanCeil || v < s.belowLower) value = v + noise();
-            else value = s.roundedMean;
+            if (v >= s.aboveUpper)
+                value = s.max;
+            else if (v >= s.meanCeil || v < s.belowLower)
+                value = v + noise();
+            else
+                value = s.roundedMean;
         } else {
-            if (v < s.belowLower) value = s.min;
-            else if (v < s.meanCeil || v >= s.atLeastUpper) value = v - noise();
-            else value = s.roundedMean;
+            if (v < s.belowLower)
+                value = s.min;
+            else if (v < s.meanCeil || v >= s.atLeastUpper)
+                value = v - noise();
+            else
+                value = s.roundedMean;
         }
         out[i] = StoreSample(value, store);
     }

@@ -15,12 +15,12 @@ namespace lumora::adaptive_detail {
 }
 
 [[gnu::target("ssse3")]] void RewriteSsse3(const std::uint8_t* samples, int count, const BlockStatistics& stats,
-                                       bool one, std::uint32_t& generator, std::uint8_t* out, StoreMode store) {
+                                           bool one, std::uint32_t& generator, std::uint8_t* out, StoreMode store) {
     ssse3::RewriteAny<Bytes16>(samples, count, stats, one, generator, out, store);
 }
 
 [[gnu::target("ssse3")]] void RewriteBlocksSsse3(std::span<const BlockJob> jobs, ChannelLayout layout, int block,
-                                             std::size_t rowBytes, std::uint32_t& generator, StoreMode store) {
+                                                 std::size_t rowBytes, std::uint32_t& generator, StoreMode store) {
     ssse3::RewriteBatchAny<Bytes16>(jobs, layout, block, rowBytes, generator, store);
 }
 

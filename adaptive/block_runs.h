@@ -9,10 +9,10 @@
 
 #ifdef LUMORA_X86_SIMD
 
+#include <immintrin.h>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <immintrin.h>
 
 #include "core/block_shape.h"
 
@@ -107,7 +107,7 @@ template <int Stride, int B>
 // first byte of the block's first pixel): 16 / B rows, or one row of 16.
 template <int Stride, int B>
 [[gnu::target("ssse3"), gnu::always_inline]] inline __m128i GatherPart(const std::uint8_t* run, std::size_t rowBytes,
-                                                                        int offset, int part) {
+                                                                       int offset, int part) {
     static_assert(B == 4 || B == 8 || B == 16);
     const std::uint8_t* at = run + static_cast<std::size_t>(part * 16 / B) * rowBytes;
     const __m128i first = GatherRowSamples<Stride, B>(at, offset);
@@ -123,10 +123,11 @@ template <int Stride, int B>
 // bytes from the samples and keeps the other channels' bytes as they are.
 template <int B>
 [[gnu::target("ssse3"), gnu::always_inline]] inline void ScatterRuns(const std::uint8_t* in, int offset,
-                                                                      std::uint8_t* run, std::size_t rowBytes) {
+                                                                     std::uint8_t* run, std::size_t rowBytes) {
     const auto& to = kRunShuffles<B>.toRun[static_cast<std::size_t>(offset)];
-    const std::uint8_t* mask = offset == 0 ? kChannelMask<0>.data() : offset == 1 ? kChannelMask<1>.data()
-                                                                                    : kChannelMask<2>.data();
+    const std::uint8_t* mask = offset == 0   ? kChannelMask<0>.data()
+                               : offset == 1 ? kChannelMask<1>.data()
+                                             : kChannelMask<2>.data();
     for (int r = 0; r < B; ++r) {
         std::uint8_t* row = run + static_cast<std::size_t>(r) * rowBytes;
         __m128i samples;
@@ -136,8 +137,8 @@ template <int B>
         for (int part = 0; part < RunShuffles<B>::kParts; ++part) {
             const __m128i keep = LoadBytes(mask + 16 * part);
             const __m128i placed = _mm_shuffle_epi8(samples, LoadBytes(to[static_cast<std::size_t>(part)].data()));
-            const __m128i bytes = _mm_or_si128(_mm_and_si128(keep, placed),
-                                               _mm_andnot_si128(keep, LoadRunPart<B>(row, part)));
+            const __m128i bytes =
+                _mm_or_si128(_mm_and_si128(keep, placed), _mm_andnot_si128(keep, LoadRunPart<B>(row, part)));
             StoreRunPart<B>(row, part, bytes);
         }
     }

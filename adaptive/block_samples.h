@@ -33,12 +33,11 @@ public:
 
     // The first sample of the block whose top-left pixel is at pos.
     Byte* origin(BlockPos pos, int stride) const {
-        if (pos.x < 0 || pos.y < 0 || std::int64_t{pos.x} + block_ > width_ ||
-            std::int64_t{pos.y} + block_ > height_) {
+        if (pos.x < 0 || pos.y < 0 || std::int64_t{pos.x} + block_ > width_ || std::int64_t{pos.y} + block_ > height_) {
             throw RangeError("Blok di luar citra");
         }
-        return pixels_ + static_cast<std::size_t>(pos.y) * rowBytes_ +
-               static_cast<std::size_t>(pos.x) * stride + offset_;
+        return pixels_ + static_cast<std::size_t>(pos.y) * rowBytes_ + static_cast<std::size_t>(pos.x) * stride +
+               offset_;
     }
 
     std::size_t rowBytes() const { return rowBytes_; }

@@ -9,8 +9,8 @@
 
 #ifdef LUMORA_X86_SIMD
 
-#include <cstdint>
 #include <immintrin.h>
+#include <cstdint>
 
 namespace lumora::adaptive_detail {
 

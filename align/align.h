@@ -55,8 +55,8 @@ struct AlignmentReport {
 };
 
 struct AlignedSuspect {
-    Raster image;                        // in the source's frame and kind
-    std::vector<std::uint8_t> covered;   // width*height, row-major, 1 where covered
+    Raster image;                       // in the source's frame and kind
+    std::vector<std::uint8_t> covered;  // width*height, row-major, 1 where covered
     AlignmentReport report;
 };
 

@@ -107,7 +107,9 @@ const char* VerdictName(Verdict verdict) {
 }
 
 std::vector<std::string> AlignmentSummary(const AlignmentReport& r, char decimalPoint) {
-    const auto Real = [decimalPoint](double value, int decimals) { return lumora::align::Real(value, decimals, decimalPoint); };
+    const auto Real = [decimalPoint](double value, int decimals) {
+        return lumora::align::Real(value, decimals, decimalPoint);
+    };
     std::vector<std::string> lines;
     lines.push_back(std::string("Penyejajaran      : ") + VerdictName(r.verdict) +
                     (r.direct ? " (metode langsung: korelasi fase + ECC)" : " (fitur ORB + RANSAC + ECC)"));
@@ -115,8 +117,8 @@ std::vector<std::string> AlignmentSummary(const AlignmentReport& r, char decimal
         lines.push_back("Transformasi      : tidak ada (citra sudah sejajar)");
     } else {
         lines.push_back("Transformasi      : skala " + Real(r.similarity.scale, 4) + ", rotasi " +
-                        Real(r.similarity.rotationDegrees, 3) + " derajat, geser (" + Real(r.similarity.tx, 2) +
-                        ", " + Real(r.similarity.ty, 2) + ") piksel");
+                        Real(r.similarity.rotationDegrees, 3) + " derajat, geser (" + Real(r.similarity.tx, 2) + ", " +
+                        Real(r.similarity.ty, 2) + ") piksel");
         if (r.homography) {
             std::string h = "Homografi         :";
             for (double v : r.map) h += " " + Real(v, 6);
@@ -124,8 +126,8 @@ std::vector<std::string> AlignmentSummary(const AlignmentReport& r, char decimal
         }
     }
     if (!r.direct) {
-        lines.push_back("Titik cocok       : " + std::to_string(r.inliers) + " inlier dari " + std::to_string(r.matches) +
-                        ", residu " + Real(r.residualPx, 2) + " piksel");
+        lines.push_back("Titik cocok       : " + std::to_string(r.inliers) + " inlier dari " +
+                        std::to_string(r.matches) + ", residu " + Real(r.residualPx, 2) + " piksel");
     }
     lines.push_back("Korelasi (ECC)    : " + Real(r.correlation, 4));
     lines.push_back("Cakupan           : " + Real(r.coveragePercent, 2) + " %");

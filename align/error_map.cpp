@@ -65,8 +65,8 @@ cv::Mat DensityPanel(const AlignedExtraction& e) {
         ++readCount;
     }
     const double perBlock = static_cast<double>(std::max<std::int64_t>(readCount, 1)) / (cols * rows);
-    const double sigma = std::clamp(std::sqrt(kBitsPerWindow / (2 * CV_PI * perBlock)), 1.5,
-                                    std::max(1.5, std::min(cols, rows) / 4.0));
+    const double sigma =
+        std::clamp(std::sqrt(kBitsPerWindow / (2 * CV_PI * perBlock)), 1.5, std::max(1.5, std::min(cols, rows) / 4.0));
     cv::GaussianBlur(wrong, wrong, cv::Size(0, 0), sigma, sigma, cv::BORDER_CONSTANT);
     cv::GaussianBlur(read, read, cv::Size(0, 0), sigma, sigma, cv::BORDER_CONSTANT);
     cv::Mat share = wrong / cv::max(read, 1e-3f);

@@ -40,9 +40,7 @@ constexpr int kFineIterations = 15;
 constexpr double kHomographyGain = 1.15;
 
 // The map between pixel centres of an image and of its copy resized by (fx, fy).
-cv::Matx33d ResizeMap(double fx, double fy) {
-    return {fx, 0, 0.5 * fx - 0.5, 0, fy, 0.5 * fy - 0.5, 0, 0, 1};
-}
+cv::Matx33d ResizeMap(double fx, double fy) { return {fx, 0, 0.5 * fx - 0.5, 0, fy, 0.5 * fy - 0.5, 0, 0, 1}; }
 
 // The image reduced so that its longer side is at most `side` (never enlarged),
 // and the map from its full-size pixel centres to the reduced ones.
@@ -121,17 +119,17 @@ Estimate EstimateModel(const Matches& matches) {
     Estimate estimate;
     if (matches.source.size() < 4) return estimate;
     std::vector<std::uint8_t> similarityMask, homographyMask;
-    const cv::Mat similarity = cv::estimateAffinePartial2D(matches.source, matches.suspect, similarityMask,
-                                                           cv::RANSAC, kRansacPixels, 4000, 0.999, 20);
+    const cv::Mat similarity = cv::estimateAffinePartial2D(matches.source, matches.suspect, similarityMask, cv::RANSAC,
+                                                           kRansacPixels, 4000, 0.999, 20);
     const cv::Mat homography =
         cv::findHomography(matches.source, matches.suspect, cv::RANSAC, kRansacPixels, homographyMask, 4000, 0.999);
     const int similarityInliers = similarity.empty() ? 0 : Count(similarityMask);
     const int homographyInliers = homography.empty() ? 0 : Count(homographyMask);
     if (similarityInliers > 0 && similarityInliers * kHomographyGain >= homographyInliers) {
         estimate.found = true;
-        estimate.map = cv::Matx33d(similarity.at<double>(0, 0), similarity.at<double>(0, 1), similarity.at<double>(0, 2),
-                                   similarity.at<double>(1, 0), similarity.at<double>(1, 1), similarity.at<double>(1, 2),
-                                   0, 0, 1);
+        estimate.map =
+            cv::Matx33d(similarity.at<double>(0, 0), similarity.at<double>(0, 1), similarity.at<double>(0, 2),
+                        similarity.at<double>(1, 0), similarity.at<double>(1, 1), similarity.at<double>(1, 2), 0, 0, 1);
         estimate.inlierMask = similarityMask;
     } else if (homographyInliers > 0) {
         estimate.found = true;
@@ -173,7 +171,8 @@ double Correlation(const cv::Mat& source, const cv::Mat& suspect, const cv::Matx
     const int flags = cv::INTER_LINEAR | cv::WARP_INVERSE_MAP;
     if (motion == cv::MOTION_HOMOGRAPHY) {
         cv::warpPerspective(suspect, seen, cv::Mat(reduced), source.size(), flags);
-        cv::warpPerspective(footprint, seenMask, cv::Mat(reduced), source.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP);
+        cv::warpPerspective(footprint, seenMask, cv::Mat(reduced), source.size(),
+                            cv::INTER_NEAREST | cv::WARP_INVERSE_MAP);
     } else {
         cv::warpAffine(suspect, seen, cv::Mat(reduced).rowRange(0, 2), source.size(), flags);
         cv::warpAffine(footprint, seenMask, cv::Mat(reduced).rowRange(0, 2), source.size(),
@@ -227,8 +226,10 @@ double Refine(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, int motion,
     }
     // Small pictures cannot spare the margin: every pixel of theirs counts.
     const bool small = std::min(suspect.cols, suspect.rows) < kSmallSide;
-    if (small) footprint.setTo(255);
-    else cv::erode(footprint, footprint, cv::Mat(), cv::Point(-1, -1), kEdgeMargin);
+    if (small)
+        footprint.setTo(255);
+    else
+        cv::erode(footprint, footprint, cv::Mat(), cv::Point(-1, -1), kEdgeMargin);
     double correlation = 0;
     try {
         if (cv::countNonZero(footprint) < static_cast<int>(footprint.total() / 10)) return 0;
@@ -317,8 +318,9 @@ void RegisterDirectly(const cv::Mat& fullSource, const cv::Mat& fullSuspect, Reg
             h.correlation = Refine(fullSource, fullSuspect, cv::MOTION_AFFINE, kJudgeSide, h.map);
         }
     }
-    Hypothesis best = *std::max_element(hypotheses.begin(), hypotheses.end(),
-                                        [](const Hypothesis& a, const Hypothesis& b) { return a.correlation < b.correlation; });
+    Hypothesis best =
+        *std::max_element(hypotheses.begin(), hypotheses.end(),
+                          [](const Hypothesis& a, const Hypothesis& b) { return a.correlation < b.correlation; });
     // A picture no larger than the judging copies has been refined at its own size already.
     if (best.correlation > 0 && std::max(fullSource.cols, fullSource.rows) > kJudgeSide) {
         cv::Matx33d refined = best.map;

@@ -46,8 +46,8 @@ struct RegistrationTimes {
 };
 
 struct Registration {
-    bool found = false;      // an estimate exists (it may still be wrong: see correlation)
-    bool direct = false;     // found by the direct method, not by features
+    bool found = false;   // an estimate exists (it may still be wrong: see correlation)
+    bool direct = false;  // found by the direct method, not by features
     bool homography = false;
     cv::Matx33d sourceToSuspect = cv::Matx33d::eye();
     int matches = 0;         // matches passing the ratio test

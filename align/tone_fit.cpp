@@ -93,8 +93,10 @@ ToneCurve FitGamma(const LevelSums& sums) {
     const double phi = (std::sqrt(5.0) - 1) / 2;
     for (int i = 0; i < 40; ++i) {
         const double c = b - phi * (b - a), d = a + phi * (b - a);
-        if (error(c) < error(d)) b = d;
-        else a = c;
+        if (error(c) < error(d))
+            b = d;
+        else
+            a = c;
     }
     ToneCurve curve;
     curve.gamma = std::exp((a + b) / 2);
@@ -221,7 +223,8 @@ void ApplyToneCurves(cv::Mat& image, const std::vector<ToneCurve>& curves) {
     if (std::all_of(curves.begin(), curves.end(), [](const ToneCurve& c) { return c.identity; })) return;
     cv::Mat lut(1, 256, CV_8UC(image.channels()));
     for (int v = 0; v < 256; ++v) {
-        for (int c = 0; c < image.channels(); ++c) lut.ptr<std::uint8_t>(0)[v * image.channels() + c] = curves[c].lut[v];
+        for (int c = 0; c < image.channels(); ++c)
+            lut.ptr<std::uint8_t>(0)[v * image.channels() + c] = curves[c].lut[v];
     }
     cv::LUT(image, lut, image);
 }

@@ -68,9 +68,12 @@ cv::Mat RemoveAndReinsertRows(const cv::Mat& in, const std::vector<int>& removed
         int below = r + 1;
         while (below < in.rows && gone[static_cast<std::size_t>(below)]) ++below;
         if (above < 0 && below >= in.rows) continue;
-        if (above < 0) in.row(below).copyTo(out.row(r));
-        else if (below >= in.rows) in.row(above).copyTo(out.row(r));
-        else cv::addWeighted(in.row(above), 0.5, in.row(below), 0.5, 0, out.row(r));
+        if (above < 0)
+            in.row(below).copyTo(out.row(r));
+        else if (below >= in.rows)
+            in.row(above).copyTo(out.row(r));
+        else
+            cv::addWeighted(in.row(above), 0.5, in.row(below), 0.5, 0, out.row(r));
     }
     return out;
 }
@@ -165,8 +168,7 @@ void RotateAttack(const cv::Mat& in, double degrees, std::uint64_t, cv::Mat& out
     // of the nearest edge rather than as black, which no editor would add.
     cv::Mat turned;
     cv::warpAffine(in, turned, RotationAboutCentre(in, degrees), in.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-    cv::warpAffine(turned, out, RotationAboutCentre(in, -degrees), in.size(), cv::INTER_LINEAR,
-                   cv::BORDER_REPLICATE);
+    cv::warpAffine(turned, out, RotationAboutCentre(in, -degrees), in.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
 }
 
 void CropAttack(const cv::Mat& in, double keepPercent, std::uint64_t, cv::Mat& out, cv::Mat& lost) {
@@ -180,17 +182,20 @@ void CropAttack(const cv::Mat& in, double keepPercent, std::uint64_t, cv::Mat& o
 
 void BrightnessAttack(const cv::Mat& in, double percent, std::uint64_t, cv::Mat& out, cv::Mat& lost) {
     lost.release();
-    ApplyTable(in, out, [](double v, double p) { return v + p * 255 / 100; }, percent);
+    ApplyTable(
+        in, out, [](double v, double p) { return v + p * 255 / 100; }, percent);
 }
 
 void ContrastAttack(const cv::Mat& in, double factor, std::uint64_t, cv::Mat& out, cv::Mat& lost) {
     lost.release();
-    ApplyTable(in, out, [](double v, double c) { return (v - kMidGrey) * c + kMidGrey; }, factor);
+    ApplyTable(
+        in, out, [](double v, double c) { return (v - kMidGrey) * c + kMidGrey; }, factor);
 }
 
 void GammaAttack(const cv::Mat& in, double gamma, std::uint64_t, cv::Mat& out, cv::Mat& lost) {
     lost.release();
-    ApplyTable(in, out, [](double v, double g) { return 255 * std::pow(v / 255, g); }, gamma);
+    ApplyTable(
+        in, out, [](double v, double g) { return 255 * std::pow(v / 255, g); }, gamma);
 }
 
 void QuantizeAttack(const cv::Mat& in, double levels, std::uint64_t, cv::Mat& out, cv::Mat& lost) {
@@ -208,8 +213,7 @@ void RowColumnAttack(const cv::Mat& in, double count, std::uint64_t, cv::Mat& ou
     lost.release();
     const int n = RoundToInt(count);
     if (n > in.rows / 2 || n > in.cols / 2) {
-        throw RangeError("Jumlah baris/kolom yang dihapus (" + std::to_string(n) +
-                         ") melebihi separuh ukuran citra");
+        throw RangeError("Jumlah baris/kolom yang dihapus (" + std::to_string(n) + ") melebihi separuh ukuran citra");
     }
     const cv::Mat rows = RemoveAndReinsertRows(in, EvenlySpread(in.rows, n));
     const cv::Mat columns = RemoveAndReinsertRows(rows.t(), EvenlySpread(in.cols, n));
@@ -221,8 +225,8 @@ void RotateRawAttack(const cv::Mat& in, double degrees, std::uint64_t, cv::Mat& 
     // The canvas grows to hold the whole turned picture; the picture's centre
     // goes to the canvas's centre (pixel centres: a turn by 0° moves nothing).
     cv::Mat turn = RotationAboutCentre(in, degrees);
-    const cv::Rect2f bounds = cv::RotatedRect(cv::Point2f(), cv::Size2f(in.size()), static_cast<float>(degrees))
-                                  .boundingRect2f();
+    const cv::Rect2f bounds =
+        cv::RotatedRect(cv::Point2f(), cv::Size2f(in.size()), static_cast<float>(degrees)).boundingRect2f();
     const cv::Size size(RoundToInt(bounds.width), RoundToInt(bounds.height));
     turn.at<double>(0, 2) += (size.width - 1) / 2.0 - (in.cols - 1) / 2.0;
     turn.at<double>(1, 2) += (size.height - 1) / 2.0 - (in.rows - 1) / 2.0;
@@ -246,8 +250,7 @@ void ScreenshotAttack(const cv::Mat& in, double scale, std::uint64_t seed, cv::M
     constexpr double kFrameGrey = 235;
     cv::Mat shown;
     cv::resize(in, shown, cv::Size(ScaledSide(in.cols, scale), ScaledSide(in.rows, scale)), 0, 0, cv::INTER_AREA);
-    cv::copyMakeBorder(shown, shown, kFrame, kFrame, kFrame, kFrame, cv::BORDER_CONSTANT,
-                       cv::Scalar::all(kFrameGrey));
+    cv::copyMakeBorder(shown, shown, kFrame, kFrame, kFrame, kFrame, cv::BORDER_CONSTANT, cv::Scalar::all(kFrameGrey));
     JpegAttack(shown, 85, seed, out, lost);
 }
 

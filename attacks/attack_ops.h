@@ -15,8 +15,7 @@
 
 namespace lumora::attack_detail {
 
-using AttackFunction = void (*)(const cv::Mat& in, double strength, std::uint64_t seed, cv::Mat& out,
-                                cv::Mat& lost);
+using AttackFunction = void (*)(const cv::Mat& in, double strength, std::uint64_t seed, cv::Mat& out, cv::Mat& lost);
 
 void JpegAttack(const cv::Mat& in, double quality, std::uint64_t seed, cv::Mat& out, cv::Mat& lost);
 void GaussianNoiseAttack(const cv::Mat& in, double sigma, std::uint64_t seed, cv::Mat& out, cv::Mat& lost);

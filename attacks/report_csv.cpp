@@ -54,11 +54,10 @@ std::string ReportCsv(const RobustnessReport& report) {
         if (!row.aligned) continue;
         const AlignedOutcome& aligned = *row.aligned;
         const bool read = aligned.bitErrorPercent.has_value();
-        csv << id << ',' << strength << ',' << CsvField(AlignedLabel(row)) << ",," << row.bits << ','
-            << aligned.erased << ',' << (read ? std::to_string(aligned.errors) : "") << ','
+        csv << id << ',' << strength << ',' << CsvField(AlignedLabel(row)) << ",," << row.bits << ',' << aligned.erased
+            << ',' << (read ? std::to_string(aligned.errors) : "") << ','
             << (read ? ReportNumber(*aligned.bitErrorPercent) : "") << ','
-            << (PassesAligned(row, report.thresholdPercent) ? 1 : 0) << ',' << CsvField(AlignedRemark(row))
-            << ",1\n";
+            << (PassesAligned(row, report.thresholdPercent) ? 1 : 0) << ',' << CsvField(AlignedRemark(row)) << ",1\n";
     }
     return csv.str();
 }

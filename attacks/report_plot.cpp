@@ -44,8 +44,7 @@ public:
     }
     void line(double x1, double y1, double x2, double y2, Colour c, double width, bool dashed) override {
         svg_ << "<line x1=\"" << x1 << "\" y1=\"" << y1 << "\" x2=\"" << x2 << "\" y2=\"" << y2 << "\" stroke=\""
-             << Rgb(c) << "\" stroke-width=\"" << width << '"' << (dashed ? " stroke-dasharray=\"5,4\"" : "")
-             << "/>\n";
+             << Rgb(c) << "\" stroke-width=\"" << width << '"' << (dashed ? " stroke-dasharray=\"5,4\"" : "") << "/>\n";
     }
     void dot(double x, double y, double radius, Colour c) override {
         svg_ << "<circle cx=\"" << x << "\" cy=\"" << y << "\" r=\"" << radius << "\" fill=\"" << Rgb(c) << "\"/>\n";
@@ -89,8 +88,7 @@ public:
         for (double s = 0; s < length; s += 9) {
             const double e = std::min(length, s + 5);
             cv::line(image_, Point(x1 + (x2 - x1) * s / length, y1 + (y2 - y1) * s / length),
-                     Point(x1 + (x2 - x1) * e / length, y1 + (y2 - y1) * e / length), Bgr(c), thickness,
-                     cv::LINE_AA);
+                     Point(x1 + (x2 - x1) * e / length, y1 + (y2 - y1) * e / length), Bgr(c), thickness, cv::LINE_AA);
         }
     }
     void dot(double x, double y, double radius, Colour c) override {
@@ -127,11 +125,16 @@ private:
                 continue;
             }
             const std::string rest = t.substr(i);
-            if (rest.rfind("°", 0) == 0) out += " deg";
-            else if (rest.rfind("σ", 0) == 0) out += "sigma";
-            else if (rest.rfind("γ", 0) == 0) out += "gamma";
-            else if (rest.rfind("≤", 0) == 0) out += "<=";
-            else out += '?';
+            if (rest.rfind("°", 0) == 0)
+                out += " deg";
+            else if (rest.rfind("σ", 0) == 0)
+                out += "sigma";
+            else if (rest.rfind("γ", 0) == 0)
+                out += "gamma";
+            else if (rest.rfind("≤", 0) == 0)
+                out += "<=";
+            else
+                out += '?';
             while (i + 1 < t.size() && (static_cast<unsigned char>(t[i + 1]) & 0xC0) == 0x80) ++i;
         }
         return out;
@@ -215,8 +218,8 @@ void DrawPanel(Painter& painter, const Panel& panel, double left, double top, do
         painter.dot(xOf(i), yOf(*row.bitErrorPercent), 3.5, kLine);
         previous = &row;
     }
-    painter.text(left + kPanelWidth / 2.0, plotBottom + 28, std::string(panel.family->parameter), 10,
-                 Anchor::Middle, kInk);
+    painter.text(left + kPanelWidth / 2.0, plotBottom + 28, std::string(panel.family->parameter), 10, Anchor::Middle,
+                 kInk);
 }
 
 void Draw(Painter& painter, const RobustnessReport& report, const std::string& title,

@@ -131,8 +131,8 @@ bool SameFrame(const Raster& a, const Raster& b) {
 }
 
 void RunRow(AttackOutcome& row, const RunInputs& in) {
-    AttackedImage attacked = ApplyAttack(*row.family, in.marked, row.strength,
-                                         RowSeed(in.options.seed, *row.family, row.strength));
+    AttackedImage attacked =
+        ApplyAttack(*row.family, in.marked, row.strength, RowSeed(in.options.seed, *row.family, row.strength));
     if (!row.family->raw) {
         Measure(row, attacked.image, attacked.lost, in);
     } else {
@@ -162,8 +162,7 @@ bool Passes(const AttackOutcome& row, double thresholdPercent) {
 }
 
 bool PassesAligned(const AttackOutcome& row, double thresholdPercent) {
-    return row.done && row.aligned && row.aligned->bitErrorPercent &&
-           *row.aligned->bitErrorPercent <= thresholdPercent;
+    return row.done && row.aligned && row.aligned->bitErrorPercent && *row.aligned->bitErrorPercent <= thresholdPercent;
 }
 
 std::string AttackLabel(const AttackOutcome& row) {
@@ -174,8 +173,8 @@ std::string AttackLabel(const AttackOutcome& row) {
 
 std::string AlignedLabel(const AttackOutcome& row) { return AttackLabel(row) + ", disejajarkan"; }
 
-std::vector<FamilySummary> SummariseFamilies(const std::vector<AttackOutcome>& rows, const std::vector<AttackPlan>& plan,
-                                             double thresholdPercent) {
+std::vector<FamilySummary> SummariseFamilies(const std::vector<AttackOutcome>& rows,
+                                             const std::vector<AttackPlan>& plan, double thresholdPercent) {
     std::vector<FamilySummary> summaries;
     std::size_t first = 1;
     for (const AttackPlan& entry : plan) {

@@ -49,8 +49,8 @@ struct RobustnessOptions {
 // host (align/): scale, turn and position found and undone, the parts the
 // attacked image no longer shows counted as erasures.
 struct AlignedOutcome {
-    std::string verdict;   // "yakin", "meragukan" or "gagal"; only "yakin" is read
-    std::string message;   // why nothing was read, when not "yakin"
+    std::string verdict;         // "yakin", "meragukan" or "gagal"; only "yakin" is read
+    std::string message;         // why nothing was read, when not "yakin"
     double coveragePercent = 0;  // of the host's frame
     std::int32_t erased = 0;
     std::int32_t errors = 0;
@@ -60,12 +60,12 @@ struct AlignedOutcome {
 struct AttackOutcome {
     const AttackFamily* family = nullptr;  // nullptr: the watermarked image untouched
     double strength = 0;
-    bool done = false;         // false only in a cancelled run
-    bool extractable = true;   // false for raw geometric attacks
+    bool done = false;           // false only in a cancelled run
+    bool extractable = true;     // false for raw geometric attacks
     std::optional<double> psnr;  // attacked against watermarked, +inf when identical; none for raw
-    std::int32_t bits = 0;     // payload bits
-    std::int32_t erased = 0;   // bits whose block lost pixels (crop): known erasures, not errors
-    std::int32_t errors = 0;   // wrong bits among the others
+    std::int32_t bits = 0;       // payload bits
+    std::int32_t erased = 0;     // bits whose block lost pixels (crop): known erasures, not errors
+    std::int32_t errors = 0;     // wrong bits among the others
     // Percentage of wrong bits among those not erased, rounded to hundredths;
     // none when nothing could be read.
     std::optional<double> bitErrorPercent;
@@ -105,8 +105,8 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
 
 // One summary per planned family; `rows` as in a report (rows[0] untouched,
 // then the plan in order).
-std::vector<FamilySummary> SummariseFamilies(const std::vector<AttackOutcome>& rows, const std::vector<AttackPlan>& plan,
-                                             double thresholdPercent);
+std::vector<FamilySummary> SummariseFamilies(const std::vector<AttackOutcome>& rows,
+                                             const std::vector<AttackPlan>& plan, double thresholdPercent);
 
 // Whether a finished row counts as surviving the attack.
 bool Passes(const AttackOutcome& row, double thresholdPercent);

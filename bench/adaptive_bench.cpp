@@ -100,9 +100,10 @@ void BM_Extract(benchmark::State& state) {
     Embed(marked, format, ScrambleBits(bits, "kunci watermark"));
     const auto count = static_cast<std::int32_t>(bits.size());
     for (auto _ : state) {
-        const std::string decoded = format == PixelFormat::Bit8
-            ? ExtractAdaptive8(host, marked, "kunci watermark", "kunci blok", count)
-            : ExtractAdaptive24(host, marked, "kunci watermark", "kunci blok", count, kChannel);
+        const std::string decoded =
+            format == PixelFormat::Bit8
+                ? ExtractAdaptive8(host, marked, "kunci watermark", "kunci blok", count)
+                : ExtractAdaptive24(host, marked, "kunci watermark", "kunci blok", count, kChannel);
         benchmark::DoNotOptimize(decoded.data());
     }
 }

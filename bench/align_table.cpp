@@ -157,9 +157,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> pictures;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--grey") grey = true;
-        else if (arg == "--no-tone") options.toneFit = false;
-        else pictures.push_back(arg);
+        if (arg == "--grey")
+            grey = true;
+        else if (arg == "--no-tone")
+            options.toneFit = false;
+        else
+            pictures.push_back(arg);
     }
     const std::vector<std::pair<std::string, Attack>> attacks = {
         {"skala 0,5", [](const cv::Mat& m) { return Resize(m, 0.5); }},
@@ -168,7 +171,8 @@ int main(int argc, char** argv) {
         {"kecerahan +10 %", [](const cv::Mat& m) { return Brighten(m, 1.1); }},
         {"tangkapan layar", [](const cv::Mat& m) { return Screenshot(m); }},
     };
-    std::cout << "| citra | metode | serangan | tanpa penyejajaran | dengan penyejajaran | invers diketahui | bit terhapus |\n"
+    std::cout << "| citra | metode | serangan | tanpa penyejajaran | dengan penyejajaran | invers diketahui | bit "
+                 "terhapus |\n"
               << "|---|---|---|---|---|---|---|\n";
     for (const std::string& path : pictures) {
         cv::Mat picture = cv::imread(path, grey ? cv::IMREAD_GRAYSCALE : cv::IMREAD_COLOR);
@@ -189,11 +193,11 @@ int main(int argc, char** argv) {
                 std::string without = "ditolak";
                 if (a.suspect.size() == markedPicture.size()) {
                     // Read as it is: the same kind as the source, as a user's own conversion would give.
-                    without = Percent(
-                        align::ExtractAligned(ToRaster(a.suspect, source), source, bits, settings, false)
-                            .readout.bitErrorPercent);
+                    without = Percent(align::ExtractAligned(ToRaster(a.suspect, source), source, bits, settings, false)
+                                          .readout.bitErrorPercent);
                 }
-                const align::AlignedExtraction aligned = align::ExtractAligned(suspect, source, bits, settings, true, options);
+                const align::AlignedExtraction aligned =
+                    align::ExtractAligned(suspect, source, bits, settings, true, options);
                 const std::string with = aligned.extracted ? Percent(aligned.readout.bitErrorPercent)
                                                            : std::string("tidak disejajarkan (") +
                                                                  align::VerdictName(aligned.alignment->verdict) + ")";

@@ -61,8 +61,8 @@ void BM_CliEmbedDctFullCapacity(benchmark::State& state) {
     const fs::path& d = Workdir();
     for (auto _ : state) {
         Run({LUMORA_CLI, "embed", "--method", "dct", "--host", (d / "host.bmp").string(), "--out",
-             (d / "marked.bmp").string(), "--watermark", (d / "payload.txt").string(), "--strength", "8",
-             "--password", "kunci", "--block", "8", "--channel", "green"});
+             (d / "marked.bmp").string(), "--watermark", (d / "payload.txt").string(), "--strength", "8", "--password",
+             "kunci", "--block", "8", "--channel", "green"});
     }
 }
 BENCHMARK(BM_CliEmbedDctFullCapacity)->Unit(benchmark::kMillisecond)->UseRealTime();

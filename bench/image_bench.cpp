@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "synthetic_photo.h"
 #include "core/image_file.h"
 #include "core/png_codec.h"
+#include "synthetic_photo.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

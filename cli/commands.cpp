@@ -77,8 +77,8 @@ void RefuseOutputOverInput(const std::string& outPath, const std::string& inputP
 // The image's kind in words: its format, its depth, and for an image with
 // transparency which channels carry the mark.
 std::string KindText(ImageFormat format, const Raster& image) {
-    std::string text = std::string(ImageFormatName(format)) + ", " + std::to_string(image.bitsPerPixel()) +
-                       " bit per piksel";
+    std::string text =
+        std::string(ImageFormatName(format)) + ", " + std::to_string(image.bitsPerPixel()) + " bit per piksel";
     if (!image.alpha().empty()) text += " dengan kanal alfa (watermark di kanal warna; alfa tidak diubah)";
     return text;
 }
@@ -98,7 +98,7 @@ std::string PsnrText(double value) { return std::isinf(value) ? "\u221e" : Forma
 // payload and no error rate computed over bits that were never read; the
 // command fails, so that a script never takes it for a decoded watermark.
 [[noreturn]] void ReportIncomplete(const MethodSettings& settings, const std::string& extracted,
-                                  const PayloadSource& payload, const Options& options, std::ostream& out) {
+                                   const PayloadSource& payload, const Options& options, std::ostream& out) {
     const auto read = static_cast<long long>(extracted.size());
     const auto wanted = static_cast<long long>(payload.bits.size());
     if (options.flag("json")) {
@@ -142,8 +142,8 @@ int RunCapacity(const std::vector<std::string>& args, std::ostream& out) {
                    .str()
             << "\n";
     } else {
-        out << path << ": " << image.width() << " x " << image.height() << " piksel, "
-            << KindText(loaded.format, image) << "\n"
+        out << path << ": " << image.width() << " x " << image.height() << " piksel, " << KindText(loaded.format, image)
+            << "\n"
             << "Kapasitas dengan blok " << block << ": " << capacity << " bit\n";
     }
     return 0;
@@ -151,8 +151,8 @@ int RunCapacity(const std::vector<std::string>& args, std::ostream& out) {
 
 int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
     const Options options(args,
-                          {"method", "host", "out", "watermark", "text", "strength", "password",
-                           "watermark-password", "block-password", "block", "channel", "store"},
+                          {"method", "host", "out", "watermark", "text", "strength", "password", "watermark-password",
+                           "block-password", "block", "channel", "store"},
                           {"json", "force"});
     if (!options.positional().empty()) throw UsageError("Argumen tidak dikenal: " + options.positional()[0]);
     const std::string hostPath = options.require("host");
@@ -240,8 +240,7 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out) {
     const bool aligning = align::ShouldAlign(marked, source, *mode);
     const Raster& frame = aligning ? source : marked;
     const std::int32_t capacity = Capacity(frame.width(), frame.height(), settings.block);
-    const PayloadSource payload =
-        ReadPayload(options, capacity, Refusal(RefusalKind::SizeMismatch, kMsgSizeMismatch));
+    const PayloadSource payload = ReadPayload(options, capacity, Refusal(RefusalKind::SizeMismatch, kMsgSizeMismatch));
     const align::AlignedExtraction extraction =
         align::ExtractAligned(std::move(marked), source, payload.bits, settings, aligning);
     if (!extraction.extracted) {

@@ -103,9 +103,12 @@ JsonObject& JsonObject::add(std::string_view name, long long number) {
 
 JsonObject& JsonObject::addReal(std::string_view name, std::optional<double> number) {
     key(name);
-    if (!number) body_ += "null";
-    else if (std::isinf(*number) || std::isnan(*number)) body_ += JsonQuote(FormatReal(*number));
-    else body_ += FormatReal(*number);
+    if (!number)
+        body_ += "null";
+    else if (std::isinf(*number) || std::isnan(*number))
+        body_ += JsonQuote(FormatReal(*number));
+    else
+        body_ += FormatReal(*number);
     return *this;
 }
 

@@ -20,9 +20,12 @@ char ChannelLetter(const std::string& name) {
 MethodSettings ReadMethodSettings(const Options& options, Direction direction) {
     MethodSettings settings;
     const std::string method = options.require("method");
-    if (method == "dct") settings.method = Method::Dct;
-    else if (method == "adaptive") settings.method = Method::Adaptive;
-    else throw UsageError("Nilai --method harus dct atau adaptive");
+    if (method == "dct")
+        settings.method = Method::Dct;
+    else if (method == "adaptive")
+        settings.method = Method::Adaptive;
+    else
+        throw UsageError("Nilai --method harus dct atau adaptive");
 
     settings.block = static_cast<std::int32_t>(options.integer("block").value_or(8));
     if (settings.block != 4 && settings.block != 8 && settings.block != 16) {

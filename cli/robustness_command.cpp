@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -13,9 +13,9 @@
 #include "attacks/report_csv.h"
 #include "attacks/report_plot.h"
 #include "attacks/robustness_run.h"
-#include "cli/robustness_command.h"
 #include "cli/method_options.h"
 #include "cli/payload_source.h"
+#include "cli/robustness_command.h"
 #include "cli/robustness_output.h"
 #include "core/block_grid.h"
 #include "core/bmp.h"
@@ -88,9 +88,12 @@ std::vector<AttackPlan> ReadPlan(const Options& options) {
     }
     for (const std::string& text : attacks) {
         AttackPlan entry = ParseAttack(text);
-        auto same = std::find_if(plan.begin(), plan.end(), [&](const AttackPlan& p) { return p.family == entry.family; });
-        if (same != plan.end()) *same = std::move(entry);
-        else plan.push_back(std::move(entry));
+        auto same =
+            std::find_if(plan.begin(), plan.end(), [&](const AttackPlan& p) { return p.family == entry.family; });
+        if (same != plan.end())
+            *same = std::move(entry);
+        else
+            plan.push_back(std::move(entry));
     }
     return plan;
 }
@@ -154,11 +157,11 @@ private:
 }  // namespace
 
 int RunRobustnessCommand(const std::vector<std::string>& args, std::ostream& out) {
-    const Options options(args,
-                          {"method", "host", "watermark", "text", "strength", "password", "watermark-password",
-                           "block-password", "block", "channel", "preset", "threshold", "out-dir", "csv", "plot",
-                           "threads", "seed"},
-                          {"json", "strict"}, {"attack"});
+    const Options options(
+        args,
+        {"method", "host", "watermark", "text", "strength", "password", "watermark-password", "block-password", "block",
+         "channel", "preset", "threshold", "out-dir", "csv", "plot", "threads", "seed"},
+        {"json", "strict"}, {"attack"});
     if (!options.positional().empty()) throw UsageError("Argumen tidak dikenal: " + options.positional()[0]);
     const std::string hostPath = options.require("host");
     const MethodSettings settings = ReadMethodSettings(options, Direction::Embed);
@@ -191,7 +194,8 @@ int RunRobustnessCommand(const std::vector<std::string>& args, std::ostream& out
     bool plotSvg = true;
     if (plotPath) {
         const std::string extension = fs::path(*plotPath).extension().string();
-        if (extension != ".svg" && extension != ".png") throw UsageError("Berkas --plot harus berakhiran .svg atau .png");
+        if (extension != ".svg" && extension != ".png")
+            throw UsageError("Berkas --plot harus berakhiran .svg atau .png");
         plotSvg = extension == ".svg";
     }
     // Refused before the run, so a long run is not lost to a taken name.
@@ -206,11 +210,11 @@ int RunRobustnessCommand(const std::vector<std::string>& args, std::ostream& out
     ProgressBar bar(!json && ::isatty(STDERR_FILENO) == 1);
     const auto start = std::chrono::steady_clock::now();
     const RobustnessReport report = RunRobustness(host, payload.bits, settings, run, std::ref(bar));
-    RunDescription description{settings, hostPath, payload.bits.size(), 0,
-                               std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now() - start)
-                                   .count()};
-    description.threads = run.threads > 0 ? run.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    RunDescription description{
+        settings, hostPath, payload.bits.size(), 0,
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()};
+    description.threads =
+        run.threads > 0 ? run.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
     if (csvPath) {
         const std::string csv = ReportCsv(report);
@@ -229,8 +233,10 @@ int RunRobustnessCommand(const std::vector<std::string>& args, std::ostream& out
     }
     if (outDir) WriteImages(report, payload, *outDir);
 
-    if (json) PrintRobustnessJson(report, description, out);
-    else PrintRobustnessTable(report, description, out);
+    if (json)
+        PrintRobustnessJson(report, description, out);
+    else
+        PrintRobustnessTable(report, description, out);
     return 0;
 }
 

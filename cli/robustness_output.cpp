@@ -74,8 +74,8 @@ std::string SummaryText(const FamilySummary& summary, double thresholdPercent) {
 void PrintRobustnessTable(const RobustnessReport& report, const RunDescription& run, std::ostream& out) {
     out << "Uji ketahanan " << run.host << "\n"
         << MethodLine(run, report.marked) << "\n"
-        << "Bit watermark: " << run.payloadBits << "; PSNR citra berwatermark: "
-        << Decibels(report.embedPsnr) << " dB\n"
+        << "Bit watermark: " << run.payloadBits << "; PSNR citra berwatermark: " << Decibels(report.embedPsnr)
+        << " dB\n"
         << "Waktu: " << run.elapsedMs << " milisekon dengan " << run.threads << " utas\n\n";
 
     std::size_t labelWidth = DisplayWidth("Serangan");
@@ -90,8 +90,8 @@ void PrintRobustnessTable(const RobustnessReport& report, const RunDescription& 
         std::string remark = RowRemark(row);
         if (remark.empty()) remark = Passes(row, report.thresholdPercent) ? "lolos" : "gagal";
         out << PadRight(AttackLabel(row), labelWidth) << "  " << PadLeft(Decibels(row.psnr), 10) << "  "
-            << PadLeft(row.bitErrorPercent ? FormatReal(*row.bitErrorPercent) : "-", 10) << "  "
-            << PadLeft(wrong, 12) << "  " << PadLeft(std::to_string(row.erased), 9) << "  " << remark << "\n";
+            << PadLeft(row.bitErrorPercent ? FormatReal(*row.bitErrorPercent) : "-", 10) << "  " << PadLeft(wrong, 12)
+            << "  " << PadLeft(std::to_string(row.erased), 9) << "  " << remark << "\n";
         if (!row.aligned) continue;
         const AlignedOutcome& aligned = *row.aligned;
         const bool read = aligned.bitErrorPercent.has_value();
@@ -110,7 +110,8 @@ void PrintRobustnessTable(const RobustnessReport& report, const RunDescription& 
     }
     out << "\nRingkasan per jenis serangan:\n";
     std::size_t familyWidth = 0;
-    for (const FamilySummary& s : report.summaries) familyWidth = std::max(familyWidth, DisplayWidth(std::string(s.family->label)));
+    for (const FamilySummary& s : report.summaries)
+        familyWidth = std::max(familyWidth, DisplayWidth(std::string(s.family->label)));
     for (const FamilySummary& s : report.summaries) {
         out << "  " << PadRight(std::string(s.family->label), familyWidth) << "  "
             << SummaryText(s, report.thresholdPercent) << "\n";

@@ -15,8 +15,7 @@ std::int64_t RoundQuotient(std::int64_t numerator, std::int64_t denominator) {
 }
 
 std::int32_t Capacity(std::int32_t width, std::int32_t height, std::int32_t block) {
-    return static_cast<std::int32_t>(
-        RoundQuotient(std::int64_t{width} * height, std::int64_t{block} * block));
+    return static_cast<std::int32_t>(RoundQuotient(std::int64_t{width} * height, std::int64_t{block} * block));
 }
 
 BlockGrid BlockGrid::For(std::int32_t width, std::int32_t height, std::int32_t block) {

@@ -66,9 +66,7 @@ struct BlockGrid {
     std::int64_t steps(Walk walk) const { return walk == Walk::ColumnFirst ? positions() : capacity; }
     // Position of walk step j, 0 <= j < steps(walk).
     BlockPos position(Walk walk, std::int64_t j) const;
-    bool inside(BlockPos p) const {
-        return std::int64_t{p.x} + block <= width && std::int64_t{p.y} + block <= height;
-    }
+    bool inside(BlockPos p) const { return std::int64_t{p.x} + block <= width && std::int64_t{p.y} + block <= height; }
 };
 
 // Calls visit(pos) for every handled step in walk order: selected by flag j

@@ -120,7 +120,8 @@ const std::uint8_t* MaskFor(int offset) {
 template <int Stride, int B>
 std::int64_t SumBlockSse2(const std::uint8_t* first, std::size_t rowBytes, const std::uint8_t* mask) {
     __m128i acc = _mm_setzero_si128();
-    for (int r = 0; r < B; ++r) acc = AddRowBytes<Stride * B>(acc, first + static_cast<std::size_t>(r) * rowBytes, mask);
+    for (int r = 0; r < B; ++r)
+        acc = AddRowBytes<Stride * B>(acc, first + static_cast<std::size_t>(r) * rowBytes, mask);
     return Total(acc);
 }
 
@@ -154,7 +155,8 @@ void BandDifferences(const ImagePair& images, std::size_t bandStart, const std::
                 const __m128i vm = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + 16 * i));
                 const __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * i));
                 if constexpr (kPerLoad == 2) {
-                    a[i].lanes = _mm_add_epi64(a[i].lanes, _mm_sub_epi64(_mm_sad_epu8(vm, zero), _mm_sad_epu8(vs, zero)));
+                    a[i].lanes =
+                        _mm_add_epi64(a[i].lanes, _mm_sub_epi64(_mm_sad_epu8(vm, zero), _mm_sad_epu8(vs, zero)));
                 } else {
                     const __m128i even = _mm_sub_epi64(_mm_sad_epu8(_mm_and_si128(vm, lowHalves), zero),
                                                        _mm_sad_epu8(_mm_and_si128(vs, lowHalves), zero));
@@ -196,9 +198,7 @@ template <int Stride, int B>
 class Sse2Bands {
 public:
     Sse2Bands(const ImagePair& images, std::int32_t insideColumns, int offset)
-        : images_(images),
-          mask_(MaskFor<Stride>(offset)),
-          difference_(static_cast<std::size_t>(insideColumns)) {}
+        : images_(images), mask_(MaskFor<Stride>(offset)), difference_(static_cast<std::size_t>(insideColumns)) {}
 
     void compare(std::int32_t band, std::int32_t cols, std::int64_t handledCount, const std::uint8_t* handled,
                  std::uint8_t* larger) {

@@ -19,11 +19,11 @@ struct BmpLayout {
     unsigned bitsPerPixel = 0;
     std::uint32_t compression = 0;  // kRgb, kRle8, kRle4 or kBitfields
     PixelFormat format = PixelFormat::Device;
-    ChannelMasks masks;                  // 16 and 32 bits
-    std::vector<PaletteEntry> palette;   // 1, 4 and 8 bits
-    std::uint64_t pixelOffset = 0;       // within the file, before its end
-    std::uint64_t rowBytes = 0;          // decoded, without padding
-    std::uint64_t storedRowBytes = 0;    // in the file, padded to 4 bytes
+    ChannelMasks masks;                 // 16 and 32 bits
+    std::vector<PaletteEntry> palette;  // 1, 4 and 8 bits
+    std::uint64_t pixelOffset = 0;      // within the file, before its end
+    std::uint64_t rowBytes = 0;         // decoded, without padding
+    std::uint64_t storedRowBytes = 0;   // in the file, padded to 4 bytes
 };
 
 // Throws LoadError naming the file (`name`) and the fault.

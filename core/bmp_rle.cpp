@@ -89,9 +89,7 @@ private:
         }
     }
 
-    [[noreturn]] void refuse(const std::string& fault) const {
-        throw LoadError("Berkas " + name_ + ": " + fault);
-    }
+    [[noreturn]] void refuse(const std::string& fault) const { throw LoadError("Berkas " + name_ + ": " + fault); }
 
     std::span<const std::uint8_t> stream_;
     Raster& raster_;

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "core/bmp.h"
-#include "core/posix_file.h"
 #include "core/bmp_format.h"
 #include "core/errors.h"
+#include "core/posix_file.h"
 
 namespace lumora {
 
@@ -70,8 +70,7 @@ FilePlan PlanFile(const Raster& raster) {
     plan.rowBytes = raster.rowBytes();
     plan.storedRowBytes = StoredRowBytes(static_cast<std::uint64_t>(raster.width()), bits);
     const std::size_t headBytes = kFileHeaderBytes + headerBytes + maskBytes + kPaletteEntryBytes * palette.size();
-    const std::uint64_t pixelBytes =
-        std::uint64_t{plan.storedRowBytes} * static_cast<std::uint64_t>(raster.height());
+    const std::uint64_t pixelBytes = std::uint64_t{plan.storedRowBytes} * static_cast<std::uint64_t>(raster.height());
     plan.fileBytes = headBytes + pixelBytes;
     if (plan.fileBytes > std::numeric_limits<std::uint32_t>::max()) {
         throw IoError("Citra terlalu besar untuk sebuah berkas BMP");

@@ -69,9 +69,7 @@ std::optional<ImageFormat> ImageFormatForName(std::string_view path) {
     return std::nullopt;
 }
 
-std::string ImageExtensionFor(ImageFormat source) {
-    return source == ImageFormat::Bmp ? ".bmp" : ".png";
-}
+std::string ImageExtensionFor(ImageFormat source) { return source == ImageFormat::Bmp ? ".bmp" : ".png"; }
 
 Raster DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name) {
     const std::optional<ImageFormat> format = ImageFormatOfBytes(bytes);
@@ -168,8 +166,7 @@ ImageFormat WritableFormatForName(const std::string& path) {
 // Saves through `writeBmp` or `writeBytes` after refusing what the format
 // cannot hold; returns what the writer returned.
 template <typename WriteBmp, typename WriteBytes>
-bool Save(const Raster& raster, const std::string& path, ImageFormat format, WriteBmp writeBmp,
-          WriteBytes writeBytes) {
+bool Save(const Raster& raster, const std::string& path, ImageFormat format, WriteBmp writeBmp, WriteBytes writeBytes) {
     if (format == ImageFormat::Jpeg) throw IoError("Berkas " + path + " tidak dapat disimpan: JPEG hanya dibaca");
     if (format == ImageFormat::Bmp) {
         if (!raster.alpha().empty()) {

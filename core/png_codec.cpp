@@ -349,10 +349,10 @@ std::vector<std::uint8_t> EncodePng(const Raster& raster, const std::string& nam
     if (raster.empty()) ThrowSave(name, "citra kosong");
 
     // The rows in PNG's own layout: red first, alpha interleaved.
-    const int channels = ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ? 4
-                         : ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR     ? 3
+    const int channels = ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA   ? 4
+                         : ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR       ? 3
                          : ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ? 2
-                                                                             : 1;
+                                                                              : 1;
     const std::size_t width = ihdr.width;
     const std::size_t rowBytes = ihdr.bit_depth == 8 ? width * channels : raster.rowBytes();
     std::vector<std::uint8_t> rows(rowBytes * ihdr.height);

@@ -45,8 +45,8 @@ private:
 // A file opened for reading, with what open and fstat said about it.
 struct ReadableFile {
     FileHandle handle;
-    int error = 0;         // errno of open or fstat; 0 when both succeeded
-    mode_t type = 0;       // the S_IFMT bits of the opened file
+    int error = 0;    // errno of open or fstat; 0 when both succeeded
+    mode_t type = 0;  // the S_IFMT bits of the opened file
     std::uint64_t size = 0;
 
     bool opened() const noexcept { return error == 0; }

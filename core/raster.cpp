@@ -30,15 +30,13 @@ Raster::Raster(std::int32_t width, std::int32_t height, PixelFormat format)
 
 std::span<std::uint8_t> Raster::row(std::int32_t y) {
     if (y < 0 || y >= height_) {
-        throw RangeError("Indeks baris " + std::to_string(y) + " di luar citra (tinggi " +
-                         std::to_string(height_) + ")");
+        throw RangeError("Indeks baris " + std::to_string(y) + " di luar citra (tinggi " + std::to_string(height_) +
+                         ")");
     }
     return {pixels_.data() + rowBytes_ * static_cast<std::size_t>(y), rowBytes_};
 }
 
-std::span<const std::uint8_t> Raster::row(std::int32_t y) const {
-    return const_cast<Raster*>(this)->row(y);
-}
+std::span<const std::uint8_t> Raster::row(std::int32_t y) const { return const_cast<Raster*>(this)->row(y); }
 
 bool Raster::sameContent(const Raster& other) const {
     return width_ == other.width_ && height_ == other.height_ && format_ == other.format_ &&

@@ -94,8 +94,8 @@ struct ImageMetadata {
         friend bool operator==(const Physical&, const Physical&) = default;
     };
     struct Transparency {
-        std::vector<std::uint8_t> paletteAlpha;                   // alpha of the first palette entries
-        std::optional<std::array<std::uint16_t, 4>> key;          // grey, red, green, blue of a clear colour
+        std::vector<std::uint8_t> paletteAlpha;           // alpha of the first palette entries
+        std::optional<std::array<std::uint16_t, 4>> key;  // grey, red, green, blue of a clear colour
         friend bool operator==(const Transparency&, const Transparency&) = default;
     };
     std::optional<std::uint32_t> gamma;  // gAMA: gamma x 100000

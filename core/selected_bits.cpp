@@ -7,8 +7,7 @@
 
 namespace lumora {
 
-larik SelectBlocksUnlessAll(std::string_view password, std::int32_t n, std::int32_t count,
-                            std::uint32_t& generator) {
+larik SelectBlocksUnlessAll(std::string_view password, std::int32_t n, std::int32_t count, std::uint32_t& generator) {
     if (count > 0 && count == n) return larik(static_cast<std::size_t>(n), 1);
     return SelectBlocks(password, n, count, generator);
 }

@@ -16,8 +16,7 @@ namespace lumora {
 // SelectBlocks for callers that never read the generator state it leaves: at
 // full capacity (0 < count == n) every block is selected, which is known
 // without drawing, so nothing is drawn and `generator` is left unchanged.
-larik SelectBlocksUnlessAll(std::string_view password, std::int32_t n, std::int32_t count,
-                            std::uint32_t& generator);
+larik SelectBlocksUnlessAll(std::string_view password, std::int32_t n, std::int32_t count, std::uint32_t& generator);
 
 // Selects `count` of the grid's capacity blocks with `password`
 // (SelectBlocksUnlessAll, drawing from `generator`), and returns one

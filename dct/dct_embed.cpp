@@ -92,8 +92,8 @@ void EmbedBands(Raster& image, const BlockGrid& grid, const std::vector<Carried>
 // past the image.
 BlockPos BlockAt(const BlockGrid& grid, std::uint32_t index) {
     if (index >= grid.positions()) {
-        throw RangeError("Posisi blok " + std::to_string(index) + " di luar kisi " + std::to_string(grid.cols) +
-                         " x " + std::to_string(grid.rows));
+        throw RangeError("Posisi blok " + std::to_string(index) + " di luar kisi " + std::to_string(grid.cols) + " x " +
+                         std::to_string(grid.rows));
     }
     const auto cols = static_cast<std::uint32_t>(grid.cols);
     const BlockPos pos{static_cast<std::int32_t>(index % cols) * grid.block,
@@ -204,14 +204,14 @@ void EmbedDct24(Raster& image, std::int32_t strength, std::string_view bits, std
 
 void EmbedDctBlocks(Raster& image, const BlockGrid& grid, char channel, const larik& flags, std::string_view bits,
                     std::int32_t strength, StoreMode store) {
-    detail::EmbedDctBlocks(image, grid, LayoutFor(image, channel), flags, bits, strength,
-                           detail::DctArithmetic::Fast, store);
+    detail::EmbedDctBlocks(image, grid, LayoutFor(image, channel), flags, bits, strength, detail::DctArithmetic::Fast,
+                           store);
 }
 
 void EmbedDctBlocks(Raster& image, const BlockGrid& grid, char channel, std::span<const std::uint32_t> handled,
                     std::string_view bits, std::int32_t strength, StoreMode store) {
-    detail::EmbedDctBlocks(image, grid, LayoutFor(image, channel), handled, bits, strength,
-                           detail::DctArithmetic::Fast, store);
+    detail::EmbedDctBlocks(image, grid, LayoutFor(image, channel), handled, bits, strength, detail::DctArithmetic::Fast,
+                           store);
 }
 
 }  // namespace lumora

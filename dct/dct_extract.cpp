@@ -22,8 +22,8 @@ std::string ExtractDct8(const Raster& marked, const Raster& source, std::int32_t
 std::string ExtractDct24(const Raster& marked, const Raster& source, std::int32_t count, std::string_view password,
                          char channel) {
     RequirePair(marked, source, PixelFormat::Bit24, "ExtractDct24");
-    return ExtractDctBits(marked, source, BlockGrid::For(marked.width(), marked.height(), CheckedBlockSize()),
-                          channel, password, count, KeyedGenerator);
+    return ExtractDctBits(marked, source, BlockGrid::For(marked.width(), marked.height(), CheckedBlockSize()), channel,
+                          password, count, KeyedGenerator);
 }
 
 std::string ExtractDctBits(const Raster& marked, const Raster& source, const BlockGrid& grid, char channel,

@@ -398,7 +398,7 @@ struct Kernel {
         const ReferenceTables& t = TablesFor(B);
         int needed[B];  // the q concerned
         int neededCount = 0;
-        int rows[B * B];   // flagged value j: element rows[j] ...
+        int rows[B * B];    // flagged value j: element rows[j] ...
         int column[B * B];  // ... of column needed[column[j]]
         int count = 0;
         for (int q = 0; q < B; ++q) {
@@ -437,11 +437,13 @@ struct Kernel {
         }
 
         double coefficients[B * B];  // [j][p]: column needed[j] of Dct2D
-        ForwardColumns<B>(t, neededCount, [&](int j, int k) { return passOne[j * B + k]; }, coefficients);
+        ForwardColumns<B>(
+            t, neededCount, [&](int j, int k) { return passOne[j * B + k]; }, coefficients);
         if (needed[0] == 0) coefficients[0] = ShiftDc(coefficients[0], job.strength, job.bit);
 
         double sums[B * B];
-        InverseSums<B>(t, rows, count, [&](int j, int p) { return coefficients[column[j] * B + p]; }, sums);
+        InverseSums<B>(
+            t, rows, count, [&](int j, int p) { return coefficients[column[j] * B + p]; }, sums);
         for (int j = 0; j < count; ++j) {
             first.rounded[rows[j] / W][needed[column[j]]][rows[j] % W] = RoundHalfEven(sums[j]);
         }
@@ -468,7 +470,8 @@ struct Kernel {
         double sums[B * B];
         InverseSums<B>(
             t, rows, count, [&](int j, int q) { return first.rounded[columns[j] / W][q][columns[j] % W]; }, sums);
-        for (int j = 0; j < count; ++j) second.rounded[columns[j] / W][rows[j]][columns[j] % W] = RoundHalfEven(sums[j]);
+        for (int j = 0; j < count; ++j)
+            second.rounded[columns[j] / W][rows[j]][columns[j] % W] = RoundHalfEven(sums[j]);
         job.counters->secondPassSettled += count;
     }
 };

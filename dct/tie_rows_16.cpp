@@ -2,7 +2,7 @@
 
 namespace lumora::detail {
 
-template void LiteralTieRows<16>(const std::uint8_t* const*, const char*, const std::uint32_t (*)[2], int,
-                                std::int32_t, TieRowSums<16>*);
+template void LiteralTieRows<16>(const std::uint8_t* const*, const char*, const std::uint32_t (*)[2], int, std::int32_t,
+                                 TieRowSums<16>*);
 
 }  // namespace lumora::detail

@@ -78,7 +78,7 @@ void LiteralTieRows(const std::uint8_t* const* pixels, const char* bits, const s
 
     // Columns 0 and H of D, [v][n].
     double columns[2][B][N] = {};
-    const double (*rows[2])[N] = {zeroRow, midRow};
+    const double(*rows[2])[N] = {zeroRow, midRow};
     for (int n = 0; n < N; ++n) {
         for (int k = 0; k < B; ++k) columns[0][0][n] += zeroRow[k][n];
     }
@@ -165,8 +165,8 @@ void LiteralTieRows(const std::uint8_t* const* pixels, const char* bits, const s
             for (int g = 0; g < kGroup; ++g) {
                 const double* term = termOf[e + g][k];
                 const double* cosine = cosineOf[e + g][k];
-                const long double product = (static_cast<long double>(term[0]) + term[1]) *
-                                            (static_cast<long double>(cosine[0]) + cosine[1]);
+                const long double product =
+                    (static_cast<long double>(term[0]) + term[1]) * (static_cast<long double>(cosine[0]) + cosine[1]);
                 sum[g] = static_cast<double>(product + sum[g]);
             }
         }

@@ -23,8 +23,7 @@ void RequireWellFormed(const Raster& image, const std::string& codec) {
     Require(image.pixels().size() == image.rowBytes() * static_cast<std::size_t>(image.height()),
             codec + ": pixel storage does not match the rows");
     Require(image.pixels().size() <= kMaxPixelBytes, codec + ": pixels above the size limit");
-    Require(image.alpha().empty() ||
-                image.alpha().size() == static_cast<std::size_t>(image.width()) * image.height(),
+    Require(image.alpha().empty() || image.alpha().size() == static_cast<std::size_t>(image.width()) * image.height(),
             codec + ": an alpha plane of another size");
     if (image.pixelFormat() == PixelFormat::Bit8) {
         Require(!image.palette().empty() && image.palette().size() <= 256, codec + ": palette size out of range");
@@ -73,8 +72,7 @@ void CheckPngDecode(std::span<const std::uint8_t> input) {
 void CheckJpegDecode(std::span<const std::uint8_t> input) {
     try {
         RequireWellFormed(DecodeJpeg(input, "fuzz.jpg"), "DecodeJpeg");
-    } catch (const LoadError&) {
-    }
+    } catch (const LoadError&) {}
 }
 
 }  // namespace lumora::fuzz

@@ -58,8 +58,7 @@ void CheckPayloadRead(std::span<const std::uint8_t> input, const std::filesystem
     if (kind == Kind::Bitmap) {
         try {
             decoded = DecodeImage(content, path);
-        } catch (const LoadError&) {
-        }
+        } catch (const LoadError&) {}
         // Reading a large bitmap three times over only slows the search; the
         // decoder's own target covers large images.
         if (decoded && decoded->pixels().size() > kLargePayloadBytes) return;

@@ -44,8 +44,7 @@ std::optional<ExtractInput> ParseExtractInput(std::span<const std::uint8_t> inpu
 
 std::vector<std::uint8_t> MakeExtractInput(Method method, int block, char channel, bool bitmapPayload,
                                            std::uint8_t sizeA, std::uint8_t sizeB, const std::string& password,
-                                           std::span<const std::uint8_t> marked,
-                                           std::span<const std::uint8_t> source) {
+                                           std::span<const std::uint8_t> marked, std::span<const std::uint8_t> source) {
     const int blockIndex = block == 4 ? 0 : block == 16 ? 2 : 1;
     const int channelIndex = channel == 'g' ? 1 : channel == 'r' ? 2 : 0;
     const std::string pw = password.substr(0, kMaxPassword);

@@ -39,8 +39,7 @@ std::optional<ExtractInput> ParseExtractInput(std::span<const std::uint8_t> inpu
 // The inverse, for making seeds. `password` is cut to 7 bytes.
 std::vector<std::uint8_t> MakeExtractInput(Method method, int block, char channel, bool bitmapPayload,
                                            std::uint8_t sizeA, std::uint8_t sizeB, const std::string& password,
-                                           std::span<const std::uint8_t> marked,
-                                           std::span<const std::uint8_t> source);
+                                           std::span<const std::uint8_t> marked, std::span<const std::uint8_t> source);
 
 // The source watermark the input describes: its bit string (a fixed pattern)
 // and, for a bitmap payload, the 8-bit image those bits make.

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     }
     SeedWriter seeds(argv[1]);
     for (const auto& [w, h, format] : {std::tuple{32, 32, PixelFormat::Bit8}, std::tuple{40, 24, PixelFormat::Bit24},
-                                      std::tuple{17, 33, PixelFormat::Bit8}}) {
+                                       std::tuple{17, 33, PixelFormat::Bit8}}) {
         const Raster image = Textured(w, h, format);
         seeds.AddPairs(image, EncodeBmp(image));
     }

@@ -23,9 +23,8 @@ void RequireComparable(const Raster& a, const Raster& b) {
     }
     const PixelFormat format = a.pixelFormat();
     if (format != b.pixelFormat()) {
-        throw RangeError("Format piksel kedua citra berbeda (" + std::to_string(a.bitsPerPixel()) +
-                         " bit dan " + std::to_string(b.bitsPerPixel()) +
-                         " bit); PSNR tidak dapat dihitung");
+        throw RangeError("Format piksel kedua citra berbeda (" + std::to_string(a.bitsPerPixel()) + " bit dan " +
+                         std::to_string(b.bitsPerPixel()) + " bit); PSNR tidak dapat dihitung");
     }
     if (format != PixelFormat::Bit8 && format != PixelFormat::Bit24) {
         throw RangeError("PSNR hanya untuk citra 8 dan 24 bit");
@@ -62,11 +61,9 @@ double mse(const Raster& a, const Raster& b) {
     // so summing in 64-bit integers gives the same value.
     std::uint64_t sum = 0;
     for (std::int32_t y = 0; y < a.height(); ++y) sum += RowSquaredError(a.row(y), b.row(y));
-    const std::int64_t samples = std::int64_t{a.width()} * a.height() *
-                                 (a.pixelFormat() == PixelFormat::Bit24 ? 3 : 1);
+    const std::int64_t samples = std::int64_t{a.width()} * a.height() * (a.pixelFormat() == PixelFormat::Bit24 ? 3 : 1);
     if (samples == 0) throw RangeError("Citra kosong; PSNR tidak dapat dihitung");
-    return static_cast<double>(static_cast<long double>(static_cast<double>(sum)) /
-                               static_cast<long double>(samples));
+    return static_cast<double>(static_cast<long double>(static_cast<double>(sum)) / static_cast<long double>(samples));
 }
 
 double psnr(const Raster& a, const Raster& b) {

@@ -12,8 +12,8 @@ double WatermarkPsnr(const Raster& decoded, const Raster& sourceWatermark) {
     // indices are not levels: it is measured by its bits like a packed BMP.
     const bool levels = sourceWatermark.metadata().paletteBits == 0;
     if (sourceWatermark.pixelFormat() == PixelFormat::Bit8 && levels) return psnr(decoded, sourceWatermark);
-    const Raster perfect = BitsToRaster(BitmapPayloadBits(sourceWatermark), sourceWatermark.width(),
-                                        sourceWatermark.height());
+    const Raster perfect =
+        BitsToRaster(BitmapPayloadBits(sourceWatermark), sourceWatermark.width(), sourceWatermark.height());
     return psnr(decoded, perfect);
 }
 

@@ -21,8 +21,6 @@ FileNameParts SplitFileName(const std::string& path) {
     return {path.substr(0, dot), path.substr(dot + 1, kExtLength)};
 }
 
-std::string WatermarkedBaseName(const std::string& hostPath) {
-    return SplitFileName(hostPath).name + "_wtm";
-}
+std::string WatermarkedBaseName(const std::string& hostPath) { return SplitFileName(hostPath).name + "_wtm"; }
 
 }  // namespace lumora

@@ -11,9 +11,7 @@ bool EndsInOneCase(std::string_view name, std::string_view lower, std::string_vi
 
 }  // namespace
 
-bool IsCitra(std::string_view name) {
-    return EndsInOneCase(name, "bmp", "BMP") || EndsInOneCase(name, "png", "PNG");
-}
+bool IsCitra(std::string_view name) { return EndsInOneCase(name, "bmp", "BMP") || EndsInOneCase(name, "png", "PNG"); }
 
 bool IsTeks(std::string_view name) { return EndsInOneCase(name, "txt", "TXT"); }
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "core/image_file.h"
 #include "core/errors.h"
+#include "core/image_file.h"
 #include "core/posix_file.h"
 #include "payload/payload_kind.h"
 
@@ -72,8 +72,7 @@ std::string BitmapPayloadBits(const Raster& payload) {
                 // The first W bytes of the row, whatever the bytes per pixel.
                 for (std::int32_t x = 0; x < width; ++x) bits += Bit(row[x] != 0);
                 break;
-            case PixelFormat::Device:
-                throw RangeError("Format piksel citra watermark tidak dikenal");
+            case PixelFormat::Device: throw RangeError("Format piksel citra watermark tidak dikenal");
         }
     }
     return bits;

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/image_file.h"
 #include "core/errors.h"
+#include "core/image_file.h"
 #include "core/posix_file.h"
 
 namespace lumora {
@@ -58,8 +58,7 @@ std::filesystem::path TargetFolder(const std::string& folder) {
         folder.empty() ? std::filesystem::current_path(error) : std::filesystem::absolute(folder, error);
     if (error) {
         throw IoError("Folder " + (folder.empty() ? std::string("kerja") : folder) +
-                      " tidak dapat dipakai untuk watermark hasil dekode: " +
-                      posix::DescribeErrno(error.value()));
+                      " tidak dapat dipakai untuk watermark hasil dekode: " + posix::DescribeErrno(error.value()));
     }
     return path;
 }
@@ -103,8 +102,7 @@ std::string BitsToWatermarkFile(std::string_view bits, InfoWM info, const std::s
 
 void WriteWatermarkFile(std::string_view bits, const InfoWM& info, const std::string& path) {
     if (!KnownKind(info)) {
-        throw RangeError("Jenis watermark \"" + info.Ext + "\" tidak dikenal; berkas " + path +
-                         " tidak ditulis");
+        throw RangeError("Jenis watermark \"" + info.Ext + "\" tidak dikenal; berkas " + path + " tidak ditulis");
     }
     const PayloadContent content = MakeContent(bits, info);
     if (!WriteIfFree(content, path)) throw IoError("Berkas " + path + " sudah ada dan tidak ditimpa");

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/errors.h"
-#include "payload/payload_reader.h"
 #include "core/posix_file.h"
+#include "payload/payload_reader.h"
 
 namespace lumora {
 namespace {
@@ -59,8 +59,7 @@ void TypedTextToPayload(std::string_view textBytes, std::string& bits, InfoWM& i
     // Checked here too, so that the message names the text and not the
     // scratch file.
     if (textBytes.size() > kMaxTextPayloadBytes) {
-        throw LoadError("Teks watermark terlalu besar (batas " + std::to_string(kMaxTextPayloadBytes >> 20) +
-                        " MiB)");
+        throw LoadError("Teks watermark terlalu besar (batas " + std::to_string(kMaxTextPayloadBytes >> 20) + " MiB)");
     }
     posix::NewFile scratch = CreateScratchFile();
     const RemoveOnExit cleanup(scratch.path());

@@ -9,7 +9,8 @@ std::vector<BlockPos> PayloadBitBlocks(const Raster& source, std::int32_t count,
     std::uint32_t generator = 0;  // every keyed step reseeds: no shared state is read or written
     const BlockGrid grid = BlockGrid::For(source.width(), source.height(), settings.block);
     const bool dct = settings.method == Method::Dct;
-    const larik flags = SelectBlocks(dct ? settings.dct.password : settings.adaptive.blockPassword, grid.capacity, count, generator);
+    const larik flags =
+        SelectBlocks(dct ? settings.dct.password : settings.adaptive.blockPassword, grid.capacity, count, generator);
     const std::vector<std::uint32_t> walked = HandledPositions(grid, dct ? Walk::ColumnFirst : Walk::RowFirst, flags);
     std::vector<std::uint32_t> positions = walked;
     if (!dct) {

@@ -30,10 +30,11 @@ TFDeAdt::TFDeAdt(QWidget* parent) : DecodingWindow(parent) {
 
     Label1->setText(QStringLiteral("Nama Berkas Citra          :"));
     Label1->adjustSize();
-    for (QWidget* control : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Edit2),
-                             static_cast<QWidget*>(SpeedButton2)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(SpeedButton2)})
         control->move(control->x(), 88);
-    for (platform::BevelPanel* preview : {Panel2, Panel3}) preview->setGeometry(preview->x(), 120, preview->width(), 185);
+    for (platform::BevelPanel* preview : {Panel2, Panel3})
+        preview->setGeometry(preview->x(), 120, preview->width(), 185);
     Memo1->resize(Memo1->width(), 121);
     Image1->resize(Image1->width(), 145);
 

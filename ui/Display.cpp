@@ -1,8 +1,8 @@
 #include "ui/Display.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QToolButton>
 #include <algorithm>
@@ -78,14 +78,9 @@ void TFDisplay::setVisible(bool visible) {
 void TFDisplay::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            SpeedButton2->click();
-            return;
-        case Qt::Key_Escape:
-            SpeedButton1->click();
-            return;
-        default:
-            QWidget::keyPressEvent(event);
+        case Qt::Key_Enter: SpeedButton2->click(); return;
+        case Qt::Key_Escape: SpeedButton1->click(); return;
+        default: QWidget::keyPressEvent(event);
     }
 }
 

@@ -1,14 +1,14 @@
 #include "ui/LapDekode.h"
 
-#include <QLabel>
-#include <algorithm>
-#include <QLineEdit>
 #include <QFontDatabase>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStringList>
+#include <algorithm>
 
 #include "ui/method_state.h"
 #include "ui/navigation.h"

@@ -15,8 +15,6 @@ TFLapEnkode::TFLapEnkode(QWidget* parent) : TFLaporan(parent) {
     Button1->move(112, 208);
 }
 
-void TFLapEnkode::Button1Click() {
-    navigation::MoveTo(this, navigation::Screen::Display);
-}
+void TFLapEnkode::Button1Click() { navigation::MoveTo(this, navigation::Screen::Display); }
 
 }  // namespace lumora

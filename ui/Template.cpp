@@ -1,19 +1,19 @@
 #include "ui/Template.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QMimeData>
-#include <QUrl>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <QUrl>
 
-#include "core/image_file.h"
 #include "core/errors.h"
+#include "core/image_file.h"
 #include "payload/payload_kind.h"
 #include "payload/payload_reader.h"
 #include "ui/image_filters.h"
@@ -90,8 +90,8 @@ TFTemplate::TFTemplate(QWidget* parent)
     // Files dropped on the window land in its rows; the rows' own boxes pass
     // drops on to the window.
     setAcceptDrops(true);
-    for (QWidget* box : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Memo1),
-                         Memo1->viewport()})
+    for (QWidget* box :
+         {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Memo1), Memo1->viewport()})
         box->setAcceptDrops(false);
 
     setFocusOrder({});
@@ -223,8 +223,7 @@ void TFTemplate::loadPayload(const QString& path) {
 }
 
 bool TFTemplate::SpeedButton3Click() {
-    if (!platform::AskYes(QStringLiteral("Anda yakin ingin membatalkan?"), platform::BoxButtons::YesNo))
-        return false;
+    if (!platform::AskYes(QStringLiteral("Anda yakin ingin membatalkan?"), platform::BoxButtons::YesNo)) return false;
     Edit1->clear();
     OpenPictureDialog1.clearFileName();
     forgetPayloadRow();
@@ -242,9 +241,9 @@ std::optional<TFTemplate::Drop> TFTemplate::dropAt(const QMimeData* data, QPoint
     const QString path = urls.front().toLocalFile();
     QWidget* target = childAt(position);
     bool onPayloadRow = false;
-    for (QWidget* row : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Edit2),
-                         static_cast<QWidget*>(SpeedButton2), static_cast<QWidget*>(Panel2),
-                         static_cast<QWidget*>(Panel3)}) {
+    for (QWidget* row :
+         {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(SpeedButton2),
+          static_cast<QWidget*>(Panel2), static_cast<QWidget*>(Panel3)}) {
         if (target && (target == row || row->isAncestorOf(target))) onPayloadRow = true;
     }
     if (!onPayloadRow) return Drop{path, false};
@@ -288,14 +287,9 @@ void TFTemplate::keyPressEvent(QKeyEvent* event) {
     // pass it on to here.
     switch (event->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            SpeedButton4->click();
-            return;
-        case Qt::Key_Escape:
-            SpeedButton3->click();
-            return;
-        default:
-            QWidget::keyPressEvent(event);
+        case Qt::Key_Enter: SpeedButton4->click(); return;
+        case Qt::Key_Escape: SpeedButton3->click(); return;
+        default: QWidget::keyPressEvent(event);
     }
 }
 

@@ -50,7 +50,7 @@ public:
     QLabel* StaticText2;
     QPlainTextEdit* Memo1;  // preview of a text payload, or the typed payload
     QLabel* Label7;
-    QComboBox* ComboBox2;  // channel of a 24-bit image: Red, Green, Blue
+    QComboBox* ComboBox2;       // channel of a 24-bit image: Red, Green, Blue
     QToolButton* SpeedButton4;  // OK
     QToolButton* SpeedButton3;  // Batal
 

@@ -27,12 +27,12 @@
 #include "core/password_bytes.h"
 #include "core/posix_file.h"
 #include "payload/payload_reader.h"
+#include "ui/image_filters.h"
+#include "ui/navigation.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/file_dialogs.h"
 #include "ui/platform/guard.h"
 #include "ui/platform/numbers.h"
-#include "ui/image_filters.h"
-#include "ui/navigation.h"
 #include "ui/robustness_job.h"
 #include "ui/robustness_results.h"
 
@@ -177,14 +177,16 @@ QWidget* TFUjiKetahanan::makeAttacks() {
     layout->addLayout(top);
 
     AttackTable = new QTableWidget(static_cast<int>(AttackFamilies().size()), 2);
-    AttackTable->setHorizontalHeaderLabels({QStringLiteral("Jenis serangan"), QStringLiteral("Kekuatan (pisahkan dengan ;)")});
+    AttackTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Jenis serangan"), QStringLiteral("Kekuatan (pisahkan dengan ;)")});
     AttackTable->verticalHeader()->hide();
     AttackTable->horizontalHeader()->setSectionResizeMode(kFamilyColumn, QHeaderView::ResizeToContents);
     AttackTable->horizontalHeader()->setStretchLastSection(true);
     int row = 0;
     for (const AttackFamily& family : AttackFamilies()) {
-        auto* name = new QTableWidgetItem(Text(family.label) + QStringLiteral(" — ") + Text(family.parameter) +
-                                          (family.unit.empty() ? QString() : QStringLiteral(" (") + Text(family.unit) + ')'));
+        auto* name =
+            new QTableWidgetItem(Text(family.label) + QStringLiteral(" — ") + Text(family.parameter) +
+                                 (family.unit.empty() ? QString() : QStringLiteral(" (") + Text(family.unit) + ')'));
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         AttackTable->setItem(row, kFamilyColumn, name);
         AttackTable->setItem(row, kStrengthColumn, new QTableWidgetItem());
@@ -415,9 +417,9 @@ void TFUjiKetahanan::SaveImageClick() {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!ChartArea->widget()->grab().save(&buffer, "PNG")) throw IoError("Grafik tidak dapat dibuat sebagai PNG");
-    posix::WriteFileAtomically(dialog.fileName().toStdString(),
-                               {std::span(reinterpret_cast<const std::uint8_t*>(png.constData()),
-                                          static_cast<std::size_t>(png.size()))});
+    posix::WriteFileAtomically(
+        dialog.fileName().toStdString(),
+        {std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size()))});
     platform::ShowInformation(QStringLiteral("Grafik telah disimpan dengan nama : ") + dialog.fileName());
 }
 

@@ -55,8 +55,8 @@ void TFUtama::createMenu() {
     QMenu* dekode = MainMenu1->addMenu(QStringLiteral("&Dekode Watermark"));
     DekodeWatermark1 = dekode->menuAction();
     DekodeWatermark1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    MetodeDCT2 = addItem(dekode, QStringLiteral("Metode DCT"), QKeySequence(Qt::CTRL | Qt::Key_F5),
-                         &TFUtama::MetodeDCT2Click);
+    MetodeDCT2 =
+        addItem(dekode, QStringLiteral("Metode DCT"), QKeySequence(Qt::CTRL | Qt::Key_F5), &TFUtama::MetodeDCT2Click);
     MetodeAdaptif2 = addItem(dekode, QStringLiteral("Metode Adaptif"), QKeySequence(Qt::CTRL | Qt::Key_F7),
                              &TFUtama::MetodeAdaptif2Click);
 
@@ -67,10 +67,10 @@ void TFUtama::createMenu() {
     QMenu* bantuan = MainMenu1->addMenu(QStringLiteral("&Bantuan"));
     Bantuan1 = bantuan->menuAction();
     Bantuan1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-    BantuanLumora1 = addItem(bantuan, QStringLiteral("Bantuan Lumora"), QKeySequence(Qt::Key_F1),
-                             &TFUtama::BantuanLumora1Click);
-    Perihal1 = addItem(bantuan, QStringLiteral("&Perihal"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                       &TFUtama::Perihal1Click);
+    BantuanLumora1 =
+        addItem(bantuan, QStringLiteral("Bantuan Lumora"), QKeySequence(Qt::Key_F1), &TFUtama::BantuanLumora1Click);
+    Perihal1 =
+        addItem(bantuan, QStringLiteral("&Perihal"), QKeySequence(Qt::CTRL | Qt::Key_P), &TFUtama::Perihal1Click);
 
     Keluar1 = MainMenu1->addAction(QStringLiteral("&Keluar"));
     Keluar1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
@@ -78,8 +78,8 @@ void TFUtama::createMenu() {
 }
 
 QList<QAction*> TFUtama::MenuActions() const {
-    return {Enkode1,        MetodeDCT1,     MetodeAdaptif1, DekodeWatermark1, MetodeDCT2, MetodeAdaptif2,
-            UjiKetahanan1,  Bantuan1,       BantuanLumora1, Perihal1,         Keluar1};
+    return {Enkode1,       MetodeDCT1, MetodeAdaptif1, DekodeWatermark1, MetodeDCT2, MetodeAdaptif2,
+            UjiKetahanan1, Bantuan1,   BantuanLumora1, Perihal1,         Keluar1};
 }
 
 void TFUtama::MetodeDCT1Click() { navigation::MoveTo(this, navigation::Screen::EncodeDct); }

@@ -145,8 +145,7 @@ QImage Draw() {
     small.setLetterSpacing(QFont::AbsoluteSpacing, 3);
     p.setFont(small);
     p.setPen(kInk);
-    p.drawText(QRectF(0, 298, kBackgroundWidth, 26), Qt::AlignCenter,
-               QStringLiteral("Watermark Citra Digital"));
+    p.drawText(QRectF(0, 298, kBackgroundWidth, 26), Qt::AlignCenter, QStringLiteral("Watermark Citra Digital"));
     return picture;
 }
 

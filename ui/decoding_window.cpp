@@ -18,9 +18,9 @@
 #include "payload/payload_reader.h"
 #include "pipeline/decode.h"
 #include "ui/LapDekode.h"
+#include "ui/image_filters.h"
 #include "ui/method_state.h"
 #include "ui/navigation.h"
-#include "ui/image_filters.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/image_view.h"
@@ -56,8 +56,7 @@ void ShowRefusal(const Refusal& refusal) {
 // The count of bits to read; a bit string too long for the routines' count
 // is certainly longer than any image's capacity, so the size check refuses it.
 std::int32_t BitCount(const std::string& bits) {
-    return static_cast<std::int32_t>(
-        std::min<std::size_t>(bits.size(), std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::min<std::size_t>(bits.size(), std::numeric_limits<std::int32_t>::max()));
 }
 
 constexpr const char* kAskAlign = "Ukuran citra berwatermark berbeda dengan citra asal. Sejajarkan otomatis?";
@@ -123,8 +122,7 @@ bool DecodingWindow::decode(MethodSettings settings) {
 
     // The processing time runs from here to the written payload file.
     const double start = ClockNow();
-    const Raster source =
-        LoadImage(LocalPath(RequireFileName(Edit3->text(), "Citra asal belum dipilih")));
+    const Raster source = LoadImage(LocalPath(RequireFileName(Edit3->text(), "Citra asal belum dipilih")));
     const bool typed = payloadIsTyped();
     if (typed) readTypedSourceWatermark(report);
     const InfoWM info = WatermarkInfo;
@@ -134,8 +132,7 @@ bool DecodingWindow::decode(MethodSettings settings) {
     // A copy of another size is aligned to the source first when the user agrees;
     // otherwise the size check refuses it as before.
     const bool otherSize = marked.width() != source.width() || marked.height() != source.height();
-    const bool aligning =
-        otherSize && platform::AskYes(QString::fromUtf8(kAskAlign), platform::BoxButtons::YesNo);
+    const bool aligning = otherSize && platform::AskYes(QString::fromUtf8(kAskAlign), platform::BoxButtons::YesNo);
     std::string extracted;
     std::optional<align::AlignedExtraction> aligned;
     try {
@@ -167,8 +164,7 @@ bool DecodingWindow::decode(MethodSettings settings) {
         report.Edit2->setText(QString::number(ElapsedMilliseconds(start, ClockNow())));
     }
 
-    const DecodeMeasures measures =
-        MeasureDecoded(WatermarkBits, extracted, info, written, LocalPath(sourceWatermark));
+    const DecodeMeasures measures = MeasureDecoded(WatermarkBits, extracted, info, written, LocalPath(sourceWatermark));
     if (picture) {
         report.Edit1->setText(platform::GeneralNumberText(measures.psnr.value_or(0)));
         report.Image1->loadFromFile(FromLocalPath(written));
@@ -182,11 +178,10 @@ bool DecodingWindow::decode(MethodSettings settings) {
     if (aligned) {
         // Erased bits were never read: the bit error counts the others only.
         const std::optional<double>& error = aligned->readout.bitErrorPercent;
-        report.Label5->setText(
-            error ? QStringLiteral("Persentase galat= %1% (%2 bit terhapus)")
-                        .arg(platform::GeneralNumberText(*error))
-                        .arg(aligned->readout.erasedBits)
-                  : QStringLiteral("Persentase galat= NA (semua bit terhapus)"));
+        report.Label5->setText(error ? QStringLiteral("Persentase galat= %1% (%2 bit terhapus)")
+                                           .arg(platform::GeneralNumberText(*error))
+                                           .arg(aligned->readout.erasedBits)
+                                     : QStringLiteral("Persentase galat= NA (semua bit terhapus)"));
         report.ShowAlignment(Summary(*aligned->alignment), ToQImage(align::DrawErrorMap(*aligned)));
     } else {
         report.Label5->setText(

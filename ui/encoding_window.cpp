@@ -13,9 +13,9 @@
 #include "pipeline/encode.h"
 #include "ui/Display.h"
 #include "ui/LapEnkode.h"
+#include "ui/image_filters.h"
 #include "ui/method_state.h"
 #include "ui/navigation.h"
-#include "ui/image_filters.h"
 #include "ui/platform/dialogs.h"
 #include "ui/platform/image_view.h"
 #include "ui/platform/local_path.h"
@@ -46,9 +46,7 @@ std::string OutputExtensionFor(const std::string& hostPath) {
 
 }  // namespace
 
-EncodingWindow::EncodingWindow(QWidget* parent)
-    : TFTemplate(parent),
-      SaveDialog1(SavePictureFilters()) {}
+EncodingWindow::EncodingWindow(QWidget* parent) : TFTemplate(parent), SaveDialog1(SavePictureFilters()) {}
 
 void EncodingWindow::SpeedButton4Click() {
     // Every check runs and shows its own warning.
@@ -95,18 +93,13 @@ std::optional<Raster> EncodingWindow::embed() {
         const QString text = QString::fromUtf8(refusal.what());
         switch (refusal.kind) {
             case RefusalKind::EmptyPayload:
-            case RefusalKind::UnsupportedFormat:
-                platform::ShowError(text);
-                break;
+            case RefusalKind::UnsupportedFormat: platform::ShowError(text); break;
             case RefusalKind::PayloadTooLarge:
                 platform::ShowWarning(text);
                 forgetOversizedPayload();
                 break;
-            case RefusalKind::NotPlaceable:
-                platform::ShowWarning(text);
-                break;
-            case RefusalKind::SizeMismatch:
-                throw;  // a decoding refusal; the guard shows it
+            case RefusalKind::NotPlaceable: platform::ShowWarning(text); break;
+            case RefusalKind::SizeMismatch: throw;  // a decoding refusal; the guard shows it
         }
         return std::nullopt;
     }

@@ -57,9 +57,8 @@ std::vector<FamilyRows> ByFamily(const RobustnessReport& report) {
     std::vector<FamilyRows> families;
     for (const AttackOutcome& row : report.rows) {
         if (row.family == nullptr || row.family->raw) continue;
-        auto it = std::find_if(families.begin(), families.end(), [&](const FamilyRows& f) {
-            return f.family == row.family;
-        });
+        auto it =
+            std::find_if(families.begin(), families.end(), [&](const FamilyRows& f) { return f.family == row.family; });
         if (it == families.end()) it = families.insert(families.end(), FamilyRows{row.family, {}});
         it->rows.push_back(&row);
     }
@@ -133,12 +132,14 @@ void AddAlignedLine(QTableWidget* table, int r, int reportRow, const AttackOutco
     table->setItem(r, 2,
                    new NumberItem(read ? platform::GeneralNumberText(*aligned.bitErrorPercent) : QStringLiteral("-"),
                                   aligned.bitErrorPercent));
-    table->setItem(r, 3, new NumberItem(read ? QStringLiteral("%1/%2").arg(aligned.errors).arg(row.bits - aligned.erased)
-                                             : QStringLiteral("-"),
-                                        read ? std::optional<double>(aligned.errors) : std::nullopt));
+    table->setItem(r, 3,
+                   new NumberItem(read ? QStringLiteral("%1/%2").arg(aligned.errors).arg(row.bits - aligned.erased)
+                                       : QStringLiteral("-"),
+                                  read ? std::optional<double>(aligned.errors) : std::nullopt));
     table->setItem(r, 4, new NumberItem(QString::number(aligned.erased), aligned.erased));
     QString remark = Text(AlignedRemark(row));
-    if (remark.isEmpty()) remark = PassesAligned(row, thresholdPercent) ? QStringLiteral("lolos") : QStringLiteral("gagal");
+    if (remark.isEmpty())
+        remark = PassesAligned(row, thresholdPercent) ? QStringLiteral("lolos") : QStringLiteral("gagal");
     table->setItem(r, 5, new QTableWidgetItem(remark));
 }
 
@@ -172,7 +173,8 @@ void FillRobustnessTable(QTableWidget* table, const RobustnessReport& report) {
                                       read ? std::optional<double>(row.errors) : std::nullopt));
         table->setItem(r, 4, new NumberItem(QString::number(row.erased), row.erased));
         QString remark = Text(RowRemark(row));
-        if (remark.isEmpty()) remark = Passes(row, report.thresholdPercent) ? QStringLiteral("lolos") : QStringLiteral("gagal");
+        if (remark.isEmpty())
+            remark = Passes(row, report.thresholdPercent) ? QStringLiteral("lolos") : QStringLiteral("gagal");
         table->setItem(r, 5, new QTableWidgetItem(remark));
         if (row.aligned) AddAlignedLine(table, ++r, static_cast<int>(i), row, report.thresholdPercent);
     }
@@ -214,10 +216,10 @@ QString RobustnessSummary(const RobustnessReport& report) {
         if (!s.strongestPassing) {
             text = QStringLiteral("gagal sejak kekuatan teringan");
         } else {
-            text = QStringLiteral("%1 sampai %2 %3")
-                       .arg(s.allPass ? QStringLiteral("tahan pada semua kekuatan yang diuji,")
-                                      : QStringLiteral("tahan"),
-                            Text(std::string(s.family->parameter)), StrengthText(*s.family, *s.strongestPassing));
+            text =
+                QStringLiteral("%1 sampai %2 %3")
+                    .arg(s.allPass ? QStringLiteral("tahan pada semua kekuatan yang diuji,") : QStringLiteral("tahan"),
+                         Text(std::string(s.family->parameter)), StrengthText(*s.family, *s.strongestPassing));
         }
         if (s.aligned) text = QStringLiteral("tanpa penyelarasan tidak dapat diekstrak; dengan penyelarasan ") + text;
         lines << Text(std::string(s.family->label)) + QStringLiteral(": ") + text;

@@ -16,7 +16,6 @@
 namespace lumora {
 namespace {
 
-
 struct Shape {
     std::int32_t width, height, block;
 };
@@ -25,9 +24,8 @@ struct Shape {
 // the image or reach past it), walks that revisit the bottom-right block,
 // grids too small for any block, and block sizes other than 4, 8 and 16.
 const Shape kShapes[] = {
-    {64, 48, 8},  {64, 64, 4},  {96, 64, 16}, {100, 100, 8}, {60, 60, 8}, {37, 29, 4},
-    {200, 100, 8}, {300, 200, 16}, {24, 16, 8}, {5, 5, 8},    {4, 4, 8},   {20, 12, 16},
-    {45, 31, 5},  {64, 64, 32}, {14, 9, 3},   {10, 6, 1},
+    {64, 48, 8}, {64, 64, 4}, {96, 64, 16}, {100, 100, 8}, {60, 60, 8}, {37, 29, 4},  {200, 100, 8}, {300, 200, 16},
+    {24, 16, 8}, {5, 5, 8},   {4, 4, 8},    {20, 12, 16},  {45, 31, 5}, {64, 64, 32}, {14, 9, 3},    {10, 6, 1},
 };
 
 TEST(EmbedAdaptive, MatchesTheLiteralComputation) {
@@ -37,9 +35,9 @@ TEST(EmbedAdaptive, MatchesTheLiteralComputation) {
         const std::int32_t n = Capacity(s.width, s.height, s.block);
         for (const std::int32_t count : {0, std::min(n, 1), n / 3, n}) {
             for (const char channel : {'\0', 'r', 'g', 'b'}) {
-                SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " B=" +
-                             std::to_string(s.block) + " count=" + std::to_string(count) + " channel=" +
-                             (channel ? std::string(1, channel) : "8-bit"));
+                SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) +
+                             " B=" + std::to_string(s.block) + " count=" + std::to_string(count) +
+                             " channel=" + (channel ? std::string(1, channel) : "8-bit"));
                 ++seed;
                 const PixelFormat format = channel ? PixelFormat::Bit24 : PixelFormat::Bit8;
                 const Raster host = testing::Textured(s.width, s.height, format, seed);

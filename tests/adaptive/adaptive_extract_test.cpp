@@ -13,26 +13,24 @@
 namespace lumora {
 namespace {
 
-
 TEST(ExtractAdaptive, MatchesTheLiteralComputation) {
     struct Shape {
         std::int32_t width, height, block;
     };
     // The wide images with n/40 bits select a few blocks per block row, which
     // are read one by one; denser selections are read a block row at a time.
-    const Shape shapes[] = {{64, 48, 8},  {64, 64, 4},   {96, 64, 16},    {100, 100, 8},
-                            {60, 60, 8},  {37, 29, 4},   {200, 100, 8},   {5, 5, 8},
-                            {45, 31, 5},  {64, 64, 32},  {1024, 64, 4},   {1024, 64, 8},
-                            {2048, 64, 16}};
+    const Shape shapes[] = {{64, 48, 8},   {64, 64, 4},   {96, 64, 16},  {100, 100, 8}, {60, 60, 8},
+                            {37, 29, 4},   {200, 100, 8}, {5, 5, 8},     {45, 31, 5},   {64, 64, 32},
+                            {1024, 64, 4}, {1024, 64, 8}, {2048, 64, 16}};
     std::uint32_t seed = 100;
     for (const Shape& s : shapes) {
         ScopedBlockSize size(s.block);
         const std::int32_t n = Capacity(s.width, s.height, s.block);
         for (const std::int32_t count : {0, std::min(n, 1), n / 40, n / 2, n}) {
             for (const char channel : {'\0', 'r', 'g', 'b'}) {
-                SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " B=" +
-                             std::to_string(s.block) + " count=" + std::to_string(count) + " channel=" +
-                             (channel ? std::string(1, channel) : "8-bit"));
+                SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) +
+                             " B=" + std::to_string(s.block) + " count=" + std::to_string(count) +
+                             " channel=" + (channel ? std::string(1, channel) : "8-bit"));
                 ++seed;
                 const PixelFormat format = channel ? PixelFormat::Bit24 : PixelFormat::Bit8;
                 const Raster source = testing::Textured(s.width, s.height, format, seed);
@@ -42,12 +40,11 @@ TEST(ExtractAdaptive, MatchesTheLiteralComputation) {
                 channel ? EmbedAdaptive24(marked, "blok", scrambled, channel)
                         : EmbedAdaptive8(marked, "blok", scrambled);
 
-                const std::string expected = testing::LiteralExtract(
-                    source, marked, "tanda", "blok", count, LayoutFor(source, channel ? channel : 'b'));
+                const std::string expected = testing::LiteralExtract(source, marked, "tanda", "blok", count,
+                                                                     LayoutFor(source, channel ? channel : 'b'));
                 const std::uint32_t expectedState = KeyedGenerator;
-                const std::string actual = channel
-                    ? ExtractAdaptive24(source, marked, "tanda", "blok", count, channel)
-                    : ExtractAdaptive8(source, marked, "tanda", "blok", count);
+                const std::string actual = channel ? ExtractAdaptive24(source, marked, "tanda", "blok", count, channel)
+                                                   : ExtractAdaptive8(source, marked, "tanda", "blok", count);
                 EXPECT_EQ(actual, expected);
                 EXPECT_EQ(KeyedGenerator, expectedState);
             }

@@ -22,7 +22,6 @@
 namespace lumora {
 namespace {
 
-
 enum class Outcome { Max, Min, RoundedMean, NoiseUp, NoiseDown };
 
 struct BlockCase {
@@ -59,24 +58,53 @@ const BlockCase kCases[] = {
     {"0/250, bit 1", 4, {{0, 8}, {250, 8}}, '1', {{0, Mean}, {250, Up}}, 125, 250},
     {"0/250, bit 0", 4, {{0, 8}, {250, 8}}, '0', {{0, Down}, {250, Down}}, 125, 250},
     // m = 100.5 stores 100 and m = 101.5 stores 102 (ties to even).
-    {"mean 100.5, bit 0", 4, {{101, 4}, {120, 2}, {96, 6}, {97, 4}}, '0',
-     {{101, Mean}, {120, Down}, {96, Min}, {97, Down}}, 100, 24},
-    {"mean 100.5, bit 1", 4, {{101, 4}, {120, 2}, {96, 6}, {97, 4}}, '1',
-     {{101, Up}, {120, Max}, {96, Up}, {97, Mean}}, 100, 24},
-    {"mean 101.5, bit 0", 4, {{102, 4}, {120, 2}, {97, 4}, {98, 6}}, '0',
-     {{102, Mean}, {120, Down}, {97, Min}, {98, Down}}, 102, 23},
-    {"mean 101.5, bit 1", 4, {{102, 4}, {120, 2}, {97, 4}, {98, 6}}, '1',
-     {{102, Up}, {120, Max}, {97, Up}, {98, Mean}}, 102, 23},
+    {"mean 100.5, bit 0",
+     4,
+     {{101, 4}, {120, 2}, {96, 6}, {97, 4}},
+     '0',
+     {{101, Mean}, {120, Down}, {96, Min}, {97, Down}},
+     100,
+     24},
+    {"mean 100.5, bit 1",
+     4,
+     {{101, 4}, {120, 2}, {96, 6}, {97, 4}},
+     '1',
+     {{101, Up}, {120, Max}, {96, Up}, {97, Mean}},
+     100,
+     24},
+    {"mean 101.5, bit 0",
+     4,
+     {{102, 4}, {120, 2}, {97, 4}, {98, 6}},
+     '0',
+     {{102, Mean}, {120, Down}, {97, Min}, {98, Down}},
+     102,
+     23},
+    {"mean 101.5, bit 1",
+     4,
+     {{102, 4}, {120, 2}, {97, 4}, {98, 6}},
+     '1',
+     {{102, Up}, {120, Max}, {97, Up}, {98, Mean}},
+     102,
+     23},
     // An integer mean m = 100: the sample equal to m takes the noise case for
     // a 1 and keeps its value (Round(m)) for a 0.
     {"integer mean, bit 1", 4, {{90, 4}, {100, 8}, {110, 4}}, '1', {{90, Up}, {100, Up}, {110, Up}}, 100, 20},
-    {"integer mean, bit 0", 4, {{90, 4}, {100, 8}, {110, 4}}, '0',
-     {{90, Min}, {100, Mean}, {110, Down}}, 100, 20},
+    {"integer mean, bit 0", 4, {{90, 4}, {100, 8}, {110, 4}}, '0', {{90, Min}, {100, Mean}, {110, Down}}, 100, 20},
     // m = 31.875, U = 55, L = 8.75: every case, each in its place.
-    {"all cases, bit 1", 4, {{5, 2}, {10, 6}, {50, 4}, {60, 4}}, '1',
-     {{5, Up}, {10, Mean}, {50, Up}, {60, Max}}, 32, 55},
-    {"all cases, bit 0", 4, {{5, 2}, {10, 6}, {50, 4}, {60, 4}}, '0',
-     {{5, Min}, {10, Down}, {50, Mean}, {60, Down}}, 32, 55},
+    {"all cases, bit 1",
+     4,
+     {{5, 2}, {10, 6}, {50, 4}, {60, 4}},
+     '1',
+     {{5, Up}, {10, Mean}, {50, Up}, {60, Max}},
+     32,
+     55},
+    {"all cases, bit 0",
+     4,
+     {{5, 2}, {10, 6}, {50, 4}, {60, 4}},
+     '0',
+     {{5, Min}, {10, Down}, {50, Mean}, {60, Down}},
+     32,
+     55},
     // Any character but "1" is a 0 bit.
     {"'x' is a 0 bit", 4, {{100, 8}, {200, 8}}, 'x', {{100, Down}, {200, Down}}, 150, 100},
 };
@@ -212,7 +240,8 @@ TEST(AdaptiveBlockRewrite, VectorPathsMatchThePlainOne) {
                 const int offset = width == 0 ? 0 : static_cast<int>(random() % (width + 1));
                 v = static_cast<std::uint8_t>(kind == 1 ? low + (offset ? 100 : 0) : low + offset);
             }
-            const BlockStatistics plainStats = adaptive_detail::MeasureBlockOn(RewritePath::Plain, samples.data(), area);
+            const BlockStatistics plainStats =
+                adaptive_detail::MeasureBlockOn(RewritePath::Plain, samples.data(), area);
             const std::uint32_t start = static_cast<std::uint32_t>(random());
             for (const auto& [path, name] : paths) {
                 const BlockStatistics stats = adaptive_detail::MeasureBlockOn(path, samples.data(), area);
@@ -229,8 +258,8 @@ TEST(AdaptiveBlockRewrite, VectorPathsMatchThePlainOne) {
                                      std::string(StoreModeName(store)));
                         std::vector<std::uint8_t> fast(samples.size()), plain(samples.size());
                         std::uint32_t fastState = start, plainState = start;
-                        adaptive_detail::RewriteBlockOn(path, samples.data(), area, stats, one, fastState,
-                                                        fast.data(), store);
+                        adaptive_detail::RewriteBlockOn(path, samples.data(), area, stats, one, fastState, fast.data(),
+                                                        store);
                         adaptive_detail::RewriteBlockOn(RewritePath::Plain, samples.data(), area, stats, one,
                                                         plainState, plain.data(), store);
                         ASSERT_EQ(fast, plain);
@@ -254,9 +283,9 @@ TEST(AdaptiveBlockRewrite, BatchPathsMatchThePlainOne) {
         char channel;  // '\0' for 8-bit
     };
     const Case cases[] = {
-        {32, 16, 4, 'b'}, {33, 18, 4, 'g'}, {16, 4, 4, 'r'}, {40, 24, 8, 'b'}, {41, 17, 8, 'g'}, {8, 8, 8, 'r'},
-        {48, 32, 16, 'b'}, {50, 33, 16, 'g'}, {16, 16, 16, 'r'}, {32, 16, 4, '\0'}, {40, 24, 8, '\0'},
-        {48, 32, 16, '\0'}, {30, 20, 5, 'g'}, {30, 20, 5, '\0'},
+        {32, 16, 4, 'b'},  {33, 18, 4, 'g'},   {16, 4, 4, 'r'},   {40, 24, 8, 'b'},  {41, 17, 8, 'g'},
+        {8, 8, 8, 'r'},    {48, 32, 16, 'b'},  {50, 33, 16, 'g'}, {16, 16, 16, 'r'}, {32, 16, 4, '\0'},
+        {40, 24, 8, '\0'}, {48, 32, 16, '\0'}, {30, 20, 5, 'g'},  {30, 20, 5, '\0'},
     };
     std::mt19937 random(11);
     for (const Case& c : cases) {

@@ -76,15 +76,23 @@ void LiteralRewrite(Raster& image, BlockPos pos, ChannelLayout layout, bool one,
     for (int i = 0; i < area; ++i) {
         const std::int64_t v = block[i];
         if (one) {
-            if (v > upper) out[i] = max;
-            else if (v >= m) out[i] = v + Noise(range);
-            else if (v < lower) out[i] = v + Noise(range);
-            else out[i] = roundedMean;
+            if (v > upper)
+                out[i] = max;
+            else if (v >= m)
+                out[i] = v + Noise(range);
+            else if (v < lower)
+                out[i] = v + Noise(range);
+            else
+                out[i] = roundedMean;
         } else {
-            if (v < lower) out[i] = min;
-            else if (v < m) out[i] = v - Noise(range);
-            else if (v >= upper) out[i] = v - Noise(range);
-            else out[i] = roundedMean;
+            if (v < lower)
+                out[i] = min;
+            else if (v < m)
+                out[i] = v - Noise(range);
+            else if (v >= upper)
+                out[i] = v - Noise(range);
+            else
+                out[i] = roundedMean;
         }
     }
     for (std::int64_t& value : out) value = StoreSample(value, store);

@@ -50,8 +50,9 @@ protected:
     }
 
     std::vector<std::string> Extract(const std::string& marked, std::vector<std::string> more) {
-        std::vector<std::string> args = {"extract", "--method", "dct", "--marked", marked, "--source", "asal.bmp",
-                                         "--text", kText, "--block", "8", "--channel", "green"};
+        std::vector<std::string> args = {"extract",  "--method",  "dct",    "--marked", marked,
+                                         "--source", "asal.bmp",  "--text", kText,      "--block",
+                                         "8",        "--channel", "green"};
         args.insert(args.end(), more.begin(), more.end());
         return args;
     }

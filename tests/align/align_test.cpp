@@ -17,7 +17,8 @@ Raster Bgr24(const cv::Mat& bgr) { return RasterFromBgr(bgr); }
 
 cv::Mat Gamma(const cv::Mat& image, double gamma) {
     cv::Mat lut(1, 256, CV_8UC1);
-    for (int v = 0; v < 256; ++v) lut.at<std::uint8_t>(v) = cv::saturate_cast<std::uint8_t>(255 * std::pow(v / 255.0, gamma));
+    for (int v = 0; v < 256; ++v)
+        lut.at<std::uint8_t>(v) = cv::saturate_cast<std::uint8_t>(255 * std::pow(v / 255.0, gamma));
     cv::Mat out;
     cv::LUT(image, lut, out);
     return out;
@@ -111,7 +112,8 @@ TEST(AlignToSource, ColourPaletteIsMatchedByNearestColour) {
     // Eight well-separated colours; the picture is the textured scene's brightness banded into them.
     std::vector<PaletteEntry> palette;
     for (int i = 0; i < 8; ++i) {
-        palette.push_back({static_cast<std::uint8_t>((i & 1) * 200 + 20), static_cast<std::uint8_t>((i >> 1 & 1) * 200 + 30),
+        palette.push_back({static_cast<std::uint8_t>((i & 1) * 200 + 20),
+                           static_cast<std::uint8_t>((i >> 1 & 1) * 200 + 30),
                            static_cast<std::uint8_t>((i >> 2) * 200 + 25), 0});
     }
     cv::Mat grey;

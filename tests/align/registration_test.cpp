@@ -53,13 +53,14 @@ TEST_P(RecoversTransform, WithinATenthOfAPixel) {
     EXPECT_NEAR(s.scale, c.scale, 0.001);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Synthetic, RecoversTransform,
-    testing::Values(Case{"shift_subpixel", 1.0, 0, {3.25, -1.5}}, Case{"shift_larger", 1.0, 0, {-17.6, 9.4}},
-                    Case{"shrink_half", 0.5, 0, {}}, Case{"shrink_075", 0.75, 0, {}}, Case{"grow_15", 1.5, 0, {}},
-                    Case{"grow_double", 2.0, 0, {}}, Case{"turn_5", 1.0, 5, {}}, Case{"turn_minus_12", 1.0, -12, {}},
-                    Case{"turn_30", 1.0, 30, {}}, Case{"all_at_once", 0.8, 17, {4.3, -2.7}}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Synthetic, RecoversTransform,
+                         testing::Values(Case{"shift_subpixel", 1.0, 0, {3.25, -1.5}},
+                                         Case{"shift_larger", 1.0, 0, {-17.6, 9.4}}, Case{"shrink_half", 0.5, 0, {}},
+                                         Case{"shrink_075", 0.75, 0, {}}, Case{"grow_15", 1.5, 0, {}},
+                                         Case{"grow_double", 2.0, 0, {}}, Case{"turn_5", 1.0, 5, {}},
+                                         Case{"turn_minus_12", 1.0, -12, {}}, Case{"turn_30", 1.0, 30, {}},
+                                         Case{"all_at_once", 0.8, 17, {4.3, -2.7}}),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(Register, SmallPictureFallsBackToTheDirectMethod) {
     const cv::Size size(40, 32);

@@ -26,7 +26,8 @@ cv::Mat TexturedBgr(cv::Size size, std::uint64_t seed) {
         const int extent = rng.uniform(3, std::max(4, std::min(size.width, size.height) / 8));
         switch (rng.uniform(0, 3)) {
             case 0:
-                cv::rectangle(image, centre, centre + cv::Point(extent, rng.uniform(3, extent + 1)), colour, cv::FILLED);
+                cv::rectangle(image, centre, centre + cv::Point(extent, rng.uniform(3, extent + 1)), colour,
+                              cv::FILLED);
                 break;
             case 1: cv::circle(image, centre, extent / 2 + 1, colour, cv::FILLED); break;
             default:
@@ -49,7 +50,7 @@ cv::Matx33d SimilarityAboutCentre(cv::Size source, double scale, double degrees,
     const double a = scale * std::cos(degrees * CV_PI / 180), b = scale * std::sin(degrees * CV_PI / 180);
     // Rows grow downwards: a counter-clockwise turn on screen is x' = a x + b y, y' = -b x + a y.
     const cv::Point2d movedCentre(centre.x * scale + 0.5 * scale - 0.5, centre.y * scale + 0.5 * scale - 0.5);
-    return cv::Matx33d(a, b, movedCentre.x - a * centre.x - b * centre.y + shift.x,  //
+    return cv::Matx33d(a, b, movedCentre.x - a * centre.x - b * centre.y + shift.x,   //
                        -b, a, movedCentre.y + b * centre.x - a * centre.y + shift.y,  //
                        0, 0, 1);
 }
@@ -62,7 +63,8 @@ cv::Mat Moved(const cv::Mat& source, const cv::Matx33d& map, cv::Size size) {
 
 double LargestError(const cv::Matx33d& found, const cv::Matx33d& truth, cv::Size source, cv::Size moved) {
     const cv::Mat covered = CoverageMask(truth, source, moved);
-    const double scale = std::sqrt(std::abs(cv::determinant(cv::Matx22d(truth(0, 0), truth(0, 1), truth(1, 0), truth(1, 1)))));
+    const double scale =
+        std::sqrt(std::abs(cv::determinant(cv::Matx22d(truth(0, 0), truth(0, 1), truth(1, 0), truth(1, 1)))));
     double largest = 0;
     const int step = std::max(1, std::min(source.width, source.height) / 16);
     for (int y = 0; y < source.height; y += step) {

@@ -54,7 +54,8 @@ double MarkKept(const MarkedPicture& p, const cv::Mat& image) {
 TEST(ToneFit, UndoesGammaAndKeepsTheMark) {
     const MarkedPicture p = MakeMarked();
     cv::Mat lut(1, 256, CV_8UC1);
-    for (int v = 0; v < 256; ++v) lut.at<std::uint8_t>(v) = cv::saturate_cast<std::uint8_t>(255 * std::pow(v / 255.0, 0.7));
+    for (int v = 0; v < 256; ++v)
+        lut.at<std::uint8_t>(v) = cv::saturate_cast<std::uint8_t>(255 * std::pow(v / 255.0, 0.7));
     cv::Mat suspect;
     cv::LUT(p.marked, lut, suspect);
     const cv::Mat all(p.source.size(), CV_8UC1, cv::Scalar(1));
@@ -81,7 +82,8 @@ TEST(ToneFit, ALargePictureIsFittedOnASampleOfItsPixels) {
     cv::Mat source, suspect;
     cv::cvtColor(test::TexturedBgr(size, 8), source, cv::COLOR_BGR2GRAY);
     cv::Mat lut(1, 256, CV_8UC1);
-    for (int v = 0; v < 256; ++v) lut.at<std::uint8_t>(v) = cv::saturate_cast<std::uint8_t>(255 * std::pow(v / 255.0, 0.7));
+    for (int v = 0; v < 256; ++v)
+        lut.at<std::uint8_t>(v) = cv::saturate_cast<std::uint8_t>(255 * std::pow(v / 255.0, 0.7));
     cv::LUT(source, lut, suspect);
     cv::Mat covered(size, CV_8UC1, cv::Scalar(1));
     const cv::Rect lost(size.width * 3 / 4, 0, size.width / 4, size.height);

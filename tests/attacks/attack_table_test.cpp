@@ -48,7 +48,8 @@ TEST(AttackTable, PresetsAndTheirNames) {
     EXPECT_EQ(PresetFromName("standar"), Preset::Standar);
     EXPECT_EQ(PresetFromName("lengkap"), Preset::Lengkap);
     EXPECT_THROW(PresetFromName("cepat"), RangeError);
-    const auto jpeg = std::find_if(full.begin(), full.end(), [](const AttackPlan& p) { return p.family->id == "jpeg"; });
+    const auto jpeg =
+        std::find_if(full.begin(), full.end(), [](const AttackPlan& p) { return p.family->id == "jpeg"; });
     ASSERT_NE(jpeg, full.end());
     EXPECT_EQ(jpeg->strengths, (std::vector<double>{95, 90, 80, 70, 60, 50, 40, 30, 20, 10}));
 }
@@ -58,9 +59,8 @@ TEST(AttackTable, StrengthsOutsideTheRangeOrNotWholeAreRefused) {
         const char* id;
         double strength;
     };
-    for (const Case c : {Case{"jpeg", 0}, Case{"jpeg", 101}, Case{"jpeg", 50.5}, Case{"median", 4},
-                         Case{"quantize", 1}, Case{"noise", -1}, Case{"crop", 0}, Case{"scale", 0},
-                         Case{"rowcol", 2.5}}) {
+    for (const Case c : {Case{"jpeg", 0}, Case{"jpeg", 101}, Case{"jpeg", 50.5}, Case{"median", 4}, Case{"quantize", 1},
+                         Case{"noise", -1}, Case{"crop", 0}, Case{"scale", 0}, Case{"rowcol", 2.5}}) {
         SCOPED_TRACE(std::string(c.id) + " " + FormatStrength(c.strength));
         EXPECT_THROW(CheckStrength(Family(c.id), c.strength), RangeError);
     }
@@ -78,10 +78,9 @@ TEST(AttackFamilies, NeutralStrengthsAreTheIdentity) {
         const char* id;
         double strength;
     };
-    const Case cases[] = {{"noise", 0},    {"saltpepper", 0}, {"blur", 0},       {"median", 1},
-                          {"sharpen", 0},  {"scale", 1},      {"scale-bicubic", 1}, {"rotate", 0},
-                          {"crop", 100},   {"brightness", 0}, {"contrast", 1},   {"gamma", 1},
-                          {"quantize", 256}, {"rowcol", 0}};
+    const Case cases[] = {{"noise", 0},    {"saltpepper", 0},    {"blur", 0},       {"median", 1}, {"sharpen", 0},
+                          {"scale", 1},    {"scale-bicubic", 1}, {"rotate", 0},     {"crop", 100}, {"brightness", 0},
+                          {"contrast", 1}, {"gamma", 1},         {"quantize", 256}, {"rowcol", 0}};
     for (const PixelFormat format : {PixelFormat::Bit8, PixelFormat::Bit24}) {
         const Raster image = TexturedRaster(40, 24, format);
         for (const Case& c : cases) {
@@ -122,14 +121,12 @@ TEST(AttackFamilies, ToneMapsGiveTheHandComputedValues) {
         std::uint8_t after;
     };
     const Case cases[] = {
-        {"brightness", 10, 100, 126},   // 100 + 25.5, half to even
-        {"brightness", -10, 10, 0},     // saturates
-        {"contrast", 1.2, 228, 248},    // (228 - 128) * 1.2 + 128
-        {"contrast", 0.8, 28, 48},
-        {"gamma", 2, 128, 64},          // 255 * (128/255)^2 = 64.25
-        {"quantize", 2, 100, 0},
-        {"quantize", 2, 200, 255},
-        {"quantize", 16, 100, 102},     // steps of 17: round(100/17) = 6
+        {"brightness", 10, 100, 126},                         // 100 + 25.5, half to even
+        {"brightness", -10, 10, 0},                           // saturates
+        {"contrast", 1.2, 228, 248},                          // (228 - 128) * 1.2 + 128
+        {"contrast", 0.8, 28, 48},    {"gamma", 2, 128, 64},  // 255 * (128/255)^2 = 64.25
+        {"quantize", 2, 100, 0},      {"quantize", 2, 200, 255},
+        {"quantize", 16, 100, 102},  // steps of 17: round(100/17) = 6
         {"saltpepper", 0, 77, 77},
     };
     for (const Case& c : cases) {

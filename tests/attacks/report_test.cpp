@@ -47,17 +47,20 @@ TEST(RobustnessCsv, OneLinePerRowWithTheFiguresAndRemarks) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(csv, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(lines[0], "serangan,kekuatan,label,psnr_db,bit,bit_terhapus,bit_salah,galat_persen,lolos,keterangan,"
-                        "disejajarkan");
+    EXPECT_EQ(lines[0],
+              "serangan,kekuatan,label,psnr_db,bit,bit_terhapus,bit_salah,galat_persen,lolos,keterangan,"
+              "disejajarkan");
     EXPECT_EQ(lines[1], "tanpa,,Tanpa serangan,inf,24,0,0,0,1,,0");
     EXPECT_EQ(lines[2], "jpeg,50,Kompresi JPEG (kualitas 50),33.25,24,0,3,12.5,0,,0");
     EXPECT_EQ(lines[3], "crop,75,Potong tepi (bagian tengah 75%),12.5,24,10,0,0,1,,0");
     // A raw row: refused as it is, then its reading after alignment.
-    EXPECT_EQ(lines[4], "rotate-raw,5,Rotasi tanpa pembalikan (sudut 5°),,24,0,,,0,"
-                        "tidak dapat diekstrak tanpa penyelarasan,0");
+    EXPECT_EQ(lines[4],
+              "rotate-raw,5,Rotasi tanpa pembalikan (sudut 5°),,24,0,,,0,"
+              "tidak dapat diekstrak tanpa penyelarasan,0");
     EXPECT_EQ(lines[5], "rotate-raw,5,\"Rotasi tanpa pembalikan (sudut 5°), disejajarkan\",,24,4,1,5,1,,1");
-    EXPECT_EQ(lines[7], "screenshot,0.8,\"Tangkapan layar berbingkai 3 piksel, JPEG 85 (skala 0.8), disejajarkan\","
-                        ",24,0,,,0,\"penyelarasan gagal, tidak diekstrak\",1");
+    EXPECT_EQ(lines[7],
+              "screenshot,0.8,\"Tangkapan layar berbingkai 3 piksel, JPEG 85 (skala 0.8), disejajarkan\","
+              ",24,0,,,0,\"penyelarasan gagal, tidak diekstrak\",1");
 }
 
 TEST(RobustnessPlot, OnePanelPerExtractableFamilyWithTheThreshold) {

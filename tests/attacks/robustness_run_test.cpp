@@ -93,9 +93,9 @@ bool SameRows(const RobustnessReport& a, const RobustnessReport& b) {
             return false;
         }
         if (x.aligned.has_value() != y.aligned.has_value()) return false;
-        if (x.aligned && (x.aligned->verdict != y.aligned->verdict || x.aligned->errors != y.aligned->errors ||
-                          x.aligned->erased != y.aligned->erased ||
-                          x.aligned->bitErrorPercent != y.aligned->bitErrorPercent)) {
+        if (x.aligned &&
+            (x.aligned->verdict != y.aligned->verdict || x.aligned->errors != y.aligned->errors ||
+             x.aligned->erased != y.aligned->erased || x.aligned->bitErrorPercent != y.aligned->bitErrorPercent)) {
             return false;
         }
     }
@@ -129,17 +129,16 @@ TEST(RobustnessRun, CropErasuresAreTheBitsWhoseBlocksLostPixels) {
     const BlockGrid grid = BlockGrid::For(64, 64, 8);
     const larik flags = SelectBlocks(settings.dct.password, grid.capacity, 40);
     int expected = 0;
-    ForEachHandledBlock(grid, Walk::ColumnFirst, flags, [&](BlockPos p) {
-        expected += !(p.x >= 16 && p.x + 8 <= 48 && p.y >= 16 && p.y + 8 <= 48);
-    });
+    ForEachHandledBlock(grid, Walk::ColumnFirst, flags,
+                        [&](BlockPos p) { expected += !(p.x >= 16 && p.x + 8 <= 48 && p.y >= 16 && p.y + 8 <= 48); });
     EXPECT_GT(expected, 0);
     EXPECT_EQ(crop.erased, expected);
     EXPECT_EQ(crop.errors, 0) << "blocks wholly kept read back as embedded";
     EXPECT_EQ(crop.bitErrorPercent, 0.0);
 
     // The adaptive method's scrambled bit order is followed too.
-    const RobustnessReport adaptive = RunRobustness(TexturedRaster(64, 64, PixelFormat::Bit8), bits,
-                                                    AdaptiveSettings(), Options(Plan({{"crop", {50, 100}}})));
+    const RobustnessReport adaptive = RunRobustness(TexturedRaster(64, 64, PixelFormat::Bit8), bits, AdaptiveSettings(),
+                                                    Options(Plan({{"crop", {50, 100}}})));
     EXPECT_GT(adaptive.rows[1].erased, 0);
     EXPECT_EQ(adaptive.rows[1].errors, 0);
     EXPECT_EQ(adaptive.rows[2].erased, 0);

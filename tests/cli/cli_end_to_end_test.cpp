@@ -85,8 +85,9 @@ TEST_F(Cli, RoundTripsBothMethodsFormatsAndPayloads) {
         for (const std::string host : {"host8.bmp", "host24.bmp"}) {
             for (const std::string payload : {"pesan.txt", "logo.bmp"}) {
                 SCOPED_TRACE(method + " " + host + " " + payload);
-                std::vector<std::string> embed = {"embed", "--host", path(host), "--out", path("marked.bmp"),
-                                                  "--watermark", path(payload), "--channel", "green", "--json", "--force"};
+                std::vector<std::string> embed = {
+                    "embed",       "--host",    path(host), "--out",  path("marked.bmp"), "--watermark",
+                    path(payload), "--channel", "green",    "--json", "--force"};
                 for (const auto& a : MethodArgs(method)) embed.push_back(a);
                 if (method == "dct") embed.insert(embed.end(), {"--strength", "12"});
                 const Result e = run(embed);
@@ -96,9 +97,9 @@ TEST_F(Cli, RoundTripsBothMethodsFormatsAndPayloads) {
                 EXPECT_EQ(ej->at("channel").text, "green");
 
                 fs::remove(path("decoded"));
-                std::vector<std::string> extract = {"extract", "--marked", path("marked.bmp"), "--source", path(host),
-                                                    "--watermark", path(payload), "--channel", "green",
-                                                    "--out", path("decoded"), "--json"};
+                std::vector<std::string> extract = {"extract",  "--marked",    path("marked.bmp"), "--source",
+                                                    path(host), "--watermark", path(payload),      "--channel",
+                                                    "green",    "--out",       path("decoded"),    "--json"};
                 for (const auto& a : MethodArgs(method)) extract.push_back(a);
                 const Result x = run(extract);
                 ASSERT_EQ(x.exitCode, 0) << x.err;
@@ -117,12 +118,12 @@ TEST_F(Cli, RoundTripsBothMethodsFormatsAndPayloads) {
 }
 
 TEST_F(Cli, TypedTextRoundTripWritesNumberedFileInCurrentFolder) {
-    const Result e = run({"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("m.bmp"),
-                          "--text", "abc", "--strength", "10"});
+    const Result e = run({"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("m.bmp"), "--text",
+                          "abc", "--strength", "10"});
     ASSERT_EQ(e.exitCode, 0) << e.err;
     EXPECT_NE(e.out.find("Citra berwatermark telah disimpan dengan nama : "), std::string::npos);
-    const Result x = run({"extract", "--method", "dct", "--marked", path("m.bmp"), "--source", path("host8.bmp"),
-                          "--text", "abc"});
+    const Result x =
+        run({"extract", "--method", "dct", "--marked", path("m.bmp"), "--source", path("host8.bmp"), "--text", "abc"});
     ASSERT_EQ(x.exitCode, 0) << x.err;
     EXPECT_NE(x.out.find("Persentase galat= 0%"), std::string::npos) << x.out;
     EXPECT_EQ(ReadAll(dir_ / "wm_hasil_dekode_1.txt"), "abc");
@@ -140,24 +141,37 @@ TEST_F(Cli, RefusalsExitWithOneAndTheWindowsText) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {"too large", {"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("o.bmp"), "--text", tooLong, "--strength", "5"},
+        {"too large",
+         {"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("o.bmp"), "--text", tooLong,
+          "--strength", "5"},
          "Ukuran watermark terlalu besar untuk disisipkan pada citra"},
-        {"4-bit host", {"embed", "--method", "dct", "--host", path("host4.bmp"), "--out", path("o.bmp"), "--text", "a", "--strength", "5"},
+        {"4-bit host",
+         {"embed", "--method", "dct", "--host", path("host4.bmp"), "--out", path("o.bmp"), "--text", "a", "--strength",
+          "5"},
          "Hanya untuk citra 8 dan 24 bit"},
-        {"empty adaptive password", {"embed", "--method", "adaptive", "--host", path("host8.bmp"), "--out", path("o.bmp"), "--text", "a",
-                                     "--watermark-password", "", "--block-password", "b"},
+        {"empty adaptive password",
+         {"embed", "--method", "adaptive", "--host", path("host8.bmp"), "--out", path("o.bmp"), "--text", "a",
+          "--watermark-password", "", "--block-password", "b"},
          "Proses Enkoding membutuhkan password"},
-        {"empty payload", {"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("o.bmp"), "--watermark", path("none.txt"), "--strength", "5"},
+        {"empty payload",
+         {"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("o.bmp"), "--watermark",
+          path("none.txt"), "--strength", "5"},
          "Tidak berhasil membuka berkas watermark"},
-        {"missing host", {"embed", "--method", "dct", "--host", path("nothere.bmp"), "--out", path("o.bmp"), "--text", "a", "--strength", "5"},
+        {"missing host",
+         {"embed", "--method", "dct", "--host", path("nothere.bmp"), "--out", path("o.bmp"), "--text", "a",
+          "--strength", "5"},
          "nothere.bmp"},
-        {"pixel counts differ", {"extract", "--method", "dct", "--marked", path("host8.bmp"), "--source", path("small.bmp"), "--text", "a",
-                                 "--align", "off"},
+        {"pixel counts differ",
+         {"extract", "--method", "dct", "--marked", path("host8.bmp"), "--source", path("small.bmp"), "--text", "a",
+          "--align", "off"},
          "Ukuran watermark atau ukuran berkas tidak sesuai"},
-        {"extract adaptive empty password", {"extract", "--method", "adaptive", "--marked", path("host8.bmp"), "--source", path("host8.bmp"),
-                                             "--text", "a", "--watermark-password", "a", "--block-password", ""},
+        {"extract adaptive empty password",
+         {"extract", "--method", "adaptive", "--marked", path("host8.bmp"), "--source", path("host8.bmp"), "--text",
+          "a", "--watermark-password", "a", "--block-password", ""},
          "Anda belum mendefinisikan password"},
-        {"output is the host", {"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("host8.bmp"), "--text", "a", "--strength", "5"},
+        {"output is the host",
+         {"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("host8.bmp"), "--text", "a",
+          "--strength", "5"},
          "citra penampung"},
     };
     const std::string hostBefore = ReadAll(path("host8.bmp"));
@@ -172,9 +186,11 @@ TEST_F(Cli, RefusalsExitWithOneAndTheWindowsText) {
 
 TEST_F(Cli, UsageErrorsExitWithTwo) {
     const std::vector<std::string> cases[] = {
-        {"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("o.bmp"), "--text", "a", "--strength", "5", "--block", "7"},
+        {"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("o.bmp"), "--text", "a", "--strength",
+         "5", "--block", "7"},
         {"embed", "--method", "dct", "--host", path("host8.bmp"), "--text", "a", "--strength", "5"},
-        {"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("o.bmp"), "--text", "a", "--strength", "abc"},
+        {"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("o.bmp"), "--text", "a", "--strength",
+         "abc"},
         {"capacity", path("host8.bmp"), "--bogus"},
         {"frobnicate"},
         {},
@@ -195,8 +211,8 @@ TEST_F(Cli, StoreOptionChoosesSaturatingOrWrapping) {
     for (auto& byte : white.pixels()) byte = 255;
     SaveBitmap(white, path("white.bmp"));
     const auto embed = [&](const std::vector<std::string>& extra, const std::string& out) {
-        std::vector<std::string> args = {"embed", "--host", path("white.bmp"), "--out", path(out), "--text", "Hi",
-                                         "--strength", "5", "--block", "4", "--json"};
+        std::vector<std::string> args = {"embed",      "--host", path("white.bmp"), "--out", path(out), "--text", "Hi",
+                                         "--strength", "5",      "--block",         "4",     "--json"};
         for (const auto& a : MethodArgs("dct")) args.push_back(a);
         args.insert(args.end(), extra.begin(), extra.end());
         return run(args);
@@ -227,7 +243,8 @@ TEST_F(Cli, StoreOptionChoosesSaturatingOrWrapping) {
     EXPECT_NE(bad.err.find("Nilai --store harus saturate atau wrap"), std::string::npos) << bad.err;
     EXPECT_FALSE(fs::exists(path("bad.bmp")));
     std::vector<std::string> extract = {"extract", "--marked", path("wrap.bmp"), "--source", path("white.bmp"),
-                                        "--text", "Hi", "--block", "4", "--store", "wrap"};
+                                        "--text",  "Hi",       "--block",        "4",        "--store",
+                                        "wrap"};
     for (const auto& a : MethodArgs("dct")) extract.push_back(a);
     EXPECT_EQ(run(extract).exitCode, 2);
 }
@@ -275,8 +292,8 @@ TEST_F(Cli, PngHostsAndOutputsWithAlphaKept) {
 
     for (const std::string host : {"foto.png", "logo-host.png"}) {
         SCOPED_TRACE(host);
-        std::vector<std::string> embed = {"embed", "--host", path(host), "--out", path("hasil.png"), "--watermark",
-                                          path("logo.bmp"), "--strength", "12", "--json"};
+        std::vector<std::string> embed = {"embed",       "--host",         path(host),   "--out", path("hasil.png"),
+                                          "--watermark", path("logo.bmp"), "--strength", "12",    "--json"};
         for (const auto& a : MethodArgs("dct")) embed.push_back(a);
         const Result e = run(embed);
         ASSERT_EQ(e.exitCode, 0) << e.err;
@@ -284,8 +301,8 @@ TEST_F(Cli, PngHostsAndOutputsWithAlphaKept) {
         const Raster marked = LoadImage(path("hasil.png"));
         EXPECT_EQ(marked.alpha(), LoadImage(path(host)).alpha());
 
-        std::vector<std::string> extract = {"extract", "--marked", path("hasil.png"), "--source", path(host),
-                                            "--watermark", path("logo.bmp"), "--json"};
+        std::vector<std::string> extract = {"extract",  "--marked",    path("hasil.png"), "--source",
+                                            path(host), "--watermark", path("logo.bmp"),  "--json"};
         for (const auto& a : MethodArgs("dct")) extract.push_back(a);
         const Result x = run(extract);
         ASSERT_EQ(x.exitCode, 0) << x.err;
@@ -295,8 +312,8 @@ TEST_F(Cli, PngHostsAndOutputsWithAlphaKept) {
             if (entry.path().filename().string().rfind("wm_hasil_dekode_", 0) == 0) fs::remove(entry.path());
     }
 
-    std::vector<std::string> lossy = {"embed", "--host", path("foto.png"), "--out", path("hasil.jpg"), "--text",
-                                      "abc", "--strength", "12"};
+    std::vector<std::string> lossy = {"embed",  "--host", path("foto.png"), "--out", path("hasil.jpg"),
+                                      "--text", "abc",    "--strength",     "12"};
     for (const auto& a : MethodArgs("dct")) lossy.push_back(a);
     const Result refused = run(lossy);
     EXPECT_EQ(refused.exitCode, 2);

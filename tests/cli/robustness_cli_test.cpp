@@ -63,8 +63,9 @@ protected:
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     Result run(std::vector<std::string> args) const {
-        const std::vector<std::string> base = {"robustness", "--method", "dct", "--host", path("host.bmp"),
-                                               "--watermark", path("logo.bmp"), "--strength", "40", "--threads", "2"};
+        const std::vector<std::string> base = {
+            "robustness", "--method", "dct",       "--host", path("host.bmp"), "--watermark", path("logo.bmp"),
+            "--strength", "40",       "--threads", "2"};
         args.insert(args.begin(), base.begin(), base.end());
         std::string command = "cd " + Quote(dir_.string()) + " && " + Quote(LUMORA_CLI);
         for (const auto& a : args) command += " " + Quote(a);
@@ -92,8 +93,8 @@ TEST_F(RobustnessCli, PrintsTheTableAndSummaryWithoutProgressWhenNotOnATerminal)
 }
 
 TEST_F(RobustnessCli, JsonHasARowPerAttackAndASummaryPerFamily) {
-    const Result r = run({"--preset", "standar", "--attack", "jpeg=80", "--attack", "crop-raw=75", "--strict",
-                          "--json"});
+    const Result r =
+        run({"--preset", "standar", "--attack", "jpeg=80", "--attack", "crop-raw=75", "--strict", "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto json = nlohmann::json::parse(r.out);
     EXPECT_EQ(json["threshold_percent"], 0);
@@ -116,13 +117,13 @@ TEST_F(RobustnessCli, JsonHasARowPerAttackAndASummaryPerFamily) {
 }
 
 TEST_F(RobustnessCli, WritesCsvPlotAndImagesButNeverOverAFile) {
-    const Result r = run({"--attack", "noise=2", "--csv", path("hasil.csv"), "--plot", path("grafik.svg"),
-                          "--out-dir", path("gambar")});
+    const Result r = run(
+        {"--attack", "noise=2", "--csv", path("hasil.csv"), "--plot", path("grafik.svg"), "--out-dir", path("gambar")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadAll(path("hasil.csv")).rfind("serangan,kekuatan,", 0), 0u);
     EXPECT_NE(ReadAll(path("grafik.svg")).find("</svg>"), std::string::npos);
-    for (const char* name : {"berwatermark.bmp", "noise_2.bmp", "noise_2_watermark.bmp",
-                             "tanpa_serangan_watermark.bmp"}) {
+    for (const char* name :
+         {"berwatermark.bmp", "noise_2.bmp", "noise_2_watermark.bmp", "tanpa_serangan_watermark.bmp"}) {
         EXPECT_TRUE(fs::exists(dir_ / "gambar" / name)) << name;
     }
     EXPECT_EQ(LoadBitmap(path("gambar/noise_2_watermark.bmp")).width(), 8);

@@ -14,9 +14,8 @@ struct CapacityCase {
 
 TEST(BlockGrid, CapacityAndGridTable) {
     const CapacityCase cases[] = {
-        {512, 512, 8, 4096, 64, 64},  {640, 480, 16, 1200, 40, 30}, {100, 100, 8, 156, 12, 12},
-        {60, 60, 8, 56, 8, 8},        {800, 600, 16, 1875, 50, 38}, {300, 200, 16, 234, 19, 12},
-        {4, 4, 8, 0, 0, 0},           {5, 5, 8, 0, 1, 1},
+        {512, 512, 8, 4096, 64, 64},  {640, 480, 16, 1200, 40, 30}, {100, 100, 8, 156, 12, 12}, {60, 60, 8, 56, 8, 8},
+        {800, 600, 16, 1875, 50, 38}, {300, 200, 16, 234, 19, 12},  {4, 4, 8, 0, 0, 0},         {5, 5, 8, 0, 1, 1},
     };
     for (const auto& c : cases) {
         const BlockGrid g = BlockGrid::For(c.width, c.height, c.block);
@@ -42,10 +41,8 @@ std::vector<BlockPos> Walked(const BlockGrid& g, Walk walk) {
 
 TEST(BlockGrid, BothWalksOn16x24) {
     const BlockGrid g = BlockGrid::For(16, 24, 8);
-    EXPECT_EQ(Walked(g, Walk::ColumnFirst),
-              (std::vector<BlockPos>{{0, 0}, {0, 8}, {0, 16}, {8, 0}, {8, 8}, {8, 16}}));
-    EXPECT_EQ(Walked(g, Walk::RowFirst),
-              (std::vector<BlockPos>{{0, 0}, {8, 0}, {0, 8}, {8, 8}, {0, 16}, {8, 16}}));
+    EXPECT_EQ(Walked(g, Walk::ColumnFirst), (std::vector<BlockPos>{{0, 0}, {0, 8}, {0, 16}, {8, 0}, {8, 8}, {8, 16}}));
+    EXPECT_EQ(Walked(g, Walk::RowFirst), (std::vector<BlockPos>{{0, 0}, {8, 0}, {0, 8}, {8, 8}, {0, 16}, {8, 16}}));
 }
 
 TEST(BlockGrid, Walks512) {

@@ -63,10 +63,8 @@ TEST(BlockSums, BothPathsMatchTheBlockByBlockSums) {
         PixelFormat format;
         char channel;
     };
-    const Case layouts[] = {{PixelFormat::Bit8, 'b'},
-                            {PixelFormat::Bit24, 'b'},
-                            {PixelFormat::Bit24, 'g'},
-                            {PixelFormat::Bit24, 'r'}};
+    const Case layouts[] = {
+        {PixelFormat::Bit8, 'b'}, {PixelFormat::Bit24, 'b'}, {PixelFormat::Bit24, 'g'}, {PixelFormat::Bit24, 'r'}};
     // Sizes leave partial blocks at the right and bottom edges; 2% marks read
     // bands block by block, 50% and 100% read them row by row.
     for (const Case& layoutCase : layouts) {
@@ -76,9 +74,8 @@ TEST(BlockSums, BothPathsMatchTheBlockByBlockSums) {
                 const BlockGrid grid = BlockGrid::For(317, 141, block);
                 const ChannelLayout layout = LayoutFor(pair.source, layoutCase.channel);
                 const std::vector<std::uint8_t> handled = RandomMarks(grid, percent, rng);
-                SCOPED_TRACE(std::to_string(BitsPerPixel(layoutCase.format)) + " bit, channel " +
-                             layoutCase.channel + ", B=" + std::to_string(block) + ", " + std::to_string(percent) +
-                             "% marked");
+                SCOPED_TRACE(std::to_string(BitsPerPixel(layoutCase.format)) + " bit, channel " + layoutCase.channel +
+                             ", B=" + std::to_string(block) + ", " + std::to_string(percent) + "% marked");
 
                 const auto fastest =
                     CompareBlockSums(pair.marked, pair.source, grid, layout, handled, BlockSumPath::Fastest);
@@ -118,10 +115,11 @@ TEST(BlockSums, HandledPositionsFollowTheWalk) {
                 const larik flags = SelectBlocks("kunci", grid.capacity, count);
                 std::vector<std::uint32_t> expected;
                 ForEachHandledBlock(grid, walk, flags, [&](BlockPos pos) {
-                    expected.push_back(static_cast<std::uint32_t>((pos.y / grid.block) * grid.cols + pos.x / grid.block));
+                    expected.push_back(
+                        static_cast<std::uint32_t>((pos.y / grid.block) * grid.cols + pos.x / grid.block));
                 });
-                SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " B=" +
-                             std::to_string(shape.block) + " count " + std::to_string(count));
+                SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) +
+                             " B=" + std::to_string(shape.block) + " count " + std::to_string(count));
                 EXPECT_EQ(HandledPositions(grid, walk, flags), expected);
             }
         }
@@ -147,14 +145,12 @@ TEST(BlockSums, RejectsBlocksPastTheEdgeAndMismatchedImages) {
     std::vector<std::uint8_t> handled(static_cast<std::size_t>(grid.positions()), 0);
     handled[3] = 1;  // column 3 spans x 24..31 of a 30-pixel row
     EXPECT_THROW(CompareBlockSums(pair.marked, pair.source, grid, layout, handled), RangeError);
-    EXPECT_THROW(CompareBlockSums(pair.marked, pair.source, grid, layout, handled, BlockSumPath::Portable),
-                 RangeError);
+    EXPECT_THROW(CompareBlockSums(pair.marked, pair.source, grid, layout, handled, BlockSumPath::Portable), RangeError);
 
     const Raster other(31, 20, PixelFormat::Bit8);
     const std::vector<std::uint8_t> none(handled.size(), 0);
     EXPECT_THROW(CompareBlockSums(pair.marked, other, grid, layout, none), RangeError);
-    EXPECT_THROW(CompareBlockSums(pair.marked, pair.source, grid, layout, std::vector<std::uint8_t>(3, 0)),
-                 RangeError);
+    EXPECT_THROW(CompareBlockSums(pair.marked, pair.source, grid, layout, std::vector<std::uint8_t>(3, 0)), RangeError);
 }
 
 }  // namespace

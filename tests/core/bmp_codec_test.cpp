@@ -54,9 +54,9 @@ TEST(BmpCodec, TwentyFourBitOddWidthRoundTripsByteExactly) {
     const std::vector<std::uint8_t> file = ReadBytes(folder.file("odd.bmp"));
     EXPECT_EQ(file, EncodeBmp(image));
     ASSERT_EQ(file.size(), 54u + 3 * 16);
-    EXPECT_EQ(Field32(file, 10), 54u);                 // pixel data right after the header
+    EXPECT_EQ(Field32(file, 10), 54u);                           // pixel data right after the header
     EXPECT_EQ(static_cast<std::int32_t>(Field32(file, 22)), 3);  // bottom-up
-    EXPECT_EQ(Field32(file, 30), 0u);                  // uncompressed
+    EXPECT_EQ(Field32(file, 30), 0u);                            // uncompressed
     // The bottom row comes first, padded with a zero byte.
     EXPECT_TRUE(std::equal(file.begin() + 54, file.begin() + 69, image.row(2).begin()));
     EXPECT_EQ(file[69], 0);
@@ -155,8 +155,7 @@ TEST(BmpCodec, IndexedRasterWithoutPaletteIsSavedWithGreyRamp) {
 
 TEST(BmpCodec, RowZeroIsTheTopRowWhateverTheStoredOrder) {
     // Three rows of 2 pixels stored as 4-byte rows; the stored rows hold 1, 2, 3.
-    BmpFields fields =
-        BmpFields::Of(2, 3, 8, {1, 1, 0, 0, 2, 2, 0, 0, 3, 3, 0, 0}).with(testing::GreyPalette(256));
+    BmpFields fields = BmpFields::Of(2, 3, 8, {1, 1, 0, 0, 2, 2, 0, 0, 3, 3, 0, 0}).with(testing::GreyPalette(256));
     const Raster bottomUp = DecodeBmp(MakeBmp(fields), "bottom-up");
     fields.height = -3;
     const Raster topDown = DecodeBmp(MakeBmp(fields), "top-down");
@@ -172,13 +171,12 @@ TEST(BmpCodec, RowZeroIsTheTopRowWhateverTheStoredOrder) {
 }
 
 TEST(BmpCodec, RunLengthEightBitWithDeltaAndEndOfLine) {
-    const std::vector<std::uint8_t> stream = {
-        3, 5,              // three pixels of 5
-        0, 3, 7, 8, 9, 0,  // three literal pixels, padded
-        0, 0,              // end of line
-        0, 2, 2, 1,        // move right 2 and up 1: the top row
-        2, 4,              // two pixels of 4
-        0, 1};             // end of bitmap
+    const std::vector<std::uint8_t> stream = {3, 5,              // three pixels of 5
+                                              0, 3, 7, 8, 9, 0,  // three literal pixels, padded
+                                              0, 0,              // end of line
+                                              0, 2, 2, 1,        // move right 2 and up 1: the top row
+                                              2, 4,              // two pixels of 4
+                                              0, 1};             // end of bitmap
     const BmpFields fields = BmpFields::Of(6, 3, 8, stream, 1).with(testing::GreyPalette(16));
     const Raster image = DecodeBmp(MakeBmp(fields), "rle8");
     ASSERT_EQ(image.pixelFormat(), PixelFormat::Bit8);
@@ -189,11 +187,10 @@ TEST(BmpCodec, RunLengthEightBitWithDeltaAndEndOfLine) {
 }
 
 TEST(BmpCodec, RunLengthFourBitKeepsPackedRows) {
-    const std::vector<std::uint8_t> stream = {
-        5, 0x12,           // 1 2 1 2 1
-        0, 0,              // end of line
-        0, 3, 0x34, 0x50,  // literal 3 4 5
-        0, 1};
+    const std::vector<std::uint8_t> stream = {5, 0x12,              // 1 2 1 2 1
+                                              0, 0,                 // end of line
+                                              0, 3,    0x34, 0x50,  // literal 3 4 5
+                                              0, 1};
     const BmpFields fields = BmpFields::Of(5, 2, 4, stream, 2).with(testing::GreyPalette(16));
     const Raster image = DecodeBmp(MakeBmp(fields), "rle4");
     ASSERT_EQ(image.pixelFormat(), PixelFormat::Bit4);

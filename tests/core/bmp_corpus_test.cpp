@@ -50,7 +50,8 @@ std::string Sha256Hex(const std::vector<std::uint8_t>& data) {
         for (int i = 0; i < 64; ++i) {
             const std::uint32_t t1 =
                 hh + (std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25)) + ((e & f) ^ (~e & g)) + k[i] + w[i];
-            const std::uint32_t t2 = (std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+            const std::uint32_t t2 =
+                (std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
             hh = g;
             g = f;
             f = e;
@@ -95,9 +96,7 @@ std::vector<std::uint8_t> ToRgb(const Raster& image) {
                 case PixelFormat::Bit1: index = (row[x / 8] >> (7 - x % 8)) & 1; break;
                 case PixelFormat::Bit4: index = (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF; break;
                 case PixelFormat::Bit8: index = row[x]; break;
-                case PixelFormat::Bit24:
-                    rgb.insert(rgb.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
-                    continue;
+                case PixelFormat::Bit24: rgb.insert(rgb.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]}); continue;
                 case PixelFormat::Bit15:
                 case PixelFormat::Bit16: word = row[2 * x] | row[2 * x + 1] << 8; break;
                 case PixelFormat::Bit32:

@@ -17,8 +17,8 @@ namespace lumora::testing {
 
 // The fields of a BITMAPINFOHEADER file; the pixel data is given as stored.
 struct BmpFields {
-    static BmpFields Of(std::int32_t width, std::int32_t height, std::uint16_t bits,
-                        std::vector<std::uint8_t> pixels, std::uint32_t compression = 0) {
+    static BmpFields Of(std::int32_t width, std::int32_t height, std::uint16_t bits, std::vector<std::uint8_t> pixels,
+                        std::uint32_t compression = 0) {
         BmpFields fields;
         fields.width = width;
         fields.height = height;
@@ -43,8 +43,8 @@ struct BmpFields {
 };
 
 // Field offsets within such a file.
-inline constexpr std::size_t kPixelOffsetAt = 10, kHeaderSizeAt = 14, kWidthAt = 18, kHeightAt = 22,
-                             kPlanesAt = 26, kBitsAt = 28, kCompressionAt = 30, kColoursUsedAt = 46;
+inline constexpr std::size_t kPixelOffsetAt = 10, kHeaderSizeAt = 14, kWidthAt = 18, kHeightAt = 22, kPlanesAt = 26,
+                             kBitsAt = 28, kCompressionAt = 30, kColoursUsedAt = 46;
 
 inline void Put32(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t v) {
     if (file.size() < at + 4) file.resize(at + 4);

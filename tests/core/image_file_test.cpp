@@ -42,8 +42,8 @@ TEST(ImageFile, ReadsByTheSignatureWhateverTheName) {
 TEST(ImageFile, RefusesFilesOfNoKnownFormat) {
     const ScratchFolder folder;
     testing::WriteFile(folder.file("gambar.gif"), "GIF89a\x01\x00\x01\x00");
-    for (const auto& read : {+[](const std::string& p) { LoadImage(p); },
-                             +[](const std::string& p) { ImageFileFormat(p); }}) {
+    for (const auto& read :
+         {+[](const std::string& p) { LoadImage(p); }, +[](const std::string& p) { ImageFileFormat(p); }}) {
         try {
             read(folder.file("gambar.gif"));
             ADD_FAILURE() << "accepted";

@@ -56,13 +56,20 @@ struct HostileCase {
 
 const HostileCase kHostile[] = {
     {"CMYK", [] { return testing::MakeJpeg(Smooth(16, 16, 4), 16, 16, 4, 90); }, "CMYK"},
-    {"truncated", [] {
+    {"truncated",
+     [] {
          Bytes f = testing::MakeJpeg(Smooth(256, 256, 3), 256, 256, 3, 90);
          f.resize(f.size() / 2);
          return f;
-     }, "terpotong"},
-    {"only the start marker", [] { return Bytes{0xFF, 0xD8, 0xFF}; }, "bukan JPEG"},
-    {"zero height", [] {
+     },
+     "terpotong"},
+    {"only the start marker",
+     [] {
+         return Bytes{0xFF, 0xD8, 0xFF};
+     },
+     "bukan JPEG"},
+    {"zero height",
+     [] {
          Bytes f = testing::MakeJpeg(Smooth(16, 16, 3), 16, 16, 3, 90);
          for (std::size_t i = 0; i + 8 < f.size(); ++i) {
              if (f[i] == 0xFF && f[i + 1] == 0xC0) {  // SOF0: length, precision, height, width
@@ -72,7 +79,8 @@ const HostileCase kHostile[] = {
              }
          }
          return f;
-     }, "JPEG"},
+     },
+     "JPEG"},
 };
 
 TEST(JpegCodec, RefusesWhatItCannotShowFaithfully) {

@@ -127,8 +127,7 @@ TEST(ScrambleBits, RoundTripsForManyLengthsAndPasswords) {
             for (char& b : bits) b = (rng() & 1) ? '1' : '0';
             const std::string scrambled = ScrambleBits(bits, password);
             ASSERT_EQ(scrambled.size(), bits.size());
-            EXPECT_EQ(std::count(scrambled.begin(), scrambled.end(), '1'),
-                      std::count(bits.begin(), bits.end(), '1'));
+            EXPECT_EQ(std::count(scrambled.begin(), scrambled.end(), '1'), std::count(bits.begin(), bits.end(), '1'));
             EXPECT_EQ(UnscrambleBits(scrambled, password), bits) << "length " << length << " password " << password;
         }
     }

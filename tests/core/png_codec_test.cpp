@@ -40,17 +40,20 @@ struct RoundTripCase {
 };
 
 const RoundTripCase kRoundTrips[] = {
-    {"palette 8-bit", [] {
+    {"palette 8-bit",
+     [] {
          Raster r = Filled(13, 7, PixelFormat::Bit8, 200);
          r.palette() = Colours(200);
          return r;
      }},
-    {"grey", [] {
+    {"grey",
+     [] {
          Raster r = Filled(13, 7, PixelFormat::Bit8, 256);
          r.palette() = GreyPalette();
          return r;
      }},
-    {"grey with alpha", [] {
+    {"grey with alpha",
+     [] {
          Raster r = Filled(5, 9, PixelFormat::Bit8, 256);
          r.palette() = GreyPalette();
          r.alpha().assign(45, 0);
@@ -58,7 +61,8 @@ const RoundTripCase kRoundTrips[] = {
          return r;
      }},
     {"RGB", [] { return Filled(11, 6, PixelFormat::Bit24, 256); }},
-    {"RGBA", [] {
+    {"RGBA",
+     [] {
          Raster r = Filled(11, 6, PixelFormat::Bit24, 256);
          r.alpha().assign(66, 0);
          for (std::size_t i = 0; i < 66; ++i) r.alpha()[i] = static_cast<std::uint8_t>(255 - i);
@@ -134,8 +138,12 @@ TEST(PngCodec, KeepsTheAncillaryChunksUsersCareAbout) {
     const Bytes profile = testing::Deflate(Bytes(128, 7));
     iccp.insert(iccp.end(), profile.begin(), profile.end());
     const Bytes file = testing::MakePng(testing::Ihdr(2, 1, 8, 3), {0, 0, 1},
-                                        {{"gAMA", gama}, {"iCCP", iccp}, {"PLTE", {1, 2, 3, 4, 5, 6}},
-                                         {"tRNS", {0, 128}}, {"pHYs", phys}, {"tEXt", text}});
+                                        {{"gAMA", gama},
+                                         {"iCCP", iccp},
+                                         {"PLTE", {1, 2, 3, 4, 5, 6}},
+                                         {"tRNS", {0, 128}},
+                                         {"pHYs", phys},
+                                         {"tEXt", text}});
     const Raster first = DecodePng(file, "m.png");
     const ImageMetadata& meta = first.metadata();
     EXPECT_EQ(meta.gamma, 45455u);
@@ -169,26 +177,30 @@ struct HostileCase {
     const char* fault;
 };
 
-Bytes SmallRgb() {
-    return testing::MakePng(testing::Ihdr(4, 4, 8, 2), Bytes(4 * (1 + 12), 90));
-}
+Bytes SmallRgb() { return testing::MakePng(testing::Ihdr(4, 4, 8, 2), Bytes(4 * (1 + 12), 90)); }
 
 const HostileCase kHostile[] = {
-    {"truncated", [] {
+    {"truncated",
+     [] {
          Bytes f = SmallRgb();
          f.resize(f.size() - 20);
          return f;
-     }, "terpotong"},
-    {"bad CRC", [] {
+     },
+     "terpotong"},
+    {"bad CRC",
+     [] {
          Bytes f = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
          testing::AppendChunk(f, "IHDR", testing::Ihdr(4, 4, 8, 2), true);
          return f;
-     }, "CRC"},
-    {"wrong signature", [] {
+     },
+     "CRC"},
+    {"wrong signature",
+     [] {
          Bytes f = SmallRgb();
          f[3] = 'X';
          return f;
-     }, "tanda PNG"},
+     },
+     "tanda PNG"},
     {"16-bit", [] { return testing::MakePng(testing::Ihdr(2, 2, 16, 2), Bytes(2 * 13, 0)); }, "16 bit"},
     {"zero width", [] { return testing::MakePng(testing::Ihdr(0, 4, 8, 2), Bytes(4, 0)); }, "ukuran"},
     {"huge dimensions", [] { return testing::MakePng(testing::Ihdr(100000, 100000, 8, 6), Bytes(1, 0)); },
@@ -196,15 +208,17 @@ const HostileCase kHostile[] = {
     // 40000 x 40000 RGBA is 6.4 GB of pixels from a few kilobytes of zeros.
     {"decompression bomb", [] { return testing::MakePng(testing::Ihdr(40000, 40000, 8, 6), Bytes(1 << 20, 0)); },
      "terlalu besar"},
-    {"a few bytes claiming 8000 x 8000", [] { return testing::MakePng(testing::Ihdr(8000, 8000, 8, 0), Bytes(100, 0)); },
-     "datanya terlalu sedikit"},
-    {"corrupt pixel data", [] {
+    {"a few bytes claiming 8000 x 8000",
+     [] { return testing::MakePng(testing::Ihdr(8000, 8000, 8, 0), Bytes(100, 0)); }, "datanya terlalu sedikit"},
+    {"corrupt pixel data",
+     [] {
          Bytes f = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
          testing::AppendChunk(f, "IHDR", testing::Ihdr(4, 4, 8, 2));
          testing::AppendChunk(f, "IDAT", Bytes(30, 0xEE));
          testing::AppendChunk(f, "IEND", {});
          return f;
-     }, "rusak"},
+     },
+     "rusak"},
 };
 
 TEST(PngCodec, RefusesHostileFilesWithAMessage) {

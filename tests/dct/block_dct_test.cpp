@@ -13,7 +13,6 @@
 namespace lumora {
 namespace {
 
-
 MatriksF Constant(int b, double v) {
     MatriksF m{};
     for (int r = 0; r < b; ++r)
@@ -56,8 +55,7 @@ TEST(BlockDct, ShiftedDcOfAConstantBlock) {
         {8, -5, 281, 99},    // 795/sqrt(8) = 281.08..., 281/sqrt(8) = 99.35...
         {16, +8, 402, 100},  // exactly 402, then exactly 100.5: ties to even
         {16, -8, 398, 100},  // 99.5 rounds to 100 as well
-        {16, +12, 403, 101},
-        {16, -12, 397, 99},
+        {16, +12, 403, 101}, {16, -12, 397, 99},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.block) + " " + std::to_string(c.shift));
@@ -150,12 +148,15 @@ TEST(ReferenceArithmetic, ElementsEqualTheLiteralPasses) {
             }
             // The same elements computed several at a time.
             double columns[kMaxBlockSize * kMaxBlockSize], rows[kMaxBlockSize * kMaxBlockSize];
-            detail::ForwardColumns(t, b, [&](int j, int k) { return src[k][j]; }, columns);
+            detail::ForwardColumns(
+                t, b, [&](int j, int k) { return src[k][j]; }, columns);
             int all[kMaxBlockSize];
             for (int u = 0; u < b; ++u) all[u] = u;
-            detail::ForwardRows(t, all, b, [&](int k, int c) { return src[k][c]; }, rows);
+            detail::ForwardRows(
+                t, all, b, [&](int k, int c) { return src[k][c]; }, rows);
             double sums[kMaxBlockSize];
-            detail::InverseSums(t, all, b, [&](int, int k) { return src[k][trial % b]; }, sums);
+            detail::InverseSums(
+                t, all, b, [&](int, int k) { return src[k][trial % b]; }, sums);
             for (int u = 0; u < b; ++u) {
                 for (int j = 0; j < b; ++j) {
                     ASSERT_EQ(columns[j * b + u], forward[u][j]) << "B=" << b;

@@ -171,9 +171,9 @@ struct ImageCase {
 
 TEST(EmbedDct, FastEqualsLiteralOnWholeImages) {
     const ImageCase cases[] = {
-        {37, 29, 4, PixelFormat::Bit8, 'b'},   {64, 64, 4, PixelFormat::Bit24, 'r'},
-        {60, 60, 8, PixelFormat::Bit8, 'b'},   {100, 100, 8, PixelFormat::Bit24, 'g'},
-        {64, 48, 16, PixelFormat::Bit8, 'b'},  {40, 56, 16, PixelFormat::Bit24, 'b'},
+        {37, 29, 4, PixelFormat::Bit8, 'b'},  {64, 64, 4, PixelFormat::Bit24, 'r'},
+        {60, 60, 8, PixelFormat::Bit8, 'b'},  {100, 100, 8, PixelFormat::Bit24, 'g'},
+        {64, 48, 16, PixelFormat::Bit8, 'b'}, {40, 56, 16, PixelFormat::Bit24, 'b'},
     };
     std::mt19937 random(8);
     for (const auto& c : cases) {

@@ -39,7 +39,8 @@ void ReferenceEmbed(int b, const Block& pixels, std::int32_t strength, char bit,
         for (int j = 0; j < b; ++j)
             pass[u][j] = detail::ForwardElement(t, u, [&](int k) { return static_cast<double>(pixels[k * b + j]); });
     for (int p = 0; p < b; ++p)
-        for (int q = 0; q < b; ++q) coefficients[p][q] = detail::ForwardElement(t, p, [&](int k) { return pass[q][k]; });
+        for (int q = 0; q < b; ++q)
+            coefficients[p][q] = detail::ForwardElement(t, p, [&](int k) { return pass[q][k]; });
     coefficients[0][0] = detail::ShiftDc(coefficients[0][0], strength, bit);
     for (int i = 0; i < b; ++i) {
         for (int q = 0; q < b; ++q) {
@@ -145,8 +146,7 @@ protected:
     const int b = GetParam().block;
     FastBlockEmbedder Embedder(std::int32_t strength, bool settle = true) const {
         return FastBlockEmbedder(
-            b, strength,
-            {.settleNearTies = settle, .portableVectors = GetParam().portable, .store = GetParam().store});
+            b, strength, {.settleNearTies = settle, .portableVectors = GetParam().portable, .store = GetParam().store});
     }
 };
 

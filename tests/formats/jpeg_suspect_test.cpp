@@ -27,10 +27,10 @@ void SaveJpeg(const Raster& image, const std::string& path, int quality) {
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
     const bool grey = image.pixelFormat() == PixelFormat::Bit8;
-    ASSERT_EQ(tjCompress2(handle, image.pixels().data(), image.width(), static_cast<int>(image.rowBytes()),
-                          image.height(), grey ? TJPF_GRAY : TJPF_BGR, &jpeg, &size, grey ? TJSAMP_GRAY : TJSAMP_444,
-                          quality, 0),
-              0);
+    ASSERT_EQ(
+        tjCompress2(handle, image.pixels().data(), image.width(), static_cast<int>(image.rowBytes()), image.height(),
+                    grey ? TJPF_GRAY : TJPF_BGR, &jpeg, &size, grey ? TJSAMP_GRAY : TJSAMP_444, quality, 0),
+        0);
     testing::WriteFile(path, std::string(reinterpret_cast<const char*>(jpeg), size));
     tjFree(jpeg);
     tjDestroy(handle);
@@ -86,9 +86,8 @@ TEST(JpegSuspect, DctWatermarkSurvivesQuality90) {
         SaveJpeg(toCompress, folder.file("suspect.jpg"), 90);
 
         const Raster suspect = LoadImage(folder.file("suspect.jpg"));
-        const std::string read =
-            ExtractWatermark(suspect, LoadImage(folder.file("host.png")), static_cast<std::int32_t>(bits.size()),
-                             settings);
+        const std::string read = ExtractWatermark(suspect, LoadImage(folder.file("host.png")),
+                                                  static_cast<std::int32_t>(bits.size()), settings);
         const double error = BitErrorPercent(bits, read);
         std::printf("[ JPEG q90 ] %s: bit error %.2f %%\n", c.name, error);
         EXPECT_LT(error, 5.0) << "bit error " << error << " %";

@@ -22,7 +22,8 @@ Raster WithByte(Raster image, std::int32_t y, std::size_t i, std::uint8_t value)
 }
 
 Raster EveryPixelChannel(Raster image, int channel, std::uint8_t value) {
-    for (std::size_t i = static_cast<std::size_t>(channel); i < image.pixels().size(); i += 3) image.pixels()[i] = value;
+    for (std::size_t i = static_cast<std::size_t>(channel); i < image.pixels().size(); i += 3)
+        image.pixels()[i] = value;
     return image;
 }
 

@@ -13,10 +13,10 @@ struct KindCase {
 
 TEST(PayloadKind, DecidedByTheLastThreeCharactersInOneCase) {
     const KindCase cases[] = {
-        {"LOGO.BMP", true, false},   {"logo.bmp", true, false},  {"logo.Bmp", false, false},
-        {"logo.bMP", false, false},  {"a.xbmp", true, false},    {"x.txt", false, true},
-        {"NOTE.TXT", false, true},   {"x.Txt", false, false},    {"/d.bmp/song.wav", false, false},
-        {"tune.mp3", false, false},  {"mp", false, false},       {"", false, false},
+        {"LOGO.BMP", true, false},  {"logo.bmp", true, false}, {"logo.Bmp", false, false},
+        {"logo.bMP", false, false}, {"a.xbmp", true, false},   {"x.txt", false, true},
+        {"NOTE.TXT", false, true},  {"x.Txt", false, false},   {"/d.bmp/song.wav", false, false},
+        {"tune.mp3", false, false}, {"mp", false, false},      {"", false, false},
     };
     for (const KindCase& c : cases) {
         EXPECT_EQ(IsCitra(c.name), c.citra) << c.name;

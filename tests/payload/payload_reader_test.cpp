@@ -28,7 +28,12 @@ Raster RasterWithRows(std::int32_t width, PixelFormat format, const std::vector<
 
 TEST(TextPayloadBits, EightBitsPerByteMostSignificantFirst) {
     EXPECT_EQ(TextPayloadBits("A"), "01000001");
-    EXPECT_EQ(TextPayloadBits(std::string_view("\xff\x00" "b", 3)), std::string("11111111" "00000000" "01100010"));
+    EXPECT_EQ(TextPayloadBits(std::string_view("\xff\x00"
+                                               "b",
+                                               3)),
+              std::string("11111111"
+                          "00000000"
+                          "01100010"));
     EXPECT_EQ(TextPayloadBits(""), "");
 }
 
@@ -46,11 +51,11 @@ TEST(BitmapPayloadBits, OneCharacterPerPositionRowsFromTheTop) {
         {"24-bit", RasterWithRows(2, PixelFormat::Bit24, {{0, 7, 0, 0, 0, 0}}), "01"},
         {"24-bit rest of row unread", RasterWithRows(2, PixelFormat::Bit24, {{1, 0, 9, 9, 9, 9}}), "10"},
         {"16-bit", RasterWithRows(3, PixelFormat::Bit16, {{0, 1, 2, 0, 0, 0}}), "011"},
-        {"32-bit", RasterWithRows(2, PixelFormat::Bit32, {{5, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 1, 1, 1, 1, 1}}),
-         "1000"},
+        {"32-bit", RasterWithRows(2, PixelFormat::Bit32, {{5, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 1, 1, 1, 1, 1}}), "1000"},
         // packed pixels are unpacked, most significant bits first, "1" for index 1
         {"1-bit", RasterWithRows(10, PixelFormat::Bit1, {{0b10110000, 0b01000000}, {0xFF, 0xC0}}),
-         "1011000001" "1111111111"},
+         "1011000001"
+         "1111111111"},
         // Round(index / 16), ties to even: 8 gives 0, 9 gives 1
         {"4-bit", RasterWithRows(5, PixelFormat::Bit4, {{0x08, 0x9F, 0x10}}), "00110"},
     };
@@ -176,7 +181,10 @@ TEST_F(TypedText, BecomesATextPayloadAndLeavesNoScratchFile) {
     std::string bits = "stale";
     InfoWM info{"bmp", 0, 16, 16, PixelFormat::Bit24};
     TypedTextToPayload("a\r\nb", bits, info);
-    EXPECT_EQ(bits, std::string("01100001" "00001101" "00001010" "01100010"));
+    EXPECT_EQ(bits, std::string("01100001"
+                                "00001101"
+                                "00001010"
+                                "01100010"));
     EXPECT_EQ(info, (InfoWM{"txt", 4, 0, 0, PixelFormat::Bit24}));
     EXPECT_EQ(temporary.entries(), 0u);
 }

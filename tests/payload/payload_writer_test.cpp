@@ -17,12 +17,13 @@ using testing::WriteFile;
 
 const InfoWM kText{"txt", 0, 0, 0, PixelFormat::Device};
 
-InfoWM Bitmap(std::int32_t width, std::int32_t height) {
-    return InfoWM{"bmp", 0, width, height, PixelFormat::Bit24};
-}
+InfoWM Bitmap(std::int32_t width, std::int32_t height) { return InfoWM{"bmp", 0, width, height, PixelFormat::Bit24}; }
 
 TEST(BitsToRaster, BlackAndWhiteGreyPaletteRestStaysZero) {
-    const Raster image = BitsToRaster("0110" "1", 3, 2);
+    const Raster image = BitsToRaster(
+        "0110"
+        "1",
+        3, 2);
     ASSERT_EQ(image.pixelFormat(), PixelFormat::Bit8);
     ASSERT_EQ(image.palette().size(), 256u);
     EXPECT_EQ(image.palette()[0], (PaletteEntry{0, 0, 0, 0}));
@@ -62,24 +63,19 @@ TEST_F(DecodedFiles, NumberingTakesTheFirstFreeNameOfItsOwnExtension) {
     WriteFile(folder.file("wm_hasil_dekode_1.txt"), "one");
     WriteFile(folder.file("wm_hasil_dekode_3.txt"), "three");
     WriteFile(folder.file("wm_hasil_dekode_2.bmp"), "not a text");
-    EXPECT_EQ(BitsToWatermarkFile("01000001", kText, folder.path().string()),
-              folder.file("wm_hasil_dekode_2.txt"));
-    EXPECT_EQ(BitsToWatermarkFile("01000001", kText, folder.path().string()),
-              folder.file("wm_hasil_dekode_4.txt"));
+    EXPECT_EQ(BitsToWatermarkFile("01000001", kText, folder.path().string()), folder.file("wm_hasil_dekode_2.txt"));
+    EXPECT_EQ(BitsToWatermarkFile("01000001", kText, folder.path().string()), folder.file("wm_hasil_dekode_4.txt"));
     EXPECT_EQ(ReadFile(folder.file("wm_hasil_dekode_1.txt")), "one");
     EXPECT_EQ(ReadFile(folder.file("wm_hasil_dekode_3.txt")), "three");
 
-    EXPECT_EQ(BitsToWatermarkFile("0110", Bitmap(2, 2), folder.path().string()),
-              folder.file("wm_hasil_dekode_1.bmp"));
-    EXPECT_EQ(BitsToWatermarkFile("0110", Bitmap(2, 2), folder.path().string()),
-              folder.file("wm_hasil_dekode_3.bmp"));
+    EXPECT_EQ(BitsToWatermarkFile("0110", Bitmap(2, 2), folder.path().string()), folder.file("wm_hasil_dekode_1.bmp"));
+    EXPECT_EQ(BitsToWatermarkFile("0110", Bitmap(2, 2), folder.path().string()), folder.file("wm_hasil_dekode_3.bmp"));
     EXPECT_EQ(ReadFile(folder.file("wm_hasil_dekode_2.bmp")), "not a text");
 }
 
 TEST_F(DecodedFiles, DanglingLinkCountsAsTaken) {
     std::filesystem::create_symlink(folder.file("elsewhere"), folder.file("wm_hasil_dekode_1.txt"));
-    EXPECT_EQ(BitsToWatermarkFile("01000001", kText, folder.path().string()),
-              folder.file("wm_hasil_dekode_2.txt"));
+    EXPECT_EQ(BitsToWatermarkFile("01000001", kText, folder.path().string()), folder.file("wm_hasil_dekode_2.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder.file("elsewhere")));
 }
 

@@ -34,9 +34,9 @@ Extracted ExtractStepByStep(const Raster& marked, const Raster& source, std::int
                             : ExtractDct24(marked, source, count, settings.dct.password, settings.channel);
     } else {
         const AdaptiveSettings& a = settings.adaptive;
-        out.bits = eightBit ? ExtractAdaptive8(source, marked, a.watermarkPassword, a.blockPassword, count)
-                            : ExtractAdaptive24(source, marked, a.watermarkPassword, a.blockPassword, count,
-                                                settings.channel);
+        out.bits =
+            eightBit ? ExtractAdaptive8(source, marked, a.watermarkPassword, a.blockPassword, count)
+                     : ExtractAdaptive24(source, marked, a.watermarkPassword, a.blockPassword, count, settings.channel);
     }
     out.generator = KeyedGenerator;
     return out;

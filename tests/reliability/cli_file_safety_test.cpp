@@ -180,8 +180,8 @@ TEST_F(FileSafety, FullDiskAndReadOnlyFolderKeepExistingFiles) {
         return names;
     };
     ASSERT_EQ(diskEntries(), filled);
-    const CliResult decode = RunCli(Plus(DctExtract(path("a.bmp"), path("host8.bmp")), {"--watermark", path("logo.bmp")}),
-                                    disk, limits_);
+    const CliResult decode =
+        RunCli(Plus(DctExtract(path("a.bmp"), path("host8.bmp")), {"--watermark", path("logo.bmp")}), disk, limits_);
     EXPECT_EQ(decode.exitCode, 1) << Describe(decode);
     EXPECT_NE(decode.err.find("wm_hasil_dekode_2.bmp"), std::string::npos) << Describe(decode);
     EXPECT_EQ(diskEntries(), filled);
@@ -250,10 +250,18 @@ TEST_F(FileSafetyTable, EmbeddingOutputGoesOnlyWhereItMay) {
     const std::string longName = std::string(246, 'n') + ".bmp";
     const auto logoKept = [&](const CliResult&) { EXPECT_EQ(read("logo.bmp"), logo); };
     const std::vector<SafetyRow> rows = {
-        {"output is the watermark file", {}, embedLogo("logo.bmp"), 1,
-         "Berkas keluaran logo.bmp adalah berkas watermark itu sendiri", logoKept},
-        {"output is the watermark file, --force", {}, embedLogo("logo.bmp", {"--force"}), 1,
-         "adalah berkas watermark itu sendiri", logoKept},
+        {"output is the watermark file",
+         {},
+         embedLogo("logo.bmp"),
+         1,
+         "Berkas keluaran logo.bmp adalah berkas watermark itu sendiri",
+         logoKept},
+        {"output is the watermark file, --force",
+         {},
+         embedLogo("logo.bmp", {"--force"}),
+         1,
+         "adalah berkas watermark itu sendiri",
+         logoKept},
         {"output is a hard link to the watermark, --force",
          [&] { ASSERT_EQ(::link(path("logo.bmp").c_str(), path("logo-link.bmp").c_str()), 0); },
          embedLogo("logo-link.bmp", {"--force"}), 1, "adalah berkas watermark itu sendiri", logoKept},
@@ -264,7 +272,11 @@ TEST_F(FileSafetyTable, EmbeddingOutputGoesOnlyWhereItMay) {
         {"existing output without --force", [&] { write("hasil.bmp", std::string("versi lama")); },
          embedLogo("hasil.bmp"), 1, "Berkas keluaran hasil.bmp sudah ada dan tidak ditimpa; berikan --force",
          [&](const CliResult&) { EXPECT_EQ(read("hasil.bmp"), "versi lama"); }},
-        {"existing output with --force", {}, embedLogo("hasil.bmp", {"--force"}), 0, "",
+        {"existing output with --force",
+         {},
+         embedLogo("hasil.bmp", {"--force"}),
+         0,
+         "",
          [&](const CliResult&) { EXPECT_TRUE(holdsImage("hasil.bmp")); }},
         {"FIFO as output, --force", [&] { ASSERT_EQ(::mkfifo(path("pipa.bmp").c_str(), 0644), 0); },
          embedLogo("pipa.bmp", {"--force"}), 1, "Berkas pipa.bmp tidak disimpan: nama itu bukan berkas biasa",
@@ -287,19 +299,33 @@ TEST_F(FileSafetyTable, EmbeddingOutputGoesOnlyWhereItMay) {
          embedLogo("folder.bmp", {"--force"}), 1,
          "Berkas folder.bmp tidak dapat disimpan: nama itu adalah sebuah folder",
          [&](const CliResult&) { EXPECT_TRUE(IsKind(path("folder.bmp"), S_IFDIR)); }},
-        {"the current folder, --force: no image name", {}, embedLogo(".", {"--force"}), 2,
-         "Nama keluaran . harus berakhiran .bmp atau .png", {}},
+        {"the current folder, --force: no image name",
+         {},
+         embedLogo(".", {"--force"}),
+         2,
+         "Nama keluaran . harus berakhiran .bmp atau .png",
+         {}},
         {"a folder behind a symbolic link loop",
          [&] {
              std::filesystem::create_symlink("putar-b", path("putar-a"));
              std::filesystem::create_symlink("putar-a", path("putar-b"));
          },
-         embedLogo("putar-a/hasil.bmp"), 1, "tautan simbolik berputar", {}},
-        {"a name of 250 bytes", {}, embedLogo(longName), 0, "",
+         embedLogo("putar-a/hasil.bmp"),
+         1,
+         "tautan simbolik berputar",
+         {}},
+        {"a name of 250 bytes",
+         {},
+         embedLogo(longName),
+         0,
+         "",
          [&](const CliResult&) { EXPECT_TRUE(holdsImage(longName)); }},
-        {"demo into a folder that is a file", [&] { write("berkas-biasa", std::string("isi")); },
-         {"demo", "--dir", "berkas-biasa"}, 1,
-         "Folder demo tidak dapat dibuat di berkas-biasa: bagian jalurnya bukan folder", {}},
+        {"demo into a folder that is a file",
+         [&] { write("berkas-biasa", std::string("isi")); },
+         {"demo", "--dir", "berkas-biasa"},
+         1,
+         "Folder demo tidak dapat dibuat di berkas-biasa: bagian jalurnya bukan folder",
+         {}},
     };
     runRows(rows);
 }
@@ -322,7 +348,8 @@ void WriteSparseOneBitPayload(const std::string& path) {
     head[28] = 1;
     put32(46, 2);
     for (int i = 0; i < 3; ++i) head[58 + i] = 255;  // palette: black, white
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
     std::filesystem::resize_file(path, head.size() + 4 * rowBytes);
 }
 
@@ -340,12 +367,20 @@ TEST_F(FileSafetyTable, ResultsAreReportedTruthfully) {
     small.seconds = 20;
     CliLimits toFullDisk;
     toFullDisk.standardOutput = "/dev/full";
-    const std::vector<std::string> incomplete = {"extract", "--method", "dct", "--marked", "host60.bmp", "--source",
-                                                 "host60.bmp", "--watermark", "tujuh.txt"};
+    const std::vector<std::string> incomplete = {"extract",  "--method",   "dct",         "--marked", "host60.bmp",
+                                                 "--source", "host60.bmp", "--watermark", "tujuh.txt"};
     const std::vector<SafetyRow> rows = {
-        {"extraction that reads fewer bits than the watermark has", {}, incomplete, 1,
-         "Ekstraksi tidak lengkap: hanya 49 dari 56 bit watermark dapat dibaca", nothingWritten},
-        {"the same with --json", {}, Plus(incomplete, {"--json"}), 1, "hanya 49 dari 56 bit",
+        {"extraction that reads fewer bits than the watermark has",
+         {},
+         incomplete,
+         1,
+         "Ekstraksi tidak lengkap: hanya 49 dari 56 bit watermark dapat dibaca",
+         nothingWritten},
+        {"the same with --json",
+         {},
+         Plus(incomplete, {"--json"}),
+         1,
+         "hanya 49 dari 56 bit",
          [&](const CliResult& r) {
              const auto json = nlohmann::json::parse(r.out);
              EXPECT_EQ(json.at("complete"), false);
@@ -353,22 +388,38 @@ TEST_F(FileSafetyTable, ResultsAreReportedTruthfully) {
              EXPECT_TRUE(json.at("bit_error_percent").is_null());
              nothingWritten(r);
          }},
-        {"standard output on a full disk", {}, {"capacity", "host8.bmp", "--json"}, 1,
-         "keluaran standar tidak dapat ditulis: ruang disk penuh", {}, toFullDisk},
-        {"a file name that is not UTF-8 in --json", {}, embedLogo(latin1Name, {"--json"}), 0, "",
+        {"standard output on a full disk",
+         {},
+         {"capacity", "host8.bmp", "--json"},
+         1,
+         "keluaran standar tidak dapat ditulis: ruang disk penuh",
+         {},
+         toFullDisk},
+        {"a file name that is not UTF-8 in --json",
+         {},
+         embedLogo(latin1Name, {"--json"}),
+         0,
+         "",
          [&](const CliResult& r) {
              nlohmann::json json;
              ASSERT_NO_THROW(json = nlohmann::json::parse(r.out)) << r.out;
              EXPECT_EQ(json.at("out"), "hasil-\u00e9t\u00e9.bmp");
              EXPECT_TRUE(holdsImage(latin1Name));
          }},
-        {"a 1-bit payload of 2^32 bits on disk as a few kilobytes", {},
-         Plus(DctEmbed("host8.bmp", "jarang-wtm.bmp"), {"--watermark", "jarang.bmp"}), 1,
-         "Ukuran watermark terlalu besar untuk disisipkan pada citra", {}, small},
-        {"the same payload as the source watermark of an extraction", {},
-         {"extract", "--method", "dct", "--marked", "host8.bmp", "--source", "host8.bmp", "--watermark",
-          "jarang.bmp"},
-         1, "Ukuran watermark atau ukuran berkas tidak sesuai", nothingWritten, small},
+        {"a 1-bit payload of 2^32 bits on disk as a few kilobytes",
+         {},
+         Plus(DctEmbed("host8.bmp", "jarang-wtm.bmp"), {"--watermark", "jarang.bmp"}),
+         1,
+         "Ukuran watermark terlalu besar untuk disisipkan pada citra",
+         {},
+         small},
+        {"the same payload as the source watermark of an extraction",
+         {},
+         {"extract", "--method", "dct", "--marked", "host8.bmp", "--source", "host8.bmp", "--watermark", "jarang.bmp"},
+         1,
+         "Ukuran watermark atau ukuran berkas tidak sesuai",
+         nothingWritten,
+         small},
     };
     runRows(rows);
 }

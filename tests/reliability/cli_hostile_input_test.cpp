@@ -45,9 +45,7 @@ File BitCount(std::uint8_t bits) {
     return f;
 }
 
-File RunLength(File stream) {
-    return MakeBmp(BmpFields::Of(4, 2, 8, std::move(stream), 1).with(GreyPalette(16)));
-}
+File RunLength(File stream) { return MakeBmp(BmpFields::Of(4, 2, 8, std::move(stream), 1).with(GreyPalette(16))); }
 
 File Masked(std::vector<std::uint32_t> masks) {
     BmpFields fields = BmpFields::Of(2, 2, 16, File(8, 0), 3);
@@ -63,33 +61,82 @@ struct BrokenImage {
 
 const BrokenImage kBrokenImages[] = {
     {"empty file", [] { return File{}; }, "kosong"},
-    {"truncated file header", [] { File f = Indexed16(); f.resize(10); return f; }, "header berkas terpotong"},
-    {"truncated image header", [] { File f = Indexed16(); f.resize(30); return f; }, "header citra terpotong"},
-    {"truncated pixel data", [] { File f = Indexed16(); f.resize(f.size() - 20); return f; },
+    {"truncated file header",
+     [] {
+         File f = Indexed16();
+         f.resize(10);
+         return f;
+     },
+     "header berkas terpotong"},
+    {"truncated image header",
+     [] {
+         File f = Indexed16();
+         f.resize(30);
+         return f;
+     },
+     "header citra terpotong"},
+    {"truncated pixel data",
+     [] {
+         File f = Indexed16();
+         f.resize(f.size() - 20);
+         return f;
+     },
      "data piksel terpotong"},
     {"zero width", [] { return Sized(Indexed16(), 0, 16); }, "lebar 0"},
     {"negative width", [] { return Sized(Indexed16(), -16, 16); }, "lebar -16"},
     {"height 0", [] { return Sized(Indexed16(), 16, 0); }, "tinggi 0"},
     // 65536 x 65536 is 2^32 pixels: 0 in 32-bit arithmetic.
     {"width x height wraps 32 bits", [] { return Sized(Indexed16(), 65536, 65536); }, "terlalu besar"},
-    {"row bytes overflow 32 bits", [] { File f = Sized(Indexed16(), 0x7FFFFFFF, 1); f[kBitsAt] = 24; return f; },
+    {"row bytes overflow 32 bits",
+     [] {
+         File f = Sized(Indexed16(), 0x7FFFFFFF, 1);
+         f[kBitsAt] = 24;
+         return f;
+     },
      "terlalu besar"},
     {"claimed 100000 x 100000", [] { return Sized(Indexed16(), 100000, 100000); }, "terlalu besar"},
-    {"claimed 100000 x 100000 RLE", [] { return Sized(RunLength({0, 1}), 100000, 100000); }, "terlalu besar"},
+    {"claimed 100000 x 100000 RLE",
+     [] {
+         return Sized(RunLength({0, 1}), 100000, 100000);
+     },
+     "terlalu besar"},
     {"bit count 0", [] { return BitCount(0); }, "kedalaman warna 0 bit"},
     {"bit count 7", [] { return BitCount(7); }, "kedalaman warna 7 bit"},
     {"bit count 64", [] { return BitCount(64); }, "kedalaman warna 64 bit"},
-    {"palette count above 256", [] { return With(Indexed16(), kColoursUsedAt, 257); },
-     "jumlah warna palet tidak sah"},
-    {"palette past the end", [] { File f = Indexed16(); f.resize(54 + 400); return f; },
+    {"palette count above 256", [] { return With(Indexed16(), kColoursUsedAt, 257); }, "jumlah warna palet tidak sah"},
+    {"palette past the end",
+     [] {
+         File f = Indexed16();
+         f.resize(54 + 400);
+         return f;
+     },
      "posisi data piksel di luar berkas"},
     {"pixel offset past the end", [] { return With(Indexed16(), kPixelOffsetAt, 100000); }, "di luar berkas"},
-    {"RLE run past the row", [] { return RunLength({10, 7, 0, 1}); }, "melewati batas citra"},
-    {"RLE rows past the image", [] { return RunLength({4, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 1}); },
+    {"RLE run past the row",
+     [] {
+         return RunLength({10, 7, 0, 1});
+     },
      "melewati batas citra"},
-    {"RLE delta past the image", [] { return RunLength({0, 2, 1, 9, 0, 1}); }, "melompat ke luar citra"},
-    {"BITFIELDS zero mask", [] { return Masked({0xF800, 0, 0x001F}); }, "mask warna bernilai nol"},
-    {"BITFIELDS overlapping masks", [] { return Masked({0xF800, 0x0FE0, 0x001F}); }, "tumpang tindih"},
+    {"RLE rows past the image",
+     [] {
+         return RunLength({4, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 1});
+     },
+     "melewati batas citra"},
+    {"RLE delta past the image",
+     [] {
+         return RunLength({0, 2, 1, 9, 0, 1});
+     },
+     "melompat ke luar citra"},
+    {"BITFIELDS zero mask",
+     [] {
+         return Masked({0xF800, 0, 0x001F});
+     },
+     "mask warna bernilai nol"},
+    {"BITFIELDS overlapping masks",
+     [] {
+         return Masked({0xF800, 0x0FE0, 0x001F});
+     },
+     "tumpang tindih"},
 };
 
 // 4 x 4: as a payload it fits the host, so its pixels are read.
@@ -110,7 +157,12 @@ const struct {
     std::function<File()> make;
     const char* fault;
 } kBrokenPngAndJpeg[] = {
-    {"PNG cut in its pixel data", "rusak.png", [] { File f = SmallPng(); f.resize(f.size() - 20); return f; },
+    {"PNG cut in its pixel data", "rusak.png",
+     [] {
+         File f = SmallPng();
+         f.resize(f.size() - 20);
+         return f;
+     },
      "terpotong"},
     {"PNG header with a bad CRC", "rusak.png",
      [] {
@@ -124,13 +176,24 @@ const struct {
     // 40000 x 40000 RGBA is 6.4 GB of pixels from a megabyte of zeros.
     {"PNG decompression bomb", "bom.png", [] { return MakePng(Ihdr(40000, 40000, 8, 6), File(1 << 20, 0)); },
      "terlalu besar"},
-    {"PNG signature broken", "rusak.png", [] { File f = SmallPng(); f[1] = 'X'; return f; },
+    {"PNG signature broken", "rusak.png",
+     [] {
+         File f = SmallPng();
+         f[1] = 'X';
+         return f;
+     },
      "bukan citra yang dikenal"},
     {"PNG of 16 bits per sample", "dalam.png", [] { return MakePng(Ihdr(4, 4, 16, 2), File(4 * 25, 0)); },
      "PNG 16 bit per sampel"},
     {"PNG of width 0", "kosong.png", [] { return MakePng(Ihdr(0, 4, 8, 2), File(4, 0)); }, "ukuran"},
     {"CMYK JPEG", "cetak.jpg", [] { return Jpeg(4); }, "JPEG CMYK"},
-    {"JPEG cut in half", "rusak.jpg", [] { File f = Jpeg(3); f.resize(f.size() / 2); return f; }, "terpotong"},
+    {"JPEG cut in half", "rusak.jpg",
+     [] {
+         File f = Jpeg(3);
+         f.resize(f.size() / 2);
+         return f;
+     },
+     "terpotong"},
     {"JPEG of height 0", "kosong.jpg",
      [] {
          File f = Jpeg(3);
@@ -143,7 +206,11 @@ const struct {
          return f;
      },
      "JPEG"},
-    {"JPEG start marker only", "awal.jpg", [] { return File{0xFF, 0xD8, 0xFF}; }, "bukan JPEG yang sah"},
+    {"JPEG start marker only", "awal.jpg",
+     [] {
+         return File{0xFF, 0xD8, 0xFF};
+     },
+     "bukan JPEG yang sah"},
 };
 
 // Every place where a command reads an image, with the others valid. A JPEG
@@ -313,8 +380,8 @@ TEST_F(HostileInput, PayloadsAtTheLimits) {
     const char* const mismatch = "Ukuran watermark atau ukuran berkas tidak sesuai";
     const char* const tooLong = "terlalu besar untuk dijadikan watermark teks (batas 4 MiB)";
     const std::vector<std::string> embed = DctEmbed("host8.bmp", "out.bmp");
-    const std::vector<std::string> extract = {"extract", "--method", "dct", "--marked", "host8.bmp", "--source",
-                                              "host8.bmp"};
+    const std::vector<std::string> extract = {"extract",   "--method", "dct",      "--marked",
+                                              "host8.bmp", "--source", "host8.bmp"};
     const struct {
         const char* name;
         std::vector<std::string> args;

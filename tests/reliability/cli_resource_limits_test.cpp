@@ -54,8 +54,8 @@ TEST_F(ResourceLimits, LargerImagesAreRefusedBeforeTheirMemoryIsTaken) {
     CliLimits limits;
     limits.memoryBytes = 128 * kMiB;  // a quarter of one image
     for (const std::string name : {"satu-baris-lagi.bmp", "delapan-bit.bmp"}) {
-        for (const auto& args : {std::vector<std::string>{"capacity", name},
-                                 Plus(DctEmbed(name, "hasil.bmp"), {"--text", "a"})}) {
+        for (const auto& args :
+             {std::vector<std::string>{"capacity", name}, Plus(DctEmbed(name, "hasil.bmp"), {"--text", "a"})}) {
             SCOPED_TRACE(args[0] + " " + name);
             const CliResult r = run(args, limits);
             EXPECT_EQ(r.exitCode, 1) << Describe(r);

@@ -31,8 +31,7 @@ std::vector<std::string> ChildEnvironment(const CliLimits& limits) {
         }
     }
 #if LUMORA_SANITIZED
-    asan += (asan.empty() ? "" : ":") + std::string("hard_rss_limit_mb=") +
-            std::to_string(limits.memoryBytes >> 20);
+    asan += (asan.empty() ? "" : ":") + std::string("hard_rss_limit_mb=") + std::to_string(limits.memoryBytes >> 20);
 #endif
     if (!asan.empty()) env.push_back("ASAN_OPTIONS=" + asan);
     for (const auto& extra : limits.environment) env.push_back(extra);
@@ -84,8 +83,7 @@ std::vector<std::string> ChildEnvironment(const CliLimits& limits) {
 
 }  // namespace
 
-CliResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& workDir,
-                 const CliLimits& limits) {
+CliResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& workDir, const CliLimits& limits) {
     std::vector<std::string> env = ChildEnvironment(limits);
     int outPipe[2], errPipe[2];
     CliResult result;
@@ -106,7 +104,8 @@ CliResult RunCli(const std::vector<std::string>& args, const std::filesystem::pa
     std::string* texts[2] = {&result.out, &result.err};
     int open = child > 0 ? 2 : 0;
     while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             ::kill(child, SIGKILL);
             result.timedOut = true;

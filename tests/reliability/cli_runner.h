@@ -32,8 +32,8 @@ struct CliLimits {
 };
 
 struct CliResult {
-    int exitCode = -1;   // -1 when the child did not exit normally
-    int signal = 0;      // the signal that ended it, 0 if none
+    int exitCode = -1;  // -1 when the child did not exit normally
+    int signal = 0;     // the signal that ended it, 0 if none
     bool timedOut = false;
     std::string out;
     std::string err;

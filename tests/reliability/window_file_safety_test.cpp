@@ -1,13 +1,13 @@
 // File safety at the window level: the decoded payload file is deleted by its
 // exact path when the decoding report is closed and at the end of the run,
 // and typed text never touches a temp.txt of the user's.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include <stdlib.h>
 #include <sys/stat.h>

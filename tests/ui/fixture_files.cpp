@@ -1,7 +1,7 @@
 #include "fixture_files.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 #include "core/image_file.h"
 #include "core/raster.h"

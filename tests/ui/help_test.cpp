@@ -1,9 +1,9 @@
 // The help command and the help layer: the help file name, the book's
 // Overview topic, a missing book, and where the book is looked for.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTextBrowser>
-#include <gtest/gtest.h>
 
 #include "program_fixture.h"
 #include "ui/EnAdt.h"
@@ -62,8 +62,7 @@ TEST_F(HelpTest, MissingBookIsReportedAndNothingElseChanges) {
     const QStringList before = visibleCaptions();
 
     FUtama->BantuanLumora1->trigger();
-    EXPECT_EQ(dialogs.log(),
-              QStringList{"Error: Buku bantuan tidak ditemukan:\n" + base + "/help/HelpFile.html"});
+    EXPECT_EQ(dialogs.log(), QStringList{"Error: Buku bantuan tidak ditemukan:\n" + base + "/help/HelpFile.html"});
     EXPECT_EQ(Application::instance().helpFile(), base + "/help/HelpFile.hlp");
     EXPECT_EQ(platform::HelpWindow(), nullptr);
     EXPECT_EQ(visibleCaptions(), before);

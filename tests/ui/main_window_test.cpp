@@ -1,12 +1,12 @@
 // The main window, its menu and shortcuts, the About window and the exit
 // question, driven through the real widgets.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "core/raster.h"
 #include "metrics/image_metrics.h"
@@ -41,9 +41,15 @@ TEST_F(ProgramTest, StartUpCreatesEveryWindowOnceWithItsCaption) {
         QWidget* window;
         const char* caption;
     } forms[] = {
-        {FUtama, "Lumora"},          {FEnDCT, "Enkode - DCT"},      {FDisplay, "Citra Berwatermark"},
-        {FLapEnkode, "Laporan Enkode"}, {FLapDekode, "Laporan Dekode"}, {FEnAdt, "Enkode Adaptif"},
-        {FDeAdt, "Dekode Adaptif"},  {FDeDCT, "Dekode DCT"},        {FPerihal, "Perihal"},
+        {FUtama, "Lumora"},
+        {FEnDCT, "Enkode - DCT"},
+        {FDisplay, "Citra Berwatermark"},
+        {FLapEnkode, "Laporan Enkode"},
+        {FLapDekode, "Laporan Dekode"},
+        {FEnAdt, "Enkode Adaptif"},
+        {FDeAdt, "Dekode Adaptif"},
+        {FDeDCT, "Dekode DCT"},
+        {FPerihal, "Perihal"},
     };
     for (const auto& form : forms) {
         ASSERT_NE(form.window, nullptr) << form.caption;
@@ -64,12 +70,15 @@ TEST_F(ProgramTest, MenuHasItsItemsCaptionsAndShortcutsInOrder) {
         QList<Item> children;
     };
     const QList<Item> expected = {
-        {"&Enkode Watermark", Keys(Qt::CTRL | Qt::Key_E),
+        {"&Enkode Watermark",
+         Keys(Qt::CTRL | Qt::Key_E),
          {{"Metode DCT", Keys(Qt::Key_F5), {}}, {"Metode Adaptif", Keys(Qt::Key_F7), {}}}},
-        {"&Dekode Watermark", Keys(Qt::CTRL | Qt::Key_D),
+        {"&Dekode Watermark",
+         Keys(Qt::CTRL | Qt::Key_D),
          {{"Metode DCT", Keys(Qt::CTRL | Qt::Key_F5), {}}, {"Metode Adaptif", Keys(Qt::CTRL | Qt::Key_F7), {}}}},
         {"&Uji Ketahanan", Keys(Qt::CTRL | Qt::Key_U), {}},
-        {"&Bantuan", Keys(Qt::CTRL | Qt::Key_B),
+        {"&Bantuan",
+         Keys(Qt::CTRL | Qt::Key_B),
          {{"Bantuan Lumora", Keys(Qt::Key_F1), {}}, {"&Perihal", Keys(Qt::CTRL | Qt::Key_P), {}}}},
         {"&Keluar", Keys(Qt::CTRL | Qt::Key_K), {}},
     };
@@ -175,8 +184,8 @@ TEST_F(ProgramTest, ExitQuestionAnsweredCancelChangesNothing) {
     const QStringList before = visibleCaptions();
     dialogs.answer(BoxAnswer::Cancel);
     press(FUtama, Keys(Qt::CTRL | Qt::Key_K));
-    EXPECT_EQ(dialogs.boxes(), (QList<ScriptedDialogs::Box>{
-                                   {BoxKind::Confirmation, "Keluar dari Lumora?", BoxButtons::YesCancel}}));
+    EXPECT_EQ(dialogs.boxes(),
+              (QList<ScriptedDialogs::Box>{{BoxKind::Confirmation, "Keluar dari Lumora?", BoxButtons::YesCancel}}));
     EXPECT_EQ(visibleCaptions(), before);
     EXPECT_FALSE(Application::instance().terminated());
     EXPECT_TRUE(dialogs.scriptErrors().isEmpty());

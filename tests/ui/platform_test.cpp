@@ -1,5 +1,6 @@
 // The platform layer: the guard around handlers, the dialog objects, the
 // scripted and the Qt dialogs service, and the decoded files of a run.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "core/errors.h"
 #include "program_fixture.h"
@@ -132,8 +132,8 @@ TEST_F(ProgramTest, SaveDialogAddsTheDefaultExtensionAndAsksBeforeReplacingAFile
     ASSERT_TRUE(dialog.execute());
     EXPECT_EQ(dialog.fileName(), target);
     const QString question = platform::OverwriteQuestion(target);
-    EXPECT_EQ(dialogs.log(), (QStringList{"Save dialog", "Confirmation: " + question, "Save dialog",
-                                          "Confirmation: " + question}));
+    EXPECT_EQ(dialogs.log(),
+              (QStringList{"Save dialog", "Confirmation: " + question, "Save dialog", "Confirmation: " + question}));
 
     // A name with its own extension keeps it.
     dialogs.choose(scratch.filePath("hasil.dat"));

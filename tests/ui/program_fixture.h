@@ -3,11 +3,11 @@
 // directory put back afterwards.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QKeySequence>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "scripted_dialogs.h"
 

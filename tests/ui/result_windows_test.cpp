@@ -1,5 +1,6 @@
 // The display window and the two reports: their controls, how their buttons
 // and close boxes move between windows, and the decoding report's reset.
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -9,7 +10,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "fixture_files.h"
 #include "program_fixture.h"
@@ -51,8 +51,8 @@ TEST_F(ProgramTest, DisplayWindowIsCentredOnItsFirstShowingAndKeepsItsPlace) {
     FDisplay->hide();
     platform::SetOuterSize(FDisplay, 760, 570);
     FDisplay->show();
-    EXPECT_EQ(FDisplay->pos(), QPoint(std::min(centred.x(), screen.width() - 760),
-                                      std::min(centred.y(), screen.height() - 570)));
+    EXPECT_EQ(FDisplay->pos(),
+              QPoint(std::min(centred.x(), screen.width() - 760), std::min(centred.y(), screen.height() - 570)));
 }
 
 TEST_F(ProgramTest, ADisplayWindowLargerThanTheScreenIsNotPlacedAboveOrLeftOfIt) {

@@ -1,5 +1,6 @@
 // The method window template as a derived window shows it: layout, the
 // image and payload "Browse", the previews, the channel box and the cancel.
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -8,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "fixture_files.h"
 #include "program_fixture.h"
@@ -67,11 +67,11 @@ TEST_F(TemplateTest, ControlsStartWithTheirContentPlaceAndState) {
         QWidget* control;
         QRect geometry;
     } placed[] = {
-        {window->Edit1, {184, 48, 217, 21}},         {window->SpeedButton1, {440, 40, 81, 25}},
-        {window->Edit2, {184, 96, 217, 21}},         {window->SpeedButton2, {440, 96, 81, 25}},
-        {window->Panel2, {24, 136, 193, 169}},       {window->Image1, {8, 32, 177, 129}},
-        {window->Panel3, {216, 136, 193, 169}},      {window->Memo1, {8, 32, 177, 129}},
-        {window->ComboBox2, {224, 400, 145, 21}},    {window->SpeedButton4, {416, 424, 63, 22}},
+        {window->Edit1, {184, 48, 217, 21}},        {window->SpeedButton1, {440, 40, 81, 25}},
+        {window->Edit2, {184, 96, 217, 21}},        {window->SpeedButton2, {440, 96, 81, 25}},
+        {window->Panel2, {24, 136, 193, 169}},      {window->Image1, {8, 32, 177, 129}},
+        {window->Panel3, {216, 136, 193, 169}},     {window->Memo1, {8, 32, 177, 129}},
+        {window->ComboBox2, {224, 400, 145, 21}},   {window->SpeedButton4, {416, 424, 63, 22}},
         {window->SpeedButton3, {496, 424, 57, 22}},
     };
     for (const auto& p : placed) EXPECT_EQ(p.control->geometry(), p.geometry) << p.control->metaObject()->className();
@@ -249,8 +249,9 @@ TEST_F(TemplateTest, AnsweringNoToTheCancelQuestionLeavesTheWindowAsItWas) {
     choosePayload("pesan.txt");
     dialogs.answer(BoxAnswer::No);
     window->SpeedButton3->click();
-    EXPECT_EQ(dialogs.boxes(), (QList<ScriptedDialogs::Box>{
-                                   {BoxKind::Confirmation, "Anda yakin ingin membatalkan?", BoxButtons::YesNo}}));
+    EXPECT_EQ(
+        dialogs.boxes(),
+        (QList<ScriptedDialogs::Box>{{BoxKind::Confirmation, "Anda yakin ingin membatalkan?", BoxButtons::YesNo}}));
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(FUtama->isVisible());
     EXPECT_EQ(window->Edit1->text(), file("host24.bmp"));

@@ -1,8 +1,8 @@
 // Runs the window tests inside one Qt application. Settings go to a folder
 // of their own, so the tests never read or change the user's.
+#include <gtest/gtest.h>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "ui/platform/guard.h"
 

@@ -1,9 +1,9 @@
 // A watermarked copy of another size than the source: the decoding window asks
 // whether to align it; Yes aligns and the report shows the alignment and the
 // error map, No keeps the size refusal.
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
 
@@ -58,7 +58,8 @@ TEST_F(AlignmentQuestionTest, YesAlignsAndTheReportShowsTheAlignment) {
     EXPECT_EQ(dialogs.boxes().size(), 1) << dialogs.boxes().back().text.toStdString();
 
     EXPECT_TRUE(FLapDekode->isVisible());
-    EXPECT_TRUE(FLapDekode->Label5->text().startsWith("Persentase galat= ")) << FLapDekode->Label5->text().toStdString();
+    EXPECT_TRUE(FLapDekode->Label5->text().startsWith("Persentase galat= "))
+        << FLapDekode->Label5->text().toStdString();
     EXPECT_TRUE(FLapDekode->Label5->text().contains("bit terhapus"));
     EXPECT_TRUE(FLapDekode->Label6->isVisible());
     EXPECT_TRUE(FLapDekode->Label6->text().contains("yakin")) << FLapDekode->Label6->text().toStdString();

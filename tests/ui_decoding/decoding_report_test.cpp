@@ -2,6 +2,7 @@
 // source watermark, the PSNR or "NA", the time and the bit error line; the
 // typed payload; the channel; later decodings with the remembered choices; and
 // the decoded file's end.
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 #include "core/bmp.h"
 #include "decoding_fixture.h"
@@ -88,7 +88,8 @@ TEST_F(DecodingTest, TypedTextIsTheSourceWatermarkAndLeavesNoScratchFile) {
     pressOk(FDeDCT);
     EXPECT_EQ(decodedBytes(), "abc");
     EXPECT_EQ(FLapDekode->Memo2->toPlainText(), "abd");
-    EXPECT_EQ(FLapDekode->Label5->text(), "Persentase galat= " + platform::GeneralNumberText(12.5) + "%");  // 3 of 24 bits
+    EXPECT_EQ(FLapDekode->Label5->text(),
+              "Persentase galat= " + platform::GeneralNumberText(12.5) + "%");  // 3 of 24 bits
     EXPECT_TRUE(QDir(tempDir).isEmpty());
 }
 
@@ -119,7 +120,8 @@ TEST_F(DecodingTest, ABitmapPayloadDecodesPerfectlyWithBothPicturesAndAnInfinite
 
     const QString decoded = decodedFiles().value(0);
     ASSERT_EQ(decoded, "wm_hasil_dekode_1.bmp");
-    EXPECT_TRUE(LoadBitmap(platform::LocalPath(file(decoded))).sameContent(LoadBitmap(platform::LocalPath(file("logo.bmp")))));
+    EXPECT_TRUE(
+        LoadBitmap(platform::LocalPath(file(decoded))).sameContent(LoadBitmap(platform::LocalPath(file("logo.bmp")))));
 
     FLapDekode->Button1->click();  // the report's OK deletes the decoded file
     EXPECT_TRUE(decodedFiles().isEmpty());
@@ -135,8 +137,8 @@ TEST_F(DecodingTest, A24BitImageDecodedWithGreenReadsTheGreenBytes) {
         int channelIndex;
         QByteArray decoded;
     } cases[] = {
-        {1, "Hijau"},                     // Green: the channel that carries the payload
-        {2, QByteArray(5, '\0')},         // Blue: untouched, equal sums read 0
+        {1, "Hijau"},              // Green: the channel that carries the payload
+        {2, QByteArray(5, '\0')},  // Blue: untouched, equal sums read 0
     };
     FUtama->MetodeDCT2->trigger();
     for (const auto& c : cases) {
@@ -202,9 +204,10 @@ TEST_F(DecodingTest, ALaterDecodingActsOnlyOnTheRowsChosenAgain) {
     typePasswords(FDeAdt);
     dialogs.clearRecord();
     pressOk(FDeAdt);
-    EXPECT_EQ(dialogs.boxes(), (QList<platform::ScriptedDialogs::Box>{
-                                   {BoxKind::Warning, "Anda belum mendefinisikan watermark", platform::BoxButtons::Ok},
-                                   {BoxKind::Warning, "Anda belum mendefinisikan citra asal", platform::BoxButtons::Ok}}));
+    EXPECT_EQ(dialogs.boxes(),
+              (QList<platform::ScriptedDialogs::Box>{
+                  {BoxKind::Warning, "Anda belum mendefinisikan watermark", platform::BoxButtons::Ok},
+                  {BoxKind::Warning, "Anda belum mendefinisikan citra asal", platform::BoxButtons::Ok}}));
     EXPECT_TRUE(decodedFiles().isEmpty());
 
     // Chosen again, the bitmap payload decodes with both pictures.

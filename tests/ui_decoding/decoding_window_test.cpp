@@ -1,6 +1,7 @@
 // The two decoding windows before and around the decoding itself: their
 // controls, the source-image "Browse", the input checks, the refusals, the
 // reset after a decoding and the cancel.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "decoding_fixture.h"
 #include "fixture_files.h"
@@ -43,8 +43,8 @@ struct Placed {
 
 void ExpectPlaced(std::initializer_list<Placed> placed) {
     for (const Placed& p : placed)
-        EXPECT_EQ(p.control->geometry(), p.geometry) << p.control->metaObject()->className() << " at "
-                                                     << p.control->x() << "," << p.control->y();
+        EXPECT_EQ(p.control->geometry(), p.geometry)
+            << p.control->metaObject()->className() << " at " << p.control->x() << "," << p.control->y();
 }
 
 void ExpectCaption(QLabel* label, const char* text, QPoint at) {
@@ -87,11 +87,18 @@ TEST_F(DecodingTest, DctWindowHasItsRowsAndMovedControls) {
     TFDeDCT* w = FDeDCT;
     EXPECT_EQ(platform::OuterSize(w), QSize(603, 527));
     ExpectPlaced({
-        {w->Panel1, {0, 0, 593, 489}},      {w->Edit3, {192, 320, 209, 21}},   {w->Button1, {448, 320, 75, 25}},
-        {w->Edit4, {192, 352, 209, 21}},    {w->ComboBox1, {192, 384, 57, 21}},
-        {w->SpeedButton4, {432, 448, 63, 22}}, {w->SpeedButton3, {512, 448, 57, 22}},
-        {w->Panel2, {24, 136, 193, 177}},   {w->Panel3, {216, 136, 193, 177}}, {w->Image1, {8, 32, 177, 137}},
-        {w->Memo1, {8, 32, 177, 137}},      {w->Edit2, {184, 96, 217, 21}},
+        {w->Panel1, {0, 0, 593, 489}},
+        {w->Edit3, {192, 320, 209, 21}},
+        {w->Button1, {448, 320, 75, 25}},
+        {w->Edit4, {192, 352, 209, 21}},
+        {w->ComboBox1, {192, 384, 57, 21}},
+        {w->SpeedButton4, {432, 448, 63, 22}},
+        {w->SpeedButton3, {512, 448, 57, 22}},
+        {w->Panel2, {24, 136, 193, 177}},
+        {w->Panel3, {216, 136, 193, 177}},
+        {w->Image1, {8, 32, 177, 137}},
+        {w->Memo1, {8, 32, 177, 137}},
+        {w->Edit2, {184, 96, 217, 21}},
     });
     ExpectCaption(w->Label1, "Nama Berkas Citra          :", {24, 48});
     ExpectCaption(w->Label3, "Nama Berkas Bitmap Asal  :", {24, 320});
@@ -110,11 +117,20 @@ TEST_F(DecodingTest, AdaptiveWindowHasItsRowsAndMovedControls) {
     TFDeAdt* w = FDeAdt;
     EXPECT_EQ(platform::OuterSize(w), QSize(603, 527));
     ExpectPlaced({
-        {w->Panel1, {0, 0, 593, 489}},       {w->Edit3, {232, 312, 169, 21}},      {w->SpeedButton5, {440, 312, 81, 22}},
-        {w->Edit4, {232, 336, 169, 21}},     {w->Edit5, {232, 360, 169, 21}},      {w->ComboBox1, {232, 384, 57, 21}},
-        {w->SpeedButton4, {424, 432, 63, 22}}, {w->SpeedButton3, {496, 432, 57, 22}},
-        {w->Edit2, {184, 88, 217, 21}},      {w->SpeedButton2, {440, 88, 81, 25}},  {w->Panel2, {24, 120, 193, 185}},
-        {w->Panel3, {216, 120, 193, 185}},   {w->Memo1, {8, 32, 177, 121}},         {w->Image1, {8, 32, 177, 145}},
+        {w->Panel1, {0, 0, 593, 489}},
+        {w->Edit3, {232, 312, 169, 21}},
+        {w->SpeedButton5, {440, 312, 81, 22}},
+        {w->Edit4, {232, 336, 169, 21}},
+        {w->Edit5, {232, 360, 169, 21}},
+        {w->ComboBox1, {232, 384, 57, 21}},
+        {w->SpeedButton4, {424, 432, 63, 22}},
+        {w->SpeedButton3, {496, 432, 57, 22}},
+        {w->Edit2, {184, 88, 217, 21}},
+        {w->SpeedButton2, {440, 88, 81, 25}},
+        {w->Panel2, {24, 120, 193, 185}},
+        {w->Panel3, {216, 120, 193, 185}},
+        {w->Memo1, {8, 32, 177, 121}},
+        {w->Image1, {8, 32, 177, 145}},
     });
     ExpectCaption(w->Label1, "Nama Berkas Citra          :", {24, 48});
     ExpectCaption(w->Label2, "Nama Berkas Watermark :", {24, 88});
@@ -179,10 +195,10 @@ TEST_F(DecodingTest, SourceBrowseOnlyNotesTheFileAndACancelledDialogChangesNothi
 TEST_F(DecodingTest, AdaptiveWindowWithNothingChosenShowsItsFourWarningsInOrder) {
     FUtama->MetodeAdaptif2->trigger();
     pressOk(FDeAdt);
-    EXPECT_EQ(dialogs.boxes(), (Boxes{Warning("Anda belum mendefinisikan citra penampung"),
-                                      Warning("Anda belum mendefinisikan watermark"),
-                                      Warning("Anda belum mendefinisikan citra asal"),
-                                      Warning("Anda belum mendefinisikan password")}));
+    EXPECT_EQ(
+        dialogs.boxes(),
+        (Boxes{Warning("Anda belum mendefinisikan citra penampung"), Warning("Anda belum mendefinisikan watermark"),
+               Warning("Anda belum mendefinisikan citra asal"), Warning("Anda belum mendefinisikan password")}));
     EXPECT_EQ(visibleCaptions(), QStringList{"Dekode Adaptif"});
 
     // Everything chosen but one password: that warning alone, once.
@@ -232,8 +248,8 @@ TEST_F(DecodingTest, AWatermarkOfExactlyTheCapacityDecodesAndOneBitMoreIsRefused
     chooseSource(FDeDCT, "host.bmp");
     typePasswords(FDeDCT);
     pressOk(FDeDCT);
-    EXPECT_EQ(dialogs.boxes(), (Boxes{{BoxKind::Information, "Ukuran watermark atau ukuran berkas tidak sesuai",
-                                       BoxButtons::Ok}}));
+    EXPECT_EQ(dialogs.boxes(),
+              (Boxes{{BoxKind::Information, "Ukuran watermark atau ukuran berkas tidak sesuai", BoxButtons::Ok}}));
     EXPECT_TRUE(decodedFiles().isEmpty());
     EXPECT_EQ(visibleCaptions(), QStringList{"Dekode DCT"});
     EXPECT_EQ(FDeDCT->Edit1->text(), file("marked.bmp"));  // every choice stays
@@ -328,9 +344,9 @@ TEST_F(DecodingTest, ADecodingResetsTheWindowAndASecondOkAsksForTheImageAgain) {
     typePasswords(FDeAdt);
     dialogs.clearRecord();
     pressOk(FDeAdt);
-    EXPECT_EQ(dialogs.boxes(), (Boxes{Warning("Anda belum mendefinisikan citra penampung"),
-                                      Warning("Anda belum mendefinisikan watermark"),
-                                      Warning("Anda belum mendefinisikan citra asal")}));
+    EXPECT_EQ(dialogs.boxes(),
+              (Boxes{Warning("Anda belum mendefinisikan citra penampung"),
+                     Warning("Anda belum mendefinisikan watermark"), Warning("Anda belum mendefinisikan citra asal")}));
 
     // The image released by one decoding window is no image for the other either.
     FDeDCT->OpenPictureDialog1.setFileName(file("marked.bmp"));

@@ -1,5 +1,6 @@
 // The whole program in place: every way of leaving a window leads to a shown
 // window, and decoded payload files never outlive the run.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -7,7 +8,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "decoding_fixture.h"
 #include "fixture_files.h"

@@ -1,6 +1,7 @@
 // Encode in an encoding window, decode in the decoding window of the same
 // method: both methods, text files, typed text and bitmap payloads, 8- and
 // 24-bit hosts, all through the real widgets.
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -8,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "core/bmp.h"
 #include "decoding_fixture.h"
@@ -84,7 +84,7 @@ protected:
         ASSERT_TRUE(QFile::exists(file("host_wtm.bmp"))) << dialogs.log().join(" | ").toStdString();
         ASSERT_TRUE(FDisplay->isVisible());
         FDisplay->SpeedButton1->click();  // "Kembali ke Menu Utama"
-        dialogs.clearRecord();              // the saved-image box is the encoding's
+        dialogs.clearRecord();            // the saved-image box is the encoding's
     }
 
     void decode() {
@@ -131,8 +131,8 @@ TEST_P(RoundTripTest, TheDecodedPayloadEqualsTheSource) {
         EXPECT_EQ(FLapDekode->Memo1->toPlainText(), FLapDekode->Memo2->toPlainText());
         QFile source(file("pesan.txt"));
         ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-        EXPECT_EQ(decodedBytes(), trip.payload == Payload::Typed ? QByteArray("Pesan rahasia\r\nbaris kedua")
-                                                                : source.readAll());
+        EXPECT_EQ(decodedBytes(),
+                  trip.payload == Payload::Typed ? QByteArray("Pesan rahasia\r\nbaris kedua") : source.readAll());
     }
 
     FLapDekode->Button1->click();

@@ -1,12 +1,12 @@
 #include "encoding_fixture.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "core/bmp.h"
 #include "core/raster.h"
@@ -31,8 +31,10 @@ void EncodingTest::SetUp() {
 }
 
 void EncodingTest::TearDown() {
-    if (hadTmpDir_) qputenv("TMPDIR", savedTmpDir_);
-    else qunsetenv("TMPDIR");
+    if (hadTmpDir_)
+        qputenv("TMPDIR", savedTmpDir_);
+    else
+        qunsetenv("TMPDIR");
     ProgramTest::TearDown();
 }
 

@@ -1,6 +1,7 @@
 // The encoding windows up to the embedding: their added and moved controls,
 // the input checks, the typed payload, the capacity, the strength, the
 // refusals of the embedding, and the cancel.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -9,7 +10,6 @@
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "core/bmp.h"
 #include "core/password_bytes.h"
@@ -80,16 +80,44 @@ void ExpectDropDownAt(QComboBox* box, QRect geometry) {
 
 TEST_F(EncodingTest, BothWindowsAddTheirBoxesAndMoveTheTemplatesControls) {
     const Layout layouts[] = {
-        {Window::Dct, {611, 527}, {601, 489}, "Nama Berkas Citra         :",
-         "Koefisien penguat watermark         :", "Password                                      :",
-         "Ukuran blok                                  :", "Kanal                                           :",
-         {24, 313}, {24, 352}, {24, 384}, {24, 416}, {256, 312, 57, 21}, {256, 352, 145, 21},
-         {256, 384, 57, 21}, {256, 416, 57, 21}, {448, 440, 63, 22}, {520, 440, 57, 22}, false},
-        {Window::Adaptive, {603, 527}, {593, 489}, "Nama Berkas Bitmap       :",
-         "Password untuk acak watermark :   ", "Password untuk acak blok          :   ",
-         "Ukuran blok                              :", "Kanal                                       :",
-         {24, 312}, {24, 344}, {24, 376}, {24, 400}, {224, 312, 177, 21}, {224, 344, 177, 21},
-         {224, 376, 65, 21}, {224, 400, 65, 21}, {424, 440, 63, 22}, {496, 440, 77, 22}, true},
+        {Window::Dct,
+         {611, 527},
+         {601, 489},
+         "Nama Berkas Citra         :",
+         "Koefisien penguat watermark         :",
+         "Password                                      :",
+         "Ukuran blok                                  :",
+         "Kanal                                           :",
+         {24, 313},
+         {24, 352},
+         {24, 384},
+         {24, 416},
+         {256, 312, 57, 21},
+         {256, 352, 145, 21},
+         {256, 384, 57, 21},
+         {256, 416, 57, 21},
+         {448, 440, 63, 22},
+         {520, 440, 57, 22},
+         false},
+        {Window::Adaptive,
+         {603, 527},
+         {593, 489},
+         "Nama Berkas Bitmap       :",
+         "Password untuk acak watermark :   ",
+         "Password untuk acak blok          :   ",
+         "Ukuran blok                              :",
+         "Kanal                                       :",
+         {24, 312},
+         {24, 344},
+         {24, 376},
+         {24, 400},
+         {224, 312, 177, 21},
+         {224, 344, 177, 21},
+         {224, 376, 65, 21},
+         {224, 400, 65, 21},
+         {424, 440, 63, 22},
+         {496, 440, 77, 22},
+         true},
     };
     for (const Layout& l : layouts) {
         SCOPED_TRACE(WindowName(l.window));
@@ -148,8 +176,10 @@ TEST_P(EncodingWindows, TabMovesThroughTheBoxesInOrder) {
 TEST_P(EncodingWindows, EveryFailingCheckShowsItsOwnWarningAndNothingRuns) {
     pressOk(window);
     QStringList expected{Warning(kNoImage), Warning(kNoWatermark)};
-    if (GetParam() == Window::Dct) expected << Warning(kNoStrength);  // the password may stay empty
-    else expected << Warning(kNoPassword) << Warning(kNoPassword);
+    if (GetParam() == Window::Dct)
+        expected << Warning(kNoStrength);  // the password may stay empty
+    else
+        expected << Warning(kNoPassword) << Warning(kNoPassword);
     EXPECT_EQ(dialogs.log(), expected);
     for (const auto& box : dialogs.boxes()) EXPECT_EQ(box.kind, BoxKind::Warning);
 
@@ -165,8 +195,8 @@ TEST_P(EncodingWindows, EveryFailingCheckShowsItsOwnWarningAndNothingRuns) {
     dialogs.clearRecord();
     QTest::keyClicks(edit4(window), "x");
     pressOk(window);
-    EXPECT_EQ(dialogs.log(), GetParam() == Window::Dct ? QStringList{Warning(kNoStrength)}
-                                                       : QStringList{Warning(kNoPassword)});
+    EXPECT_EQ(dialogs.log(),
+              GetParam() == Window::Dct ? QStringList{Warning(kNoStrength)} : QStringList{Warning(kNoPassword)});
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(folderFiles(), (QStringList{"host24.bmp", "host8.bmp", "kecil.bmp", "lagu.wav", "pesan.txt"}));
 }
@@ -182,7 +212,8 @@ TEST_P(EncodingWindows, TheImageTheRowNamesIsReloadedWhenTheSharedOneIsAnother) 
     typeSettings(window);
     ReleaseHostBitmap();  // as a decoding does
     pressOk(window, file("hasil.bmp"));
-    EXPECT_EQ(dialogs.log().last(), "Information: Citra berwatermark telah disimpan dengan nama : " + file("hasil.bmp"));
+    EXPECT_EQ(dialogs.log().last(),
+              "Information: Citra berwatermark telah disimpan dengan nama : " + file("hasil.bmp"));
     EXPECT_EQ(LoadBitmap(platform::LocalPath(file("hasil.bmp"))).width(), own.width());
 
     window = open(GetParam());
@@ -222,7 +253,8 @@ TEST_P(EncodingWindows, TypedTextWithoutAPayloadFileIsEmbeddedWithoutAScratchFil
     EXPECT_EQ(WatermarkInfo.Ext, "txt");
     EXPECT_EQ(WatermarkInfo.Size, 3);
     EXPECT_TRUE(dialogs.log().contains("Save dialog"));
-    EXPECT_EQ(folderFiles(), (QStringList{"hasil.bmp", "host24.bmp", "host8.bmp", "kecil.bmp", "lagu.wav", "pesan.txt"}));
+    EXPECT_EQ(folderFiles(),
+              (QStringList{"hasil.bmp", "host24.bmp", "host8.bmp", "kecil.bmp", "lagu.wav", "pesan.txt"}));
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(", ").toStdString();
 
     // The next text typed is the next payload, whatever the last one was.
@@ -250,8 +282,8 @@ TEST_P(EncodingWindows, AnAudioPayloadWithNothingTypedGivesTheEmptyPayloadError)
     choosePayload(window, "lagu.wav");
     typeSettings(window);
     pressOk(window);
-    EXPECT_EQ(dialogs.log(), (QStringList{"Picture dialog", "Open dialog",
-                                          Error("Tidak berhasil membuka berkas watermark")}));
+    EXPECT_EQ(dialogs.log(),
+              (QStringList{"Picture dialog", "Open dialog", Error("Tidak berhasil membuka berkas watermark")}));
     EXPECT_EQ(WatermarkInfo.Ext, "txt");  // describes the (empty) typed text
     EXPECT_EQ(WatermarkInfo.Size, 0);
     EXPECT_EQ(window->Edit2->text(), file("lagu.wav"));
@@ -296,7 +328,8 @@ TEST_P(EncodingWindows, OneBitBeyondTheCapacityClearsThePayloadRowAndKeepsTheIma
     EXPECT_TRUE(window->Memo1->toPlainText().isEmpty());
     EXPECT_TRUE(window->Memo1->isEnabled());
     EXPECT_FALSE(window->OpenDialog1.hasFileName());
-    EXPECT_EQ(folderFiles(), (QStringList{"host24.bmp", "host8.bmp", "kecil.bmp", "lagu.wav", "lima.bmp", "pesan.txt"}));
+    EXPECT_EQ(folderFiles(),
+              (QStringList{"host24.bmp", "host8.bmp", "kecil.bmp", "lagu.wav", "lima.bmp", "pesan.txt"}));
 }
 
 TEST_P(EncodingWindows, BitsThatCannotAllBePlacedAreRefusedAndNothingIsSaved) {
@@ -361,8 +394,8 @@ TEST_F(EncodingTest, TheDctStrengthMustBeAWholeNumberOfAnySign) {
     const struct {
         const char* strength;
         bool accepted;
-    } cases[] = {{"0", true}, {"-9", true}, {" 12 ", true}, {"2147483647", true},
-                 {"abc", false}, {"2.5", false}, {"2147483648", false}, {"0x10", false}, {"-", false}};
+    } cases[] = {{"0", true},    {"-9", true},          {" 12 ", true},  {"2147483647", true}, {"abc", false},
+                 {"2.5", false}, {"2147483648", false}, {"0x10", false}, {"-", false}};
     int saved = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.strength);
@@ -381,8 +414,8 @@ TEST_F(EncodingTest, TheDctStrengthMustBeAWholeNumberOfAnySign) {
             open(Window::Dct);  // the encoding hid the window
         } else {
             pressOk(window);
-            EXPECT_EQ(dialogs.log(), QStringList{Error(QStringLiteral("'%1' bukan nilai bilangan bulat yang sah")
-                                                           .arg(c.strength))});
+            EXPECT_EQ(dialogs.log(),
+                      QStringList{Error(QStringLiteral("'%1' bukan nilai bilangan bulat yang sah").arg(c.strength))});
             EXPECT_EQ(FEnDCT->Edit3->text(), c.strength);  // the window keeps its contents
             EXPECT_TRUE(window->isVisible());
         }

@@ -1,6 +1,7 @@
 // The encoding windows from the embedding on: the save dialog's proposal, the
 // save, the display window, the information box, the resets and the report;
 // and the saved file against what lumora-cli embed writes.
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -9,7 +10,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include <cmath>
 
@@ -66,7 +66,8 @@ TEST_P(EncodingResult, ACompletedEncodingSavesShowsReportsAndResetsTheWindow) {
     typeSettings(window);
     pressOk(window, file("hasil.bmp"));
 
-    EXPECT_EQ(dialogs.log(), (QStringList{"Picture dialog", "Open dialog", "Save dialog", kSavedAs + file("hasil.bmp")}));
+    EXPECT_EQ(dialogs.log(),
+              (QStringList{"Picture dialog", "Open dialog", "Save dialog", kSavedAs + file("hasil.bmp")}));
     EXPECT_TRUE(dialogs.scriptErrors().isEmpty()) << dialogs.scriptErrors().join("\n").toStdString();
 
     const Raster host = LoadBitmap(LocalPath(file("host24.bmp")));
@@ -83,7 +84,8 @@ TEST_P(EncodingResult, ACompletedEncodingSavesShowsReportsAndResetsTheWindow) {
 
     // The reset: boxes empty (the dialogs keep their names as where they
     // start), and the memo that showed the text payload takes typing again.
-    for (QLineEdit* box : {window->Edit1, window->Edit2, edit3(window), edit4(window)}) EXPECT_TRUE(box->text().isEmpty());
+    for (QLineEdit* box : {window->Edit1, window->Edit2, edit3(window), edit4(window)})
+        EXPECT_TRUE(box->text().isEmpty());
     EXPECT_TRUE(window->Memo1->toPlainText().isEmpty());
     EXPECT_TRUE(window->Memo1->isEnabled());
     EXPECT_TRUE(window->Image1->isHidden());
@@ -276,8 +278,8 @@ TEST_F(EncodingTest, TheSavedImageEqualsWhatTheCommandLineToolWrites) {
         const char* name;
         Window window;
         const char* host;
-        int block;    // index in the block-size box
-        int channel;  // index in the channel box
+        int block;                // index in the block-size box
+        int channel;              // index in the channel box
         const char* payloadFile;  // chosen through "Browse", or empty
         const char* typed;        // typed into the memo, or empty
     } cases[] = {
@@ -299,19 +301,29 @@ TEST_F(EncodingTest, TheSavedImageEqualsWhatTheCommandLineToolWrites) {
         chooseImage(window, c.host);
         window->ComboBox2->setCurrentIndex(c.channel);
         comboBox1(window)->setCurrentIndex(c.block);
-        if (*c.payloadFile) choosePayload(window, c.payloadFile);
-        else window->OpenDialog1.clearFileName();  // as a cancel would leave it
+        if (*c.payloadFile)
+            choosePayload(window, c.payloadFile);
+        else
+            window->OpenDialog1.clearFileName();  // as a cancel would leave it
         QTest::keyClicks(window->Memo1, c.typed);
         typeSettings(window);
         pressOk(window, fromWindow);
         ASSERT_TRUE(QFile::exists(fromWindow)) << dialogs.log().join("\n").toStdString();
 
-        QStringList args{"embed", "--host", file(c.host), "--out", fromCli, "--block", blocks[c.block],
-                         "--channel", channels[c.channel]};
-        if (c.window == Window::Dct) args << "--method" << "dct" << "--strength" << kStrength << "--password" << kDctPassword;
-        else args << "--method" << "adaptive" << "--watermark-password" << kWatermarkPassword << "--block-password" << kBlockPassword;
-        if (*c.typed) args << "--text" << c.typed;
-        else args << "--watermark" << file(c.payloadFile);
+        QStringList args{"embed",         "--host",    file(c.host),       "--out", fromCli, "--block",
+                         blocks[c.block], "--channel", channels[c.channel]};
+        if (c.window == Window::Dct)
+            args << "--method"
+                 << "dct"
+                 << "--strength" << kStrength << "--password" << kDctPassword;
+        else
+            args << "--method"
+                 << "adaptive"
+                 << "--watermark-password" << kWatermarkPassword << "--block-password" << kBlockPassword;
+        if (*c.typed)
+            args << "--text" << c.typed;
+        else
+            args << "--watermark" << file(c.payloadFile);
         runCli(args);
 
         EXPECT_EQ(bytesOf(fromWindow), bytesOf(fromCli));

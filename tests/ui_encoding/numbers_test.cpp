@@ -1,6 +1,6 @@
 // Whole numbers read from edit boxes and real numbers as the reports show them.
-#include <QLocale>
 #include <gtest/gtest.h>
+#include <QLocale>
 #include <limits>
 
 #include "core/errors.h"
@@ -13,12 +13,18 @@ TEST(WholeNumber, TakesASignAndDecimalDigitsWithinThe32BitRange) {
     const struct {
         const char* text;
         std::int32_t value;
-    } accepted[] = {{"0", 0}, {"7", 7}, {"-12", -12}, {"+5", 5}, {" 9 ", 9}, {"007", 7},
-                    {"2147483647", 2147483647}, {"-2147483648", std::numeric_limits<std::int32_t>::min()}};
+    } accepted[] = {{"0", 0},
+                    {"7", 7},
+                    {"-12", -12},
+                    {"+5", 5},
+                    {" 9 ", 9},
+                    {"007", 7},
+                    {"2147483647", 2147483647},
+                    {"-2147483648", std::numeric_limits<std::int32_t>::min()}};
     for (const auto& c : accepted) EXPECT_EQ(WholeNumber(QString::fromUtf8(c.text)), c.value) << c.text;
 
-    for (const char* text : {"", " ", "abc", "1.5", "1,5", "1e3", "0x10", "-", "+", "2147483648", "-2147483649",
-                             "5 5", "--5", "\xd9\xa5"}) {  // the last one is an Arabic-Indic five
+    for (const char* text : {"", " ", "abc", "1.5", "1,5", "1e3", "0x10", "-", "+", "2147483648", "-2147483649", "5 5",
+                             "--5", "\xd9\xa5"}) {  // the last one is an Arabic-Indic five
         EXPECT_THROW(WholeNumber(QString::fromUtf8(text)), ConversionError) << text;
     }
     try {

@@ -2,6 +2,7 @@
 // a text payload, the order of the strength's error, the keyboard, drops,
 // the working folder after a failed save, the remembered folders, the icon
 // and the Indonesian texts of Qt's own dialogs.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -16,7 +17,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
-#include <gtest/gtest.h>
 
 #include "encoding_fixture.h"
 #include "fixture_files.h"

@@ -1,14 +1,14 @@
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
-#include <QComboBox>
-#include <QLabel>
 #include <cmath>
 
 #include "core/bmp.h"
@@ -75,9 +75,10 @@ TEST_F(RobustnessWindowTest, EveryMissingInputHasItsOwnWarning) {
     FUtama->UjiKetahanan1->trigger();
     FUjiKetahanan->StrengthEdit->clear();
     FUjiKetahanan->StartButton->click();
-    EXPECT_EQ(dialogs.log(), (QStringList{QStringLiteral("Warning: Anda belum mendefinisikan citra penampung"),
-                                          QStringLiteral("Warning: Anda belum mendefinisikan watermark"),
-                                          QStringLiteral("Warning: Anda belum mendefinisikan koefisien penguat watermark")}));
+    EXPECT_EQ(dialogs.log(),
+              (QStringList{QStringLiteral("Warning: Anda belum mendefinisikan citra penampung"),
+                           QStringLiteral("Warning: Anda belum mendefinisikan watermark"),
+                           QStringLiteral("Warning: Anda belum mendefinisikan koefisien penguat watermark")}));
     EXPECT_FALSE(FUjiKetahanan->running());
 }
 

@@ -1,7 +1,7 @@
 #include "ui/platform/bevel_panel.h"
 
-#include <QPainter>
 #include <qdrawutil.h>
+#include <QPainter>
 
 namespace lumora::platform {
 namespace {

@@ -13,11 +13,26 @@ class BevelPanel : public QWidget {
 public:
     explicit BevelPanel(QWidget* parent = nullptr);
 
-    void setBevelOuter(Bevel bevel) { outer_ = bevel; update(); }
-    void setBevelInner(Bevel bevel) { inner_ = bevel; update(); }
-    void setBevelWidth(int width) { bevelWidth_ = width; update(); }
-    void setBorderWidth(int width) { borderWidth_ = width; update(); }
-    void setSingleBorder(bool on) { singleBorder_ = on; update(); }
+    void setBevelOuter(Bevel bevel) {
+        outer_ = bevel;
+        update();
+    }
+    void setBevelInner(Bevel bevel) {
+        inner_ = bevel;
+        update();
+    }
+    void setBevelWidth(int width) {
+        bevelWidth_ = width;
+        update();
+    }
+    void setBorderWidth(int width) {
+        borderWidth_ = width;
+        update();
+    }
+    void setSingleBorder(bool on) {
+        singleBorder_ = on;
+        update();
+    }
 
     Bevel bevelOuter() const { return outer_; }
     Bevel bevelInner() const { return inner_; }

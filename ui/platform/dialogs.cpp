@@ -23,9 +23,7 @@ void ShowWarning(const QString& text) { CurrentDialogs().showBox(BoxKind::Warnin
 
 void ShowError(const QString& text) { CurrentDialogs().showBox(BoxKind::Error, text, BoxButtons::Ok); }
 
-void ShowInformation(const QString& text) {
-    CurrentDialogs().showBox(BoxKind::Information, text, BoxButtons::Ok);
-}
+void ShowInformation(const QString& text) { CurrentDialogs().showBox(BoxKind::Information, text, BoxButtons::Ok); }
 
 bool AskYes(const QString& text, BoxButtons buttons) {
     return CurrentDialogs().showBox(BoxKind::Confirmation, text, buttons) == BoxAnswer::Yes;

@@ -54,8 +54,7 @@ QString OverwriteQuestion(const QString& path) {
 
 QString SaveDialog::confirm(const QString& path) {
     QString named = path;
-    if (!defaultExt_.isEmpty() && !QFileInfo(path).fileName().contains(u'.'))
-        named += u'.' + defaultExt_;
+    if (!defaultExt_.isEmpty() && !QFileInfo(path).fileName().contains(u'.')) named += u'.' + defaultExt_;
     if (QFileInfo::exists(named) && !AskYes(OverwriteQuestion(named), BoxButtons::YesNo)) return {};
     return named;
 }

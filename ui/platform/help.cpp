@@ -48,7 +48,8 @@ std::unique_ptr<HelpWindowImpl>& TheHelpWindow() {
 }  // namespace
 
 QString DefaultHelpBaseDirectory(const QString& programDir) {
-    const QString installed = QDir::cleanPath(QDir(programDir).absoluteFilePath(QStringLiteral(LUMORA_HELP_BASE_FROM_BINDIR)));
+    const QString installed =
+        QDir::cleanPath(QDir(programDir).absoluteFilePath(QStringLiteral(LUMORA_HELP_BASE_FROM_BINDIR)));
     const QString buildTree = QDir::cleanPath(QDir(programDir).absolutePath());
     for (const QString& candidate : {installed, buildTree}) {
         if (QFileInfo(QDir(candidate).filePath(QString::fromLatin1(kBookInBase))).isFile()) return candidate;

@@ -47,9 +47,7 @@ BoxAnswer QtDialogs::showBox(BoxKind kind, const QString& text, BoxButtons butto
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     switch (buttons) {
-        case BoxButtons::Ok:
-            box.addButton(QMessageBox::Ok);
-            break;
+        case BoxButtons::Ok: box.addButton(QMessageBox::Ok); break;
         case BoxButtons::YesNo:
             box.addButton(QMessageBox::Yes)->setText(QStringLiteral("&Ya"));
             box.addButton(QMessageBox::No)->setText(QStringLiteral("&Tidak"));
@@ -84,9 +82,8 @@ std::optional<QString> QtDialogs::runFileDialog(const FileDialogRequest& request
     for (const FileFilter& filter : request.filters) nameFilters << QtNameFilter(filter);
     if (!nameFilters.isEmpty()) {
         dialog.setNameFilters(nameFilters);
-        const int index = request.filterIndex >= 1 && request.filterIndex <= nameFilters.size()
-                              ? request.filterIndex - 1
-                              : 0;
+        const int index =
+            request.filterIndex >= 1 && request.filterIndex <= nameFilters.size() ? request.filterIndex - 1 : 0;
         dialog.selectNameFilter(nameFilters[index]);
     }
     if (!request.fileName.isEmpty()) {

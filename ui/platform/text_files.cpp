@@ -60,7 +60,7 @@ void LoadLines(QPlainTextEdit* memo, const QString& path) {
     const std::optional<std::string> bytes = ReadTextPayloadFile(local);
     if (!bytes) {
         const posix::ReadableFile file = posix::OpenForReading(local);
-        const QString reason = !file.opened()   ? QString::fromStdString(posix::DescribeErrno(file.error))
+        const QString reason = !file.opened()  ? QString::fromStdString(posix::DescribeErrno(file.error))
                                : file.folder() ? QStringLiteral("nama itu adalah sebuah folder")
                                                : QStringLiteral("bukan berkas biasa");
         throw IoError(QStringLiteral("Berkas teks %1 tidak dapat dibaca: %2")

@@ -12,9 +12,7 @@ void SetOuterSize(QWidget* window, int width, int height) {
     window->resize(width - kFrameExtraWidth, height - kFrameExtraHeight);
 }
 
-QSize OuterSize(const QWidget* window) {
-    return window->size() + QSize(kFrameExtraWidth, kFrameExtraHeight);
-}
+QSize OuterSize(const QWidget* window) { return window->size() + QSize(kFrameExtraWidth, kFrameExtraHeight); }
 
 void SetOuterGeometry(QWidget* window, int left, int top, int width, int height) {
     SetOuterSize(window, width, height);
@@ -36,8 +34,7 @@ QFont WindowFont(const QString& family, int points) {
     return font;
 }
 
-QToolButton* MakeSpeedButton(QWidget* parent, const QString& text, int x, int y, int width, int height,
-                             bool flat) {
+QToolButton* MakeSpeedButton(QWidget* parent, const QString& text, int x, int y, int width, int height, bool flat) {
     auto* button = new QToolButton(parent);
     button->setText(text);
     button->setGeometry(x, y, width, height);
