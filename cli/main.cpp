@@ -25,7 +25,8 @@ int RunCommand(const std::vector<std::string>& all) {
     const std::vector<std::string> args(all.begin() + 1, all.end());
     try {
         if (command == "--help" || command == "-h" || command == "help") {
-            std::cout << "lumora-cli — menyisipkan dan mengekstrak watermark pada citra BMP.\n\n" << kUsage;
+            std::cout << "lumora-cli — menyisipkan dan mengekstrak watermark pada citra BMP, PNG dan JPEG.\n\n"
+                      << kUsage;
             return 0;
         }
         if (command == "--version") {
