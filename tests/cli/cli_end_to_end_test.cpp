@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "core/bmp.h"
 #include "core/image_file.h"
 #include "flat_json.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_images.h"
 
@@ -21,24 +20,8 @@ namespace fs = std::filesystem;
 using testing::JsonValue;
 using testing::ParseFlatJson;
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using Result = testing::CliResult;
+using testing::ReadAll;
 
 Raster Textured(int width, int height, PixelFormat format) {
     return testing::Textured(width, height, format, 1, testing::Texture::Busy);
@@ -59,17 +42,7 @@ protected:
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-    Result run(const std::vector<std::string>& args) const {
-        std::string command = "cd " + Quote(dir_.string()) + " && " + Quote(LUMORA_CLI);
-        for (const auto& a : args) command += " " + Quote(a);
-        command += " >" + Quote(path("stdout")) + " 2>" + Quote(path("stderr"));
-        const int status = std::system(command.c_str());
-        Result r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadAll(path("stdout"));
-        r.err = ReadAll(path("stderr"));
-        return r;
-    }
+    Result run(const std::vector<std::string>& args) const { return testing::RunCli(dir_, args); }
 
     testing::ScratchFolder folder_{"lumora-cli-test"};
     const fs::path& dir_ = folder_.path();

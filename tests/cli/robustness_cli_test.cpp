@@ -1,50 +1,28 @@
 // Runs `lumora-cli robustness` as a user would: the table, JSON, the files it
 // writes and the ones it refuses to write over.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "core/bmp.h"
+#include "tests/cli/cli_runner.h"
+#include "tests/support/scratch_folder.h"
 
 namespace lumora {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using Result = testing::CliResult;
+using testing::ReadAll;
 
 class RobustnessCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("lumora-robustness-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         Raster host(64, 64, PixelFormat::Bit24);
         for (int y = 0; y < 64; ++y) {
             for (int x = 0; x < 192; ++x) {
@@ -58,7 +36,6 @@ protected:
             for (int x = 0; x < 8; ++x) logo.row(y)[x] = (x + y) % 2 ? 255 : 0;
         SaveBitmap(logo, path("logo.bmp"));
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -67,18 +44,11 @@ protected:
             "robustness", "--method", "dct",       "--host", path("host.bmp"), "--watermark", path("logo.bmp"),
             "--strength", "40",       "--threads", "2"};
         args.insert(args.begin(), base.begin(), base.end());
-        std::string command = "cd " + Quote(dir_.string()) + " && " + Quote(LUMORA_CLI);
-        for (const auto& a : args) command += " " + Quote(a);
-        command += " >" + Quote(path("stdout")) + " 2>" + Quote(path("stderr"));
-        const int status = std::system(command.c_str());
-        Result r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadAll(path("stdout"));
-        r.err = ReadAll(path("stderr"));
-        return r;
+        return testing::RunCli(dir_, args);
     }
 
-    fs::path dir_;
+    testing::ScratchFolder folder_{"lumora-robustness-test"};
+    const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(RobustnessCli, PrintsTheTableAndSummaryWithoutProgressWhenNotOnATerminal) {
