@@ -4,9 +4,10 @@
 // against the watermarked image and the share of watermark bits that came
 // back wrong.
 //
-// The attacks are spread over worker threads; every row has its fixed place
-// in the report and every random draw comes from the row's own seed, so the
-// report is the same whatever the number of threads. The progress callback is
+// The attacks are spread over worker threads, the longest first (the
+// family's `cost`); every row has its fixed place in the report and every
+// random draw comes from the row's own seed, so the report is the same
+// whatever the number of threads or the order in which rows finish. The progress callback is
 // called on the calling thread only, after each finished attack and at least
 // every 50 ms while attacks run; returning false cancels the run: no new
 // attack starts, the running ones finish, and the report comes back with
