@@ -12,6 +12,7 @@
 
 #include "align/aligned_extraction.h"
 #include "attacks/picture_memory.h"
+#include "attacks/serial_opencv.h"
 #include "core/errors.h"
 #include "metrics/metrics.h"
 #include "pipeline/bit_blocks.h"
@@ -248,6 +249,7 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
     }
 
     KeepPictureMemoryForReuse();
+    const SerialOpenCv serial;  // the workers below are the run's parallelism
     RobustnessReport report;
     report.thresholdPercent = options.thresholdPercent;
     report.marked = Encode(host, bits, settings);

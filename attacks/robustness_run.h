@@ -20,9 +20,12 @@
 // The host, bits and settings are the caller's and are only read; the run
 // works on its own rasters and never touches the state the method windows
 // share: no HostBitmap, no process-wide BlockSize or keyed generator (see
-// robustness_run.cpp), so windows may encode and decode while it runs. Refusals of the encoding (Refusal) and
-// invalid strengths (RangeError) are thrown before any attack runs; an error
-// inside an attack stops the run and is thrown on the calling thread.
+// robustness_run.cpp), so windows may encode and decode while it runs. One
+// process-wide setting does change while it runs: OpenCV's own thread pool is
+// off (attacks/serial_opencv.h), so an alignment elsewhere in the process
+// meanwhile runs on one thread. Refusals of the encoding (Refusal) and invalid
+// strengths (RangeError) are thrown before any attack runs; an error inside an
+// attack stops the run and is thrown on the calling thread.
 #pragma once
 
 #include <cstdint>
