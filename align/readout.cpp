@@ -1,5 +1,6 @@
 #include "align/readout.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "metrics/bit_error.h"
@@ -11,11 +12,23 @@ namespace lumora::align {
 namespace {
 
 BitReadout Compare(const Raster& image, const std::vector<std::uint8_t>& covered, std::string_view sourceBits,
-                   std::string read, const MethodSettings& settings) {
+                   std::string read, const MethodSettings& settings, bool locateBits) {
     BitReadout readout;
     readout.block = settings.block;
     readout.expected = std::string(sourceBits);
     readout.read = std::move(read);
+    if (covered.empty() && !locateBits) {
+        // Everything covered: only the bits past the handled blocks (never read) are erased.
+        const std::size_t kept = std::min(sourceBits.size(), readout.read.size());
+        readout.erased.assign(sourceBits.size(), 0);
+        std::fill(readout.erased.begin() + static_cast<std::ptrdiff_t>(kept), readout.erased.end(), 1);
+        readout.erasedBits = static_cast<std::int64_t>(sourceBits.size() - kept);
+        if (kept > 0) {
+            readout.bitErrorPercent =
+                BitErrorPercent(sourceBits.substr(0, kept), std::string_view(readout.read).substr(0, kept));
+        }
+        return readout;
+    }
     readout.blocks = PayloadBitBlocks(image, static_cast<std::int32_t>(sourceBits.size()), settings);
     readout.erased.assign(sourceBits.size(), 1);
     std::string expectedKept, readKept;
@@ -58,14 +71,14 @@ bool ShouldAlign(const Raster& suspect, const Raster& source, AlignMode mode) {
 }
 
 AlignedExtraction ExtractCovered(Raster image, std::vector<std::uint8_t> covered, const Raster& source,
-                                 std::string_view sourceBits, const MethodSettings& settings) {
+                                 std::string_view sourceBits, const MethodSettings& settings, bool locateBits) {
     AlignedExtraction result;
     result.image = std::move(image);
     result.covered = std::move(covered);
     std::uint32_t generator = 0;  // a local generator: safe on worker threads
     std::string read =
         ExtractWatermark(result.image, source, static_cast<std::int32_t>(sourceBits.size()), settings, generator);
-    result.readout = Compare(result.image, result.covered, sourceBits, std::move(read), settings);
+    result.readout = Compare(result.image, result.covered, sourceBits, std::move(read), settings, locateBits);
     result.extracted = true;
     return result;
 }

@@ -38,7 +38,7 @@ bool ShouldAlign(const BitmapShape& suspect, bool suspectLossy, const BitmapShap
 // Every payload bit as expected and as read, and where it was read.
 struct BitReadout {
     std::int32_t block = 8;
-    std::vector<BlockPos> blocks;      // payload order
+    std::vector<BlockPos> blocks;      // payload order; see ExtractCovered's `locateBits`
     std::string expected;              // the source watermark's bits
     std::string read;                  // the extracted bits (an erased bit reads as found, usually "0")
     std::vector<std::uint8_t> erased;  // 1 where the bit's block is not wholly covered
@@ -57,9 +57,12 @@ struct AlignedExtraction {
 
 // Extraction from an image already in the source's frame, with `covered`
 // (width*height, 1 where covered; empty when all of it is) telling which
-// blocks are erasures. Throws what ExtractWatermark throws (Refusal,
+// blocks are erasures. The readout's `blocks` are found when some pixel is
+// uncovered or `locateBits` asks for them (an error map draws them): finding
+// them repeats the extraction's selection and walk, which costs about as much
+// as the extraction itself. Throws what ExtractWatermark throws (Refusal,
 // RangeError).
 AlignedExtraction ExtractCovered(Raster image, std::vector<std::uint8_t> covered, const Raster& source,
-                                 std::string_view sourceBits, const MethodSettings& settings);
+                                 std::string_view sourceBits, const MethodSettings& settings, bool locateBits = true);
 
 }  // namespace lumora::align

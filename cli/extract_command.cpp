@@ -93,7 +93,8 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
     const PayloadSource payload = ReadPayload(options, capacity, Refusal(RefusalKind::SizeMismatch, kMsgSizeMismatch));
     const align::AlignedExtraction extraction =
         aligning ? aligner->extract(std::move(marked), source, payload.bits, settings)
-                 : align::ExtractCovered(std::move(marked), {}, source, payload.bits, settings);
+                 : align::ExtractCovered(std::move(marked), {}, source, payload.bits, settings,
+                                         /*locateBits=*/!errorMapPath.empty());
     if (!extraction.extracted) {
         // A doubtful or failed alignment: no bits and no bit error, only why.
         if (options.flag("json")) {

@@ -316,6 +316,9 @@ std::vector<std::uint32_t> HandledPositions(const BlockGrid& grid, Walk walk, co
         return column < insideColumns && band < insideBands;
     };
     std::vector<std::uint32_t> handled;
+    // At full capacity nearly every step is handled: growing step by step
+    // would copy the positions about twice over.
+    handled.reserve(static_cast<std::size_t>(std::max<std::int64_t>(steps, 0)));
     std::int64_t j = 0;
     // Steps over the grid positions, counted without a division per step.
     if (walk == Walk::ColumnFirst) {
