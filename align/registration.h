@@ -25,6 +25,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "align/alignment_report.h"
+
 namespace lumora::align {
 
 // ORB by default: on a 12-megapixel photograph turned 5 degrees, shrunk to
@@ -62,15 +64,7 @@ inline constexpr int kRefineSide = 1024;
 
 Registration Register(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, const RegistrationOptions& options = {});
 
-// The scale, rotation and translation closest to the map's affine part. The
-// rotation is in degrees, positive when the suspect shows the source turned
-// counter-clockwise on screen (rows grow downwards).
-struct Similarity {
-    double scale = 1;
-    double rotationDegrees = 0;
-    double tx = 0;
-    double ty = 0;
-};
+// The scale, rotation and translation closest to the map's affine part.
 Similarity SimilarityOf(const cv::Matx33d& map);
 
 }  // namespace lumora::align

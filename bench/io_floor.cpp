@@ -1,9 +1,12 @@
 // The file work of a lumora-cli command with no watermarking: the floor a
 // whole command is measured against (bench/whole_command.py).
 //
-//   io_floor embed HOST.bmp OUT.bmp   read HOST with one read into fresh
+//   io_floor embed HOST.bmp OUT.bmp [--durable]
+//                                     read HOST with one read into fresh
 //                                     memory, deep-copy its pixels, write the
-//                                     copy as a BMP and compute the PSNR of the two
+//                                     copy as a BMP and compute the PSNR of the two;
+//                                     with --durable, fsync the copy before closing
+//                                     it, as lumora-cli does with every file it saves
 //   io_floor extract A.bmp B.bmp      read both files the same way and make
 //                                     one pass over both
 //
@@ -58,7 +61,7 @@ File ReadWhole(const char* path) {
     return file;
 }
 
-int Embed(const char* hostPath, const char* outPath) {
+int Embed(const char* hostPath, const char* outPath, bool durable) {
     const File host = ReadWhole(hostPath);
     const std::size_t pixels = host.size - host.pixelOffset;
     PixelBuffer copy(pixels);
@@ -68,6 +71,7 @@ int Embed(const char* hostPath, const char* outPath) {
     if (fd < 0) Fail(outPath);
     iovec parts[2] = {{const_cast<std::uint8_t*>(host.bytes.data()), host.pixelOffset}, {copy.data(), pixels}};
     if (::writev(fd, parts, 2) != static_cast<ssize_t>(host.size)) Fail(outPath);
+    if (durable && ::fsync(fd) != 0) Fail(outPath);
     if (::close(fd) != 0) Fail(outPath);
 
     const std::uint8_t* a = host.bytes.data() + host.pixelOffset;
@@ -97,8 +101,11 @@ int Extract(const char* aPath, const char* bPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "embed") == 0) return Embed(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "embed") == 0) return Embed(argv[2], argv[3], false);
+    if (argc == 5 && std::strcmp(argv[1], "embed") == 0 && std::strcmp(argv[4], "--durable") == 0) {
+        return Embed(argv[2], argv[3], true);
+    }
     if (argc == 4 && std::strcmp(argv[1], "extract") == 0) return Extract(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: io_floor embed HOST.bmp OUT.bmp | io_floor extract A.bmp B.bmp\n");
+    std::fprintf(stderr, "usage: io_floor embed HOST.bmp OUT.bmp [--durable] | io_floor extract A.bmp B.bmp\n");
     return 2;
 }

@@ -13,6 +13,7 @@ every round, and each cell shows baseline -> measured.
 
     bench/whole_command.py [--build build] [--cli PATH] [--baseline PATH] [--rounds 11] [--side 4096]
                            [--only dct-embed,adaptive-extract,...] [--bits 24,8] [--blocks 4,8,16]
+                           [--durable-floor]
 """
 import argparse
 import os
@@ -58,6 +59,8 @@ def main():
     parser.add_argument("--only", default="dct-embed,adaptive-embed,dct-extract,adaptive-extract")
     parser.add_argument("--bits", default="24,8")
     parser.add_argument("--blocks", default="4,8,16")
+    parser.add_argument("--durable-floor", action="store_true",
+                        help="the embed floor fsyncs its copy, as lumora-cli fsyncs every file it saves")
     args = parser.parse_args()
 
     cli = args.cli or os.path.join(args.build, "cli", "lumora-cli")
@@ -97,7 +100,7 @@ def main():
                     out = os.path.join(work, "out.bmp" if direction == "embed" else "decoded.txt")
                     if direction == "embed":
                         arguments = ["embed", "--host", host, "--out", out] + common_embed
-                        floor_command = [floor, "embed", host, out]
+                        floor_command = [floor, "embed", host, out] + (["--durable"] if args.durable_floor else [])
                     else:
                         arguments = ["extract", "--marked", marked, "--source", host, "--out", out] + common
                         floor_command = [floor, "extract", marked, host]
@@ -123,7 +126,8 @@ def main():
             print(f"round {r + 1}/{args.rounds} done", file=sys.stderr)
 
         print(f"Median of per-round ratios to the I/O floor over {args.rounds} rounds "
-              f"({args.side} x {args.side}, full capacity); peak memory as a multiple of the file size.")
+              f"({args.side} x {args.side}, full capacity); peak memory as a multiple of the file size."
+              + (" The embed floor fsyncs its copy." if args.durable_floor else ""))
         for depth in depths:
             print(f"\n{depth}-bit (floor embed / extract: " + " / ".join(
                 f"{statistics.median(c['floors']) * 1000:.0f} ms" for c in cells

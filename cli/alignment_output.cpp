@@ -1,6 +1,6 @@
 #include "cli/alignment_output.h"
 
-#include "align/aligned_extraction.h"
+#include "align/alignment_report.h"
 
 namespace lumora::cli {
 

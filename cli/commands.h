@@ -1,5 +1,6 @@
 // The subcommands of lumora-cli. Each returns the process exit code and
 // writes its result to `out`; errors travel as exceptions (see main.cpp).
+// The extract command is in extract_command.h.
 #pragma once
 
 #include <ostream>
@@ -10,7 +11,6 @@ namespace lumora::cli {
 
 int RunCapacity(const std::vector<std::string>& args, std::ostream& out);
 int RunEmbed(const std::vector<std::string>& args, std::ostream& out);
-int RunExtract(const std::vector<std::string>& args, std::ostream& out);
 int RunPsnr(const std::vector<std::string>& args, std::ostream& out);
 int RunDemo(const std::vector<std::string>& args, std::ostream& out);
 

@@ -84,6 +84,8 @@ std::string FormatReal(double value) {
     return buf;
 }
 
+std::string PsnrText(double value) { return std::isinf(value) ? "\u221e" : FormatReal(value); }
+
 void JsonObject::key(std::string_view name) {
     if (!body_.empty()) body_ += ", ";
     body_ += JsonQuote(name) + ": ";

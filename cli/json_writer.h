@@ -34,4 +34,7 @@ std::string JsonQuote(std::string_view text);
 // The general number format: up to 15 significant digits, "." as separator.
 std::string FormatReal(double value);
 
+// A PSNR in the text reports: FormatReal, and "\u221e" for identical images.
+std::string PsnrText(double value);
+
 }  // namespace lumora::cli

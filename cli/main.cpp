@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/extract_command.h"
 #include "cli/helper_program.h"
 #include "cli/options.h"
 #include "cli/program_main.h"
@@ -30,7 +31,7 @@ int RunCommand(const std::vector<std::string>& all) {
     }
     if (command == "capacity") return RunCapacity(args, std::cout);
     if (command == "embed") return RunEmbed(args, std::cout);
-    if (command == "extract") return RunExtract(args, std::cout);
+    if (command == "extract") return RunExtract(args, std::cout, /*aligner=*/nullptr);
     if (command == "psnr") return RunPsnr(args, std::cout);
     if (command == "demo") return RunDemo(args, std::cout);
     if (command == "robustness") RunHelperProgram("lumora-robustness", args);

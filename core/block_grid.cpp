@@ -42,7 +42,12 @@ BlockPos BlockGrid::position(Walk walk, std::int64_t j) const {
 std::optional<std::vector<std::uint32_t>> PlacedPositions(const BlockGrid& grid, Walk walk, const larik& flags,
                                                           std::int32_t count) {
     if (count < 0 || count > grid.capacity) return std::nullopt;
-    std::vector<std::uint32_t> handled = HandledPositions(grid, walk, flags);
+    return PlacedPositions(grid, HandledPositions(grid, walk, flags), count);
+}
+
+std::optional<std::vector<std::uint32_t>> PlacedPositions(const BlockGrid& grid, std::vector<std::uint32_t> handled,
+                                                          std::int32_t count) {
+    if (count < 0 || count > grid.capacity) return std::nullopt;
     if (handled.size() != static_cast<std::size_t>(count)) return std::nullopt;
     std::vector<std::uint8_t> used(static_cast<std::size_t>(grid.positions()), 0);
     for (const std::uint32_t index : handled) {

@@ -94,6 +94,11 @@ bool AllBitsPlaced(const BlockGrid& grid, Walk walk, const larik& flags, std::in
 std::optional<std::vector<std::uint32_t>> PlacedPositions(const BlockGrid& grid, Walk walk, const larik& flags,
                                                           std::int32_t count);
 
+// The same for handled positions the caller has walked (HandledPositions of a
+// selection of `count` blocks).
+std::optional<std::vector<std::uint32_t>> PlacedPositions(const BlockGrid& grid, std::vector<std::uint32_t> handled,
+                                                          std::int32_t count);
+
 // The same for the selection of `count` blocks made with `password`; draws
 // from the process-wide keyed generator (it reseeds, as every keyed routine
 // does).

@@ -303,25 +303,34 @@ std::vector<std::uint8_t> CompareBlockSums(const Raster& marked, const Raster& s
     return larger;
 }
 
-std::vector<std::uint32_t> HandledPositions(const BlockGrid& grid, Walk walk, const larik& flags) {
+namespace {
+
+// HandledPositions over the first `selectedSteps` steps, of which `selected(j)`
+// picks the handled ones.
+template <class Selected>
+std::vector<std::uint32_t> WalkHandled(const BlockGrid& grid, Walk walk, std::int64_t selectedSteps,
+                                       Selected selected) {
     const std::int64_t positions = grid.positions();
     if (positions > std::int64_t{UINT32_MAX}) {
         throw RangeError("Kisi blok " + std::to_string(grid.cols) + " x " + std::to_string(grid.rows) +
                          " terlalu besar");
     }
-    const std::int64_t steps = std::min<std::int64_t>(grid.steps(walk), static_cast<std::int64_t>(flags.size()));
+    const std::int64_t steps = std::min<std::int64_t>(grid.steps(walk), selectedSteps);
     const std::int32_t insideColumns = grid.block > 0 ? grid.width / grid.block : 0;
     const std::int32_t insideBands = grid.block > 0 ? grid.height / grid.block : 0;
     const auto inside = [&](std::int32_t column, std::int32_t band) {
         return column < insideColumns && band < insideBands;
     };
     std::vector<std::uint32_t> handled;
+    // At full capacity nearly every step is handled: growing step by step
+    // would copy the positions about twice over.
+    handled.reserve(static_cast<std::size_t>(std::max<std::int64_t>(steps, 0)));
     std::int64_t j = 0;
     // Steps over the grid positions, counted without a division per step.
     if (walk == Walk::ColumnFirst) {
         for (std::int32_t c = 0; c < grid.cols && j < steps; ++c) {
             for (std::int32_t r = 0; r < grid.rows && j < steps; ++r, ++j) {
-                if (flags[static_cast<std::size_t>(j)] == 1 && inside(c, r)) {
+                if (selected(j) && inside(c, r)) {
                     handled.push_back(static_cast<std::uint32_t>(std::int64_t{r} * grid.cols + c));
                 }
             }
@@ -329,7 +338,7 @@ std::vector<std::uint32_t> HandledPositions(const BlockGrid& grid, Walk walk, co
     } else {
         for (std::int32_t r = 0; r < grid.rows && j < steps; ++r) {
             for (std::int32_t c = 0; c < grid.cols && j < steps; ++c, ++j) {
-                if (flags[static_cast<std::size_t>(j)] == 1 && inside(c, r)) {
+                if (selected(j) && inside(c, r)) {
                     handled.push_back(static_cast<std::uint32_t>(j));
                 }
             }
@@ -338,11 +347,22 @@ std::vector<std::uint32_t> HandledPositions(const BlockGrid& grid, Walk walk, co
     // Row-first steps past the grid stay at the bottom-right block.
     const bool lastInside = positions > 0 && inside(grid.cols - 1, grid.rows - 1);
     for (; j < steps; ++j) {
-        if (flags[static_cast<std::size_t>(j)] == 1 && lastInside) {
+        if (selected(j) && lastInside) {
             handled.push_back(static_cast<std::uint32_t>(positions - 1));
         }
     }
     return handled;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> HandledPositions(const BlockGrid& grid, Walk walk, const larik& flags) {
+    return WalkHandled(grid, walk, static_cast<std::int64_t>(flags.size()),
+                       [&flags](std::int64_t j) { return flags[static_cast<std::size_t>(j)] == 1; });
+}
+
+std::vector<std::uint32_t> HandledPositionsOfAll(const BlockGrid& grid, Walk walk, std::int32_t n) {
+    return WalkHandled(grid, walk, std::max(n, 0), [](std::int64_t) { return true; });
 }
 
 }  // namespace lumora

@@ -38,4 +38,8 @@ std::vector<std::uint8_t> CompareBlockSums(const Raster& marked, const Raster& s
 // one. Throws RangeError when the grid has more positions than 32 bits index.
 std::vector<std::uint32_t> HandledPositions(const BlockGrid& grid, Walk walk, const larik& flags);
 
+// HandledPositions for a selection of every one of n blocks (a larik of n
+// ones), without making one.
+std::vector<std::uint32_t> HandledPositionsOfAll(const BlockGrid& grid, Walk walk, std::int32_t n);
+
 }  // namespace lumora

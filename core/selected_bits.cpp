@@ -7,9 +7,10 @@
 
 namespace lumora {
 
-larik SelectBlocksUnlessAll(std::string_view password, std::int32_t n, std::int32_t count, std::uint32_t& generator) {
-    if (count > 0 && count == n) return larik(static_cast<std::size_t>(n), 1);
-    return SelectBlocks(password, n, count, generator);
+std::vector<std::uint32_t> SelectedPositions(std::string_view password, const BlockGrid& grid, Walk walk,
+                                             std::int32_t count, std::uint32_t& generator) {
+    if (count > 0 && count == grid.capacity) return HandledPositionsOfAll(grid, walk, count);
+    return HandledPositions(grid, walk, SelectBlocks(password, grid.capacity, count, generator));
 }
 
 std::string ReadSelectedBits(const Raster& marked, const Raster& source, const BlockGrid& grid, Walk walk,
@@ -17,8 +18,7 @@ std::string ReadSelectedBits(const Raster& marked, const Raster& source, const B
                              std::uint32_t& generator) {
     // No extraction reads the state its selection leaves (the adaptive
     // unscramble reseeds).
-    const larik flags = SelectBlocksUnlessAll(password, grid.capacity, count, generator);
-    const std::vector<std::uint32_t> walked = HandledPositions(grid, walk, flags);
+    const std::vector<std::uint32_t> walked = SelectedPositions(password, grid, walk, count, generator);
     std::vector<std::uint8_t> handled(static_cast<std::size_t>(grid.positions()), 0);
     for (const std::uint32_t i : walked) handled[i] = 1;
     const std::vector<std::uint8_t> larger = CompareBlockSums(marked, source, grid, layout, handled);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/block_grid.h"
 #include "core/keyed_generator.h"
@@ -13,13 +14,16 @@
 
 namespace lumora {
 
-// SelectBlocks for callers that never read the generator state it leaves: at
-// full capacity (0 < count == n) every block is selected, which is known
-// without drawing, so nothing is drawn and `generator` is left unchanged.
-larik SelectBlocksUnlessAll(std::string_view password, std::int32_t n, std::int32_t count, std::uint32_t& generator);
+// HandledPositions (core/block_sums.h) of SelectBlocks's selection of
+// `count` of the grid's capacity blocks, for callers that never read the
+// generator state the selection leaves: at full capacity (0 < count ==
+// capacity) every block is selected, which is known without drawing, so
+// nothing is drawn and `generator` is left unchanged.
+std::vector<std::uint32_t> SelectedPositions(std::string_view password, const BlockGrid& grid, Walk walk,
+                                             std::int32_t count, std::uint32_t& generator);
 
 // Selects `count` of the grid's capacity blocks with `password`
-// (SelectBlocksUnlessAll, drawing from `generator`), and returns one
+// (SelectedPositions, drawing from `generator`), and returns one
 // character per handled step of `walk`, in walk order: "1" when the block's
 // sample sum in `marked` exceeds its sum in `source`, "0" otherwise.
 //

@@ -1,7 +1,10 @@
 #include "dct/dct_embed.h"
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/block_sums.h"
@@ -29,7 +32,7 @@ enum Carried : std::uint8_t { kNotHandled = 0, kZero = 1, kOne = 2 };
 // the blocks of a band go to the embedder a batch at a time.
 template <int Stride>
 void EmbedBands(Raster& image, const BlockGrid& grid, const std::vector<Carried>& carried, int offset,
-                FastBlockEmbedder& embedder) {
+                std::int32_t firstBand, std::int32_t endBand, FastBlockEmbedder& embedder) {
     constexpr int kBatch = FastBlockEmbedder::kBatch;
     constexpr std::size_t kBlockBytes = kMaxBlockSize * kMaxBlockSize;
     const int b = grid.block;
@@ -59,7 +62,7 @@ void EmbedBands(Raster& image, const BlockGrid& grid, const std::vector<Carried>
         }
         pending = 0;
     };
-    for (std::int32_t band = 0; band < grid.rows; ++band) {
+    for (std::int32_t band = firstBand; band < endBand; ++band) {
         const Carried* marks = &carried[static_cast<std::size_t>(band) * grid.cols];
         bool any = false;
         for (std::int32_t c = 0; c < grid.cols && !any; ++c) any = marks[c] != kNotHandled;
@@ -117,20 +120,82 @@ void RequireStripsUnmarked(const BlockGrid& grid, const std::vector<Carried>& ca
     }
 }
 
+// Fewer handled blocks than this are embedded on the calling thread alone:
+// starting a thread costs about as much as embedding a few thousand blocks.
+constexpr std::size_t kBlocksPerExtraWorker = std::size_t{1} << 15;
+
+int WorkersFor(std::size_t handledBlocks, int asked) {
+    if (asked > 0) return asked;
+    const auto byWork = static_cast<unsigned>(handledBlocks / kBlocksPerExtraWorker) + 1;
+    return static_cast<int>(std::clamp(std::min(std::thread::hardware_concurrency(), byWork), 1u, 8u));
+}
+
+// Band boundaries 0 = ends[0] < ... < ends[parts] = rows that give each part
+// about the same number of handled blocks (a part may be empty).
+std::vector<std::int32_t> BalancedBands(const BlockGrid& grid, const std::vector<Carried>& carried,
+                                        std::size_t handledBlocks, int parts) {
+    std::vector<std::int32_t> ends{0};
+    std::size_t seen = 0;
+    for (std::int32_t band = 0; band < grid.rows && static_cast<int>(ends.size()) < parts; ++band) {
+        const std::size_t first = static_cast<std::size_t>(band) * grid.cols;
+        for (std::int32_t c = 0; c < grid.cols; ++c) seen += carried[first + c] != kNotHandled;
+        if (seen * parts >= handledBlocks * ends.size()) ends.push_back(band + 1);
+    }
+    while (static_cast<int>(ends.size()) <= parts) ends.push_back(grid.rows);
+    ends.back() = grid.rows;
+    return ends;
+}
+
+// The bands split over `workers` threads, the calling thread one of them.
+// Blocks do not overlap and each part has its own embedder, so the parts share
+// nothing but the image's disjoint rows and the bytes are those of one thread.
+template <int Stride>
+FastBlockCounters EmbedBandsInParallel(Raster& image, const BlockGrid& grid, const std::vector<Carried>& carried,
+                                       std::size_t handledBlocks, int offset, int workers,
+                                       FastBlockEmbedder::Options options, std::int32_t strength) {
+    const std::vector<std::int32_t> ends = BalancedBands(grid, carried, handledBlocks, workers);
+    std::vector<FastBlockEmbedder> embedders;
+    embedders.reserve(static_cast<std::size_t>(workers));
+    for (int w = 0; w < workers; ++w) embedders.emplace_back(grid.block, strength, options);
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(workers));
+    const auto part = [&](int w) {
+        try {
+            EmbedBands<Stride>(image, grid, carried, offset, ends[w], ends[w + 1], embedders[w]);
+        } catch (...) {
+            failures[w] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (int w = 1; w < workers; ++w) threads.emplace_back(part, w);
+        part(0);
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
+    FastBlockCounters total;
+    for (const FastBlockEmbedder& e : embedders) {
+        total.blocks += e.counters().blocks;
+        total.firstPassSettled += e.counters().firstPassSettled;
+        total.secondPassSettled += e.counters().secondPassSettled;
+    }
+    return total;
+}
+
 }  // namespace
 
 FastBlockCounters EmbedDctBlocks(Raster& image, const BlockGrid& grid, ChannelLayout layout, const larik& flags,
                                  std::string_view bits, std::int32_t strength, DctArithmetic arithmetic,
-                                 StoreMode store) {
+                                 StoreMode store, int workers) {
     CheckedBlockSize(grid.block);
     RequireGridOf(image, grid);
     const std::vector<std::uint32_t> handled = HandledPositions(grid, Walk::ColumnFirst, flags);
-    return EmbedDctBlocks(image, grid, layout, handled, bits, strength, arithmetic, store);
+    return EmbedDctBlocks(image, grid, layout, handled, bits, strength, arithmetic, store, workers);
 }
 
 FastBlockCounters EmbedDctBlocks(Raster& image, const BlockGrid& grid, ChannelLayout layout,
                                  std::span<const std::uint32_t> handled, std::string_view bits, std::int32_t strength,
-                                 DctArithmetic arithmetic, StoreMode store) {
+                                 DctArithmetic arithmetic, StoreMode store, int workers) {
     const int b = CheckedBlockSize(grid.block);
     RequireGridOf(image, grid);
     // The k-th handled block of the walk carries bits[k-1].
@@ -160,13 +225,12 @@ FastBlockCounters EmbedDctBlocks(Raster& image, const BlockGrid& grid, ChannelLa
         carried[handled[k]] = bits[k] == '0' ? kZero : kOne;
     }
     RequireStripsUnmarked(grid, carried);
-    FastBlockEmbedder embedder(b, strength, {.store = store});
+    const int parts = WorkersFor(handled.size(), workers);
+    const FastBlockEmbedder::Options options{.store = store};
     if (layout.stride == 1) {
-        EmbedBands<1>(image, grid, carried, layout.offset, embedder);
-    } else {
-        EmbedBands<3>(image, grid, carried, layout.offset, embedder);
+        return EmbedBandsInParallel<1>(image, grid, carried, handled.size(), layout.offset, parts, options, strength);
     }
-    return embedder.counters();
+    return EmbedBandsInParallel<3>(image, grid, carried, handled.size(), layout.offset, parts, options, strength);
 }
 
 }  // namespace detail

@@ -54,11 +54,11 @@ Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSe
     // One selection, and one walk over it, serve both the placement check and
     // the embedding. Only the adaptive noise reads the state the selection
     // leaves; elsewhere a full-capacity selection is not drawn
-    // (SelectBlocksUnlessAll).
+    // (SelectedPositions).
     const auto place = [&](Walk walk, std::string_view password, bool stateRead) {
-        const larik flags = stateRead ? SelectBlocks(password, grid.capacity, count, generator)
-                                      : SelectBlocksUnlessAll(password, grid.capacity, count, generator);
-        std::optional<std::vector<std::uint32_t>> placed = PlacedPositions(grid, walk, flags, count);
+        std::optional<std::vector<std::uint32_t>> placed =
+            stateRead ? PlacedPositions(grid, walk, SelectBlocks(password, grid.capacity, count, generator), count)
+                      : PlacedPositions(grid, SelectedPositions(password, grid, walk, count, generator), count);
         if (!placed) throw Refusal(RefusalKind::NotPlaceable, kMsgNotPlaceable);
         return std::move(*placed);
     };

@@ -85,6 +85,29 @@ TEST(ExtractAligned, EachBitIsTiedToItsBlock) {
     }
 }
 
+TEST(ExtractCovered, SkippingTheBitBlocksChangesNoFigure) {
+    // A whole image needs no block to know that nothing is erased; the figures
+    // must be those of the full comparison, wrong bits and unread bits included.
+    for (const MethodSettings& settings : {Dct(), Adaptive()}) {
+        // Blocks at the right and bottom edges reach past the image: a full payload has unread bits.
+        const Raster source = RasterFromBgr(test::TexturedBgr({108, 92}, 13));
+        cv::Mat noisy = ToBgr(source);
+        cv::GaussianBlur(noisy, noisy, cv::Size(5, 5), 2);
+        const std::string longer = SomeBits(static_cast<std::size_t>(Capacity(108, 92, 8)), 5);
+        const AlignedExtraction located = ExtractCovered(RasterFromBgr(noisy), {}, source, longer, settings, true);
+        const AlignedExtraction skipped = ExtractCovered(RasterFromBgr(noisy), {}, source, longer, settings, false);
+        EXPECT_FALSE(located.readout.blocks.empty());
+        EXPECT_TRUE(skipped.readout.blocks.empty());
+        EXPECT_EQ(skipped.readout.read, located.readout.read);
+        EXPECT_EQ(skipped.readout.erased, located.readout.erased);
+        EXPECT_EQ(skipped.readout.erasedBits, located.readout.erasedBits);
+        EXPECT_GT(skipped.readout.erasedBits, 0);
+        ASSERT_TRUE(skipped.readout.bitErrorPercent.has_value());
+        EXPECT_EQ(*skipped.readout.bitErrorPercent, *located.readout.bitErrorPercent);
+        EXPECT_GT(*skipped.readout.bitErrorPercent, 0.0);
+    }
+}
+
 TEST(ExtractAligned, UnrelatedSuspectIsNotRead) {
     const Raster source = RasterFromBgr(test::TexturedBgr({200, 200}, 41));
     const Raster other = RasterFromBgr(test::TexturedBgr({180, 150}, 42));

@@ -2,27 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include "core/block_sums.h"
 #include "core/errors.h"
 #include "core/keyed_generator.h"
 
 namespace lumora {
 namespace {
 
-// The full-capacity shortcut selects what the draws select, and draws only
-// below full capacity.
+// The full-capacity shortcut walks to what the draws select, and draws only
+// below full capacity; grids whose sizes are not multiples of the block have
+// blocks past the edge and, row first, steps past the grid.
 TEST(SelectedBits, FullCapacityIsSelectedWithoutDrawing) {
-    for (const std::int32_t n : {1, 7, 64, 1000}) {
-        for (const std::int32_t count : {0, 1, n / 2, n - 1, n}) {
-            SCOPED_TRACE("n=" + std::to_string(n) + " count=" + std::to_string(count));
-            std::uint32_t drawn = 5;
-            std::uint32_t skipped = 5;
-            const larik expected = SelectBlocks("kunci", n, count, drawn);
-            EXPECT_EQ(SelectBlocksUnlessAll("kunci", n, count, skipped), expected);
-            EXPECT_EQ(skipped, count == n && n > 0 ? 5u : drawn);
+    struct Shape {
+        std::int32_t width, height, block;
+    };
+    for (const Shape shape :
+         {Shape{8, 8, 8}, Shape{20, 20, 8}, Shape{60, 20, 8}, Shape{108, 92, 8}, Shape{250, 260, 4}}) {
+        const BlockGrid grid = BlockGrid::For(shape.width, shape.height, shape.block);
+        const std::int32_t n = grid.capacity;
+        for (const Walk walk : {Walk::ColumnFirst, Walk::RowFirst}) {
+            for (const std::int32_t count : {0, 1, n / 2, n - 1, n}) {
+                SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) +
+                             " count=" + std::to_string(count) + (walk == Walk::RowFirst ? " row first" : ""));
+                std::uint32_t drawn = 5;
+                std::uint32_t skipped = 5;
+                const std::vector<std::uint32_t> expected =
+                    HandledPositions(grid, walk, SelectBlocks("kunci", n, count, drawn));
+                EXPECT_EQ(SelectedPositions("kunci", grid, walk, count, skipped), expected);
+                EXPECT_EQ(skipped, count == n && n > 0 ? 5u : drawn);
+            }
         }
     }
     std::uint32_t generator = 0;
-    EXPECT_THROW(SelectBlocksUnlessAll("kunci", 3, 4, generator), RangeError);
+    EXPECT_THROW(SelectedPositions("kunci", BlockGrid::For(16, 8, 8), Walk::RowFirst, 3, generator), RangeError);
 }
 
 }  // namespace

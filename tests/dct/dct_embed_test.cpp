@@ -161,7 +161,8 @@ TEST(EmbedDct, PositionsOffTheGridOrPastTheImageAreRefused) {
 
 // Whole images: the fast embedding writes exactly the bytes of the literal
 // extended-precision one, for every block size, both formats, sizes that are
-// and are not multiples of B, and strengths across and beyond the usual range.
+// and are not multiples of B, strengths across and beyond the usual range,
+// and any number of threads.
 struct ImageCase {
     std::int32_t width, height;
     int block;
@@ -191,13 +192,18 @@ TEST(EmbedDct, FastEqualsLiteralOnWholeImages) {
             const BlockGrid grid = BlockGrid::For(c.width, c.height, c.block);
             const larik flags = SelectBlocks(password, grid.capacity, count);
             for (const StoreMode store : {StoreMode::Saturate, StoreMode::Wrap}) {
-                Raster fast = host;
                 Raster literal = host;
-                detail::EmbedDctBlocks(fast, grid, layout, flags, bits, strength, detail::DctArithmetic::Fast, store);
                 detail::EmbedDctBlocks(literal, grid, layout, flags, bits, strength, detail::DctArithmetic::Literal,
                                        store);
-                ASSERT_TRUE(fast.sameContent(literal)) << "store " << StoreModeName(store);
-                EXPECT_FALSE(fast.sameContent(host));
+                EXPECT_FALSE(literal.sameContent(host));
+                // One thread, and the block rows split over more threads than some images have rows.
+                for (const int workers : {1, 3, 40}) {
+                    Raster fast = host;
+                    detail::EmbedDctBlocks(fast, grid, layout, flags, bits, strength, detail::DctArithmetic::Fast,
+                                           store, workers);
+                    ASSERT_TRUE(fast.sameContent(literal))
+                        << "store " << StoreModeName(store) << ", " << workers << " workers";
+                }
             }
         }
     }

@@ -1,0 +1,62 @@
+#include "align/alignment_report.h"
+
+#include <cstdio>
+
+namespace lumora::align {
+
+namespace {
+
+// The C locale's "." is the only separator snprintf writes here.
+std::string Real(double value, int decimals, char decimalPoint) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    std::string text = buf;
+    for (char& c : text) {
+        if (c == '.') c = decimalPoint;
+    }
+    return text;
+}
+
+}  // namespace
+
+const char* VerdictName(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Confident: return "yakin";
+        case Verdict::Doubtful: return "meragukan";
+        case Verdict::Failed: break;
+    }
+    return "gagal";
+}
+
+std::vector<std::string> AlignmentSummary(const AlignmentReport& r, char decimalPoint) {
+    const auto Real = [decimalPoint](double value, int decimals) {
+        return lumora::align::Real(value, decimals, decimalPoint);
+    };
+    std::vector<std::string> lines;
+    lines.push_back(std::string("Penyejajaran      : ") + VerdictName(r.verdict) +
+                    (r.direct ? " (metode langsung: korelasi fase + ECC)" : " (fitur ORB + RANSAC + ECC)"));
+    if (r.identity) {
+        lines.push_back("Transformasi      : tidak ada (citra sudah sejajar)");
+    } else {
+        lines.push_back("Transformasi      : skala " + Real(r.similarity.scale, 4) + ", rotasi " +
+                        Real(r.similarity.rotationDegrees, 3) + " derajat, geser (" + Real(r.similarity.tx, 2) + ", " +
+                        Real(r.similarity.ty, 2) + ") piksel");
+        if (r.homography) {
+            std::string h = "Homografi         :";
+            for (double v : r.map) h += " " + Real(v, 6);
+            lines.push_back(h);
+        }
+    }
+    if (!r.direct) {
+        lines.push_back("Titik cocok       : " + std::to_string(r.inliers) + " inlier dari " +
+                        std::to_string(r.matches) + ", residu " + Real(r.residualPx, 2) + " piksel");
+    }
+    lines.push_back("Korelasi (ECC)    : " + Real(r.correlation, 4));
+    lines.push_back("Cakupan           : " + Real(r.coveragePercent, 2) + " %");
+    lines.push_back(std::string("Koreksi nada      : ") +
+                    (r.toneChanged ? "ya (rata-rata " + Real(r.toneShift, 1) + " tingkat)" : "tidak perlu"));
+    if (!r.message.empty()) lines.push_back(r.message);
+    return lines;
+}
+
+}  // namespace lumora::align

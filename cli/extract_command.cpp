@@ -1,0 +1,149 @@
+#include "cli/extract_command.h"
+
+#include <optional>
+#include <utility>
+
+#include "cli/alignment_output.h"
+#include "cli/helper_program.h"
+#include "cli/json_writer.h"
+#include "cli/method_options.h"
+#include "cli/options.h"
+#include "cli/payload_source.h"
+#include "core/block_grid.h"
+#include "core/errors.h"
+#include "core/image_file.h"
+#include "core/posix_file.h"
+#include "metrics/metrics.h"
+#include "pipeline/decode.h"
+
+namespace lumora::cli {
+
+namespace {
+
+bool HeadersAskToAlign(const std::string& markedPath, const std::string& sourcePath, align::AlignMode mode) {
+    if (mode != align::AlignMode::Auto) return mode == align::AlignMode::On;
+    const ImageShape marked = ReadImageShape(markedPath);
+    const ImageShape source = ReadImageShape(sourcePath);
+    return align::ShouldAlign(marked.shape, marked.format == ImageFormat::Jpeg, source.shape, mode);
+}
+
+// Blocks that reach past the image hold no bits, so a watermark can have more
+// bits than an image gives back. No file is written for such a partial
+// payload and no error rate computed over bits that were never read; the
+// command fails, so that a script never takes it for a decoded watermark.
+[[noreturn]] void ReportIncomplete(const MethodSettings& settings, const std::string& extracted,
+                                   const PayloadSource& payload, const Options& options, std::ostream& out) {
+    const auto read = static_cast<long long>(extracted.size());
+    const auto wanted = static_cast<long long>(payload.bits.size());
+    if (options.flag("json")) {
+        out << JsonObject()
+                   .add("method", MethodName(settings.method))
+                   .addBool("complete", false)
+                   .add("bits", extracted)
+                   .add("bits_read", read)
+                   .add("payload_bits", wanted)
+                   .addReal("bit_error_percent", std::nullopt)
+                   .addReal("psnr", std::nullopt)
+                   .addNull("output")
+                   .str()
+            << "\n";
+    }
+    throw LumoraError("Ekstraksi tidak lengkap: hanya " + std::to_string(read) + " dari " + std::to_string(wanted) +
+                      " bit watermark dapat dibaca dari citra ini; berkas hasil dekode tidak ditulis");
+}
+
+}  // namespace
+
+int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Aligner* aligner) {
+    const Options options(args,
+                          {"method", "marked", "source", "watermark", "text", "password", "watermark-password",
+                           "block-password", "block", "channel", "out", "align", "error-map"},
+                          {"json"});
+    if (!options.positional().empty()) throw UsageError("Argumen tidak dikenal: " + options.positional()[0]);
+    const std::string markedPath = options.require("marked");
+    const std::string sourcePath = options.require("source");
+    const MethodSettings settings = ReadMethodSettings(options, Direction::Extract);
+    if (!options.has("watermark") && !options.has("text")) {
+        throw UsageError("Berikan tepat satu dari --watermark dan --text");
+    }
+    const std::string outPath = options.get("out").value_or("");
+    const std::optional<align::AlignMode> mode = align::ParseAlignMode(options.get("align").value_or("auto"));
+    if (!mode) throw UsageError("Nilai --align harus auto, on atau off");
+    const std::string errorMapPath = options.get("error-map").value_or("");
+    // Refused before any work: the map never replaces an existing file.
+    if (!errorMapPath.empty() && posix::NameTaken(errorMapPath)) {
+        throw IoError("Berkas " + errorMapPath + " sudah ada; peta galat tidak ditulis di atasnya");
+    }
+
+    // Handed over before anything is decoded when the headers already say so.
+    if (aligner == nullptr && (!errorMapPath.empty() || HeadersAskToAlign(markedPath, sourcePath, *mode))) {
+        RunHelperProgram(kAlignProgram, args);
+    }
+
+    LoadedImage loadedMarked = LoadImageFile(markedPath);
+    const ImageFormat markedFormat = loadedMarked.format;
+    Raster marked = std::move(loadedMarked.raster);  // handed over to the extraction below
+    const Raster source = LoadImage(sourcePath);
+    // An aligned copy is read in the source's frame, so the source's capacity bounds the payload.
+    const bool aligning = align::ShouldAlign(marked, source, *mode);
+    // Only when a decoder disagrees with its file's headers.
+    if (aligning && aligner == nullptr) RunHelperProgram(kAlignProgram, args);
+    const Raster& frame = aligning ? source : marked;
+    const std::int32_t capacity = Capacity(frame.width(), frame.height(), settings.block);
+    const PayloadSource payload = ReadPayload(options, capacity, Refusal(RefusalKind::SizeMismatch, kMsgSizeMismatch));
+    const align::AlignedExtraction extraction =
+        aligning ? aligner->extract(std::move(marked), source, payload.bits, settings)
+                 : align::ExtractCovered(std::move(marked), {}, source, payload.bits, settings,
+                                         /*locateBits=*/!errorMapPath.empty());
+    if (!extraction.extracted) {
+        // A doubtful or failed alignment: no bits and no bit error, only why.
+        if (options.flag("json")) {
+            out << JsonObject()
+                       .add("method", MethodName(settings.method))
+                       .addObject("alignment", AlignmentJson(*extraction.alignment))
+                       .str()
+                << "\n";
+        } else {
+            PrintAlignment(*extraction.alignment, out);
+        }
+        return 1;
+    }
+    const align::BitReadout& readout = extraction.readout;
+    if (readout.read.size() < payload.bits.size()) ReportIncomplete(settings, readout.read, payload, options, out);
+    const std::string written = WriteDecodedPayload(readout.read, payload.info, "", outPath);
+    const DecodeMeasures measures = MeasureDecoded(payload.bits, readout.read, payload.info, written, payload.path);
+    // Erased bits were never really read: the bit error counts the others only.
+    const std::optional<double> bitError =
+        readout.erasedBits > 0 ? readout.bitErrorPercent : std::optional<double>(measures.bitErrorPercent);
+    if (!errorMapPath.empty()) aligner->saveErrorMap(extraction, errorMapPath);
+
+    if (options.flag("json")) {
+        JsonObject json;
+        json.add("method", MethodName(settings.method))
+            .add("format", ImageFormatName(markedFormat))
+            .addBool("complete", true)
+            .add("bits", readout.read)
+            .add("payload_bits", static_cast<long long>(payload.bits.size()))
+            .addReal("bit_error_percent", bitError)
+            .add("erased_bits", static_cast<long long>(readout.erasedBits))
+            .addReal("psnr", measures.psnr)
+            .add("output", written);
+        if (extraction.alignment) {
+            json.addObject("alignment", AlignmentJson(*extraction.alignment));
+        } else {
+            json.addNull("alignment");
+        }
+        if (!errorMapPath.empty()) json.add("error_map", errorMapPath);
+        out << json.str() << "\n";
+    } else {
+        if (extraction.alignment) PrintAlignment(*extraction.alignment, out);
+        if (!written.empty()) out << "Watermark hasil dekode disimpan dengan nama : " << written << "\n";
+        out << "Nilai PSNR        : " << (measures.psnr ? PsnrText(*measures.psnr) + " dB" : "NA") << "\n"
+            << "Persentase galat= " << (bitError ? FormatReal(*bitError) + "%" : "NA (semua bit terhapus)") << "\n";
+        if (extraction.alignment) out << "Bit terhapus      : " << readout.erasedBits << "\n";
+        if (!errorMapPath.empty()) out << "Peta galat disimpan dengan nama : " << errorMapPath << "\n";
+    }
+    return 0;
+}
+
+}  // namespace lumora::cli
