@@ -8,6 +8,7 @@
 #include <exception>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <thread>
 
 #include "align/aligned_extraction.h"
@@ -249,7 +250,8 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
     }
 
     KeepPictureMemoryForReuse();
-    const SerialOpenCv serial;  // the workers below are the run's parallelism
+    std::optional<SerialOpenCv> serial;  // the workers below are then the run's only parallelism
+    if (options.serialOpenCv) serial.emplace();
     RobustnessReport report;
     report.thresholdPercent = options.thresholdPercent;
     report.marked = Encode(host, bits, settings);

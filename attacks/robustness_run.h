@@ -20,10 +20,9 @@
 // The host, bits and settings are the caller's and are only read; the run
 // works on its own rasters and never touches the state the method windows
 // share: no HostBitmap, no process-wide BlockSize or keyed generator (see
-// robustness_run.cpp), so windows may encode and decode while it runs. One
-// process-wide setting does change while it runs: OpenCV's own thread pool is
-// off (attacks/serial_opencv.h), so an alignment elsewhere in the process
-// meanwhile runs on one thread. Refusals of the encoding (Refusal) and invalid
+// robustness_run.cpp), so windows may encode and decode while it runs (unless
+// `serialOpenCv` is asked for, which changes OpenCV's process-wide thread
+// count for the run). Refusals of the encoding (Refusal) and invalid
 // strengths (RangeError) are thrown before any attack runs; an error inside an
 // attack stops the run and is thrown on the calling thread.
 #pragma once
@@ -47,6 +46,9 @@ struct RobustnessOptions {
     std::uint64_t seed = 1;       // of the randomised attacks
     int threads = 0;              // 0: one per processor
     bool keepImages = false;      // keep each attacked image in its row
+    // Switch OpenCV's own thread pool off for the run (attacks/serial_opencv.h):
+    // only where no other thread of the process uses OpenCV meanwhile.
+    bool serialOpenCv = false;
 };
 
 // A raw geometric row read again after aligning the attacked image to the

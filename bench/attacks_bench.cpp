@@ -91,6 +91,7 @@ void BM_StandarPreset(benchmark::State& state) {
     RobustnessOptions options;
     options.plan = PresetPlan(Preset::Standar);
     options.threads = static_cast<int>(state.range(1));
+    options.serialOpenCv = true;  // as lumora-robustness runs it
     const double single = SingleEmbedExtractSeconds(settings);
     double total = 0;
     for (auto _ : state) {

@@ -183,6 +183,7 @@ int RunRobustnessCommand(const std::vector<std::string>& args, std::ostream& out
     const auto threads = options.integer("threads").value_or(0);
     if (threads < 0 || threads > 256) throw UsageError("Nilai --threads harus antara 1 dan 256 (0: semua inti)");
     run.threads = static_cast<int>(threads);
+    run.serialOpenCv = true;  // this program does nothing else with OpenCV while the run lasts
     const auto seed = options.integer("seed").value_or(1);
     if (seed < 0) throw UsageError("Nilai --seed tidak boleh negatif");
     run.seed = static_cast<std::uint64_t>(seed);

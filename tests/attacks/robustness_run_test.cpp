@@ -154,20 +154,27 @@ TEST(RobustnessRun, LeavesTheProcessWideBlockSizeAndGeneratorAlone) {
     EXPECT_EQ(KeyedGenerator, 12345u);
 }
 
-// The run's workers are its parallelism: OpenCV's own pool is off while it
-// lasts and back to what it was afterwards, also when an attack fails.
-TEST(RobustnessRun, SwitchesOpenCvsThreadsOffOnlyWhileItRuns) {
+// Asked for, OpenCV's own pool is off while the run lasts and back to what it
+// was afterwards, also when an attack fails; not asked for, it is left alone.
+TEST(RobustnessRun, SwitchesOpenCvsThreadsOffOnlyWhenAskedAndWhileItRuns) {
     const int before = cv::getNumThreads();
     cv::setNumThreads(3);
     const Raster host = TexturedRaster(32, 32, PixelFormat::Bit8);
-    int during = 0;
-    RunRobustness(host, PayloadBits(8), DctSettings(), Options(Plan({{"blur", {1, 2}}}), 2), [&](int, int) {
-        during = cv::getNumThreads();
-        return true;
-    });
-    EXPECT_EQ(during, 1);
-    EXPECT_EQ(cv::getNumThreads(), 3);
-    EXPECT_THROW(RunRobustness(host, PayloadBits(8), DctSettings(), Options(Plan({{"rowcol", {20}}}), 2)), RangeError);
+    for (const bool serial : {true, false}) {
+        SCOPED_TRACE(serial ? "asked" : "not asked");
+        RobustnessOptions options = Options(Plan({{"blur", {1, 2}}}), 2);
+        options.serialOpenCv = serial;
+        int during = 0;
+        RunRobustness(host, PayloadBits(8), DctSettings(), options, [&](int, int) {
+            during = cv::getNumThreads();
+            return true;
+        });
+        EXPECT_EQ(during, serial ? 1 : 3);
+        EXPECT_EQ(cv::getNumThreads(), 3);
+    }
+    RobustnessOptions failing = Options(Plan({{"rowcol", {20}}}), 2);
+    failing.serialOpenCv = true;
+    EXPECT_THROW(RunRobustness(host, PayloadBits(8), DctSettings(), failing), RangeError);
     EXPECT_EQ(cv::getNumThreads(), 3);
     cv::setNumThreads(before);
 }
