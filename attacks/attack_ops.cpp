@@ -4,9 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "attacks/jpeg_round_trip.h"
+#include "attacks/seeded_noise.h"
 #include "core/errors.h"
 
 namespace lumora::attack_detail {
@@ -29,7 +30,7 @@ int ScaledSide(int side, double factor) { return std::max(1, RoundToInt(side * f
 
 void ScaleAndBack(const cv::Mat& in, double factor, int interpolation, cv::Mat& out) {
     if (factor == 1) {
-        out = in.clone();
+        in.copyTo(out);
         return;
     }
     cv::Mat scaled;
@@ -82,49 +83,28 @@ cv::Mat RemoveAndReinsertRows(const cv::Mat& in, const std::vector<int>& removed
 
 void JpegAttack(const cv::Mat& in, double quality, std::uint64_t, cv::Mat& out, cv::Mat& lost) {
     lost.release();
-    std::vector<std::uint8_t> encoded;
-    if (!cv::imencode(".jpg", in, encoded, {cv::IMWRITE_JPEG_QUALITY, RoundToInt(quality)})) {
-        throw LumoraError("Kompresi JPEG gagal");
-    }
-    out = cv::imdecode(encoded, cv::IMREAD_UNCHANGED);
-    if (out.empty()) throw LumoraError("Hasil kompresi JPEG tidak dapat dibaca kembali");
+    JpegRoundTrip(in, RoundToInt(quality), out);
 }
 
 void GaussianNoiseAttack(const cv::Mat& in, double sigma, std::uint64_t seed, cv::Mat& out, cv::Mat& lost) {
     lost.release();
-    if (sigma == 0) {
-        out = in.clone();
-        return;
-    }
-    cv::RNG random(seed);
-    cv::Mat noise(in.size(), CV_32FC(in.channels()));
-    random.fill(noise, cv::RNG::NORMAL, 0, sigma);
-    cv::Mat samples;
-    in.convertTo(samples, CV_32F);
-    samples += noise;
-    samples.convertTo(out, CV_8U);  // rounds and saturates
+    in.copyTo(out);
+    if (sigma == 0) return;
+    CV_Assert(out.isContinuous());
+    AddRoundedGaussianNoise(out.data, out.total() * out.elemSize(), sigma, seed);
 }
 
 void SaltPepperAttack(const cv::Mat& in, double percent, std::uint64_t seed, cv::Mat& out, cv::Mat& lost) {
     lost.release();
-    out = in.clone();
-    const double share = percent / 100;
-    cv::RNG random(seed);
-    const int channels = in.channels();
-    for (int y = 0; y < out.rows; ++y) {
-        auto* row = out.ptr<std::uint8_t>(y);
-        for (int x = 0; x < out.cols; ++x) {
-            if (random.uniform(0.0, 1.0) >= share) continue;
-            const std::uint8_t value = random.uniform(0, 2) == 0 ? 0 : 255;
-            for (int c = 0; c < channels; ++c) row[x * channels + c] = value;
-        }
-    }
+    in.copyTo(out);
+    CV_Assert(out.isContinuous());
+    ScatterSaltAndPepper(out.data, out.total(), out.channels(), percent / 100, seed);
 }
 
 void GaussianBlurAttack(const cv::Mat& in, double sigma, std::uint64_t, cv::Mat& out, cv::Mat& lost) {
     lost.release();
     if (sigma == 0) {
-        out = in.clone();
+        in.copyTo(out);
         return;
     }
     cv::GaussianBlur(in, out, cv::Size(0, 0), sigma, sigma, cv::BORDER_REFLECT_101);
@@ -134,7 +114,7 @@ void MedianAttack(const cv::Mat& in, double window, std::uint64_t, cv::Mat& out,
     lost.release();
     const int size = RoundToInt(window);
     if (size <= 1) {
-        out = in.clone();
+        in.copyTo(out);
         return;
     }
     cv::medianBlur(in, out, size);
@@ -161,7 +141,7 @@ void ScaleBicubicAttack(const cv::Mat& in, double factor, std::uint64_t, cv::Mat
 void RotateAttack(const cv::Mat& in, double degrees, std::uint64_t, cv::Mat& out, cv::Mat& lost) {
     lost.release();
     if (degrees == 0) {
-        out = in.clone();
+        in.copyTo(out);
         return;
     }
     // The corners turned out of the frame are gone; they come back as copies
@@ -173,7 +153,8 @@ void RotateAttack(const cv::Mat& in, double degrees, std::uint64_t, cv::Mat& out
 
 void CropAttack(const cv::Mat& in, double keepPercent, std::uint64_t, cv::Mat& out, cv::Mat& lost) {
     const cv::Rect kept = CentreRect(in, keepPercent);
-    out = cv::Mat(in.size(), in.type(), cv::Scalar::all(kMidGrey));
+    out.create(in.size(), in.type());
+    out.setTo(cv::Scalar::all(kMidGrey));
     in(kept).copyTo(out(kept));
     lost = cv::Mat(in.size(), CV_8UC1, cv::Scalar(255));
     lost(kept).setTo(0);
@@ -217,7 +198,7 @@ void RowColumnAttack(const cv::Mat& in, double count, std::uint64_t, cv::Mat& ou
     }
     const cv::Mat rows = RemoveAndReinsertRows(in, EvenlySpread(in.rows, n));
     const cv::Mat columns = RemoveAndReinsertRows(rows.t(), EvenlySpread(in.cols, n));
-    out = columns.t();
+    cv::transpose(columns, out);
 }
 
 void RotateRawAttack(const cv::Mat& in, double degrees, std::uint64_t, cv::Mat& out, cv::Mat& lost) {

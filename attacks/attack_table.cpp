@@ -49,7 +49,8 @@ constexpr FamilyFunctions kCropRaw{CropRawAttack};
 constexpr FamilyFunctions kScreenshot{ScreenshotAttack};
 
 std::vector<AttackFamily> MakeTable() {
-    // id, label, parameter, unit, standar, lengkap, min, max, whole, odd, raw, severity, functions
+    // id, label, parameter, unit, standar, lengkap, min, max, whole, odd, raw, severity, functions, cost
+    // (the raw families' cost is mostly their alignment)
     return {
         {"jpeg",
          "Kompresi JPEG",
@@ -63,8 +64,9 @@ std::vector<AttackFamily> MakeTable() {
          false,
          false,
          QualityLoss,
-         &kJpeg},
-        {"noise", "Derau Gauss", "σ", "", {2, 8}, {1, 2, 4, 8}, 0, 128, false, false, false, Linear, &kNoise},
+         &kJpeg,
+         2.2},
+        {"noise", "Derau Gauss", "σ", "", {2, 8}, {1, 2, 4, 8}, 0, 128, false, false, false, Linear, &kNoise, 1.6},
         {"saltpepper",
          "Derau garam-merica",
          "piksel",
@@ -77,10 +79,11 @@ std::vector<AttackFamily> MakeTable() {
          false,
          false,
          Linear,
-         &kSaltPepper},
-        {"blur", "Kabur Gauss", "σ", "", {1}, {0.5, 1, 2}, 0, 20, false, false, false, Linear, &kBlur},
-        {"median", "Filter median", "jendela", "", {3}, {3, 5}, 1, 15, true, true, false, Linear, &kMedian},
-        {"sharpen", "Penajaman", "kekuatan", "", {1}, {1}, 0, 10, false, false, false, Linear, &kSharpen},
+         &kSaltPepper,
+         0.3},
+        {"blur", "Kabur Gauss", "σ", "", {1}, {0.5, 1, 2}, 0, 20, false, false, false, Linear, &kBlur, 0.7},
+        {"median", "Filter median", "jendela", "", {3}, {3, 5}, 1, 15, true, true, false, Linear, &kMedian, 0.5},
+        {"sharpen", "Penajaman", "kekuatan", "", {1}, {1}, 0, 10, false, false, false, Linear, &kSharpen, 0.7},
         {"scale",
          "Skala turun-naik bilinear",
          "faktor",
@@ -93,7 +96,8 @@ std::vector<AttackFamily> MakeTable() {
          false,
          false,
          RatioDistance,
-         &kScale},
+         &kScale,
+         0.6},
         {"scale-bicubic",
          "Skala turun-naik bikubik",
          "faktor",
@@ -106,7 +110,8 @@ std::vector<AttackFamily> MakeTable() {
          false,
          false,
          RatioDistance,
-         &kScaleBicubic},
+         &kScaleBicubic,
+         1.8},
         {"rotate",
          "Rotasi dan kembali",
          "sudut",
@@ -119,7 +124,8 @@ std::vector<AttackFamily> MakeTable() {
          false,
          false,
          Linear,
-         &kRotate},
+         &kRotate,
+         1.8},
         {"crop",
          "Potong tepi",
          "bagian tengah",
@@ -132,7 +138,8 @@ std::vector<AttackFamily> MakeTable() {
          false,
          false,
          KeptLoss,
-         &kCrop},
+         &kCrop,
+         0.3},
         {"brightness",
          "Kecerahan",
          "perubahan",
@@ -145,9 +152,23 @@ std::vector<AttackFamily> MakeTable() {
          false,
          false,
          Linear,
-         &kBrightness},
-        {"contrast", "Kontras", "faktor", "", {1.2}, {0.8, 1.2}, 0, 10, false, false, false, RatioDistance, &kContrast},
-        {"gamma", "Gamma", "γ", "", {1.2}, {0.8, 1.2}, 0.1, 10, false, false, false, RatioDistance, &kGamma},
+         &kBrightness,
+         0.4},
+        {"contrast",
+         "Kontras",
+         "faktor",
+         "",
+         {1.2},
+         {0.8, 1.2},
+         0,
+         10,
+         false,
+         false,
+         false,
+         RatioDistance,
+         &kContrast,
+         0.4},
+        {"gamma", "Gamma", "γ", "", {1.2}, {0.8, 1.2}, 0.1, 10, false, false, false, RatioDistance, &kGamma, 0.4},
         {"quantize",
          "Kuantisasi warna",
          "tingkat",
@@ -160,7 +181,8 @@ std::vector<AttackFamily> MakeTable() {
          false,
          false,
          FewerLevels,
-         &kQuantize},
+         &kQuantize,
+         0.4},
         {"rowcol",
          "Hapus dan sisip baris/kolom",
          "jumlah",
@@ -173,7 +195,8 @@ std::vector<AttackFamily> MakeTable() {
          false,
          false,
          Linear,
-         &kRowColumn},
+         &kRowColumn,
+         0.5},
         {"rotate-raw",
          "Rotasi tanpa pembalikan",
          "sudut",
@@ -186,7 +209,8 @@ std::vector<AttackFamily> MakeTable() {
          false,
          true,
          Linear,
-         &kRotateRaw},
+         &kRotateRaw,
+         500},
         {"scale-raw",
          "Skala tanpa pembalikan",
          "faktor",
@@ -199,7 +223,8 @@ std::vector<AttackFamily> MakeTable() {
          false,
          true,
          RatioDistance,
-         &kScaleRaw},
+         &kScaleRaw,
+         500},
         {"crop-raw",
          "Potong tanpa pengembalian",
          "bagian tengah",
@@ -212,7 +237,8 @@ std::vector<AttackFamily> MakeTable() {
          false,
          true,
          KeptLoss,
-         &kCropRaw},
+         &kCropRaw,
+         500},
         {"screenshot",
          "Tangkapan layar berbingkai 3 piksel, JPEG 85",
          "skala",
@@ -225,7 +251,8 @@ std::vector<AttackFamily> MakeTable() {
          false,
          true,
          RatioDistance,
-         &kScreenshot},
+         &kScreenshot,
+         500},
     };
 }
 
@@ -282,11 +309,14 @@ Preset PresetFromName(std::string_view name) {
 AttackedImage ApplyAttack(const AttackFamily& family, const Raster& image, double strength, std::uint64_t seed) {
     CheckStrength(family, strength);
     const cv::Mat in = RasterToMat(image);
-    cv::Mat out;
+    // An aligned attack keeps the size, so it can write straight into the
+    // raster it returns.
+    ResultTarget target = family.raw ? ResultTarget() : MakeResultTarget(image);
+    cv::Mat out = target.mat;
     cv::Mat lost;
     family.functions->apply(in, strength, seed, out, lost);
     AttackedImage attacked;
-    attacked.image = MatToRaster(out, image);
+    attacked.image = MatToRaster(out, image, target);
     if (!lost.empty()) {
         attacked.lost = Raster(lost.cols, lost.rows, PixelFormat::Bit8);
         for (int y = 0; y < lost.rows; ++y) {

@@ -40,6 +40,9 @@ struct AttackFamily {
     bool raw = false;
     double (*severity)(double strength) = nullptr;
     const attack_detail::FamilyFunctions* functions = nullptr;
+    // Rough time of one attack with its reading, relative to the others (about
+    // milliseconds on a 512 x 512 photograph): a run starts the longest first.
+    double cost = 1;
 };
 
 // All families in the order reports list them.

@@ -17,19 +17,43 @@ bool IndicesAreGreyLevels(const Raster& raster) {
     return palette.empty() || palette == GreyPalette();
 }
 
+// Whether the raster's bytes are the matrix an attack works on.
+bool NeedsNoConversion(const Raster& raster) {
+    return !raster.pixels().empty() && (raster.pixelFormat() == PixelFormat::Bit24 ||
+                                        (raster.pixelFormat() == PixelFormat::Bit8 && IndicesAreGreyLevels(raster)));
+}
+
+cv::Mat Wrap(const Raster& raster) {
+    const int type = raster.pixelFormat() == PixelFormat::Bit24 ? CV_8UC3 : CV_8UC1;
+    return cv::Mat(raster.height(), raster.width(), type, const_cast<std::uint8_t*>(raster.pixels().data()),
+                   raster.rowBytes());
+}
+
 }  // namespace
 
 cv::Mat RasterToMat(const Raster& raster) {
     if (raster.pixelFormat() != PixelFormat::Bit8 && raster.pixelFormat() != PixelFormat::Bit24) {
         throw RangeError("Hanya untuk citra 8 dan 24 bit");
     }
+    if (NeedsNoConversion(raster)) return Wrap(raster);
     if (raster.pixelFormat() == PixelFormat::Bit24 || !IndicesAreGreyLevels(raster)) return align::ToBgr(raster);
-    cv::Mat mat(raster.height(), raster.width(), CV_8UC1);
-    for (int y = 0; y < raster.height(); ++y) std::memcpy(mat.ptr(y), raster.row(y).data(), raster.rowBytes());
-    return mat;
+    return cv::Mat(raster.height(), raster.width(), CV_8UC1);  // an empty grey raster
 }
 
-Raster MatToRaster(const cv::Mat& mat, const Raster& like) {
+ResultTarget MakeResultTarget(const Raster& like) {
+    ResultTarget target;
+    if (!NeedsNoConversion(like)) return target;
+    target.raster = Raster(like.width(), like.height(), like.pixelFormat());
+    target.raster.palette() = like.palette();
+    target.mat = Wrap(target.raster);
+    return target;
+}
+
+Raster MatToRaster(const cv::Mat& mat, const Raster& like, ResultTarget& target) {
+    if (!target.mat.empty() && mat.data == target.mat.data && mat.size() == target.mat.size() &&
+        mat.type() == target.mat.type()) {
+        return std::move(target.raster);
+    }
     if (like.pixelFormat() == PixelFormat::Bit24) {
         Raster raster = align::RasterFromBgr(mat);
         raster.palette() = like.palette();

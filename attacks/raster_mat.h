@@ -9,6 +9,9 @@
 // the picture a viewer sees and the result is again an image of the same
 // palette. The colour conversions are the alignment's (align/raster_mat.h,
 // align/palette_map.h).
+//
+// The first two kinds need no conversion, so no copy is made: the matrices
+// are headers over the rasters' own bytes (rows have no padding).
 #pragma once
 
 #include <opencv2/core.hpp>
@@ -17,10 +20,23 @@
 
 namespace lumora::attack_detail {
 
-// Throws RangeError for a raster that is neither 8- nor 24-bit.
+// The picture to attack. For a 24-bit or grey-level raster a header over its
+// bytes, valid while the raster lives; the attacks only read it. Throws
+// RangeError for a raster that is neither 8- nor 24-bit.
 cv::Mat RasterToMat(const Raster& raster);
 
-// The matrix as a raster of `like`'s format and palette (any size).
-Raster MatToRaster(const cv::Mat& mat, const Raster& like);
+// Where an attack may write its result: a raster of `like`'s size, format
+// and palette, and a matrix over its bytes, when `like` needs no conversion;
+// an empty raster and matrix otherwise.
+struct ResultTarget {
+    Raster raster;
+    cv::Mat mat;
+};
+ResultTarget MakeResultTarget(const Raster& like);
+
+// The attack's result as a raster of `like`'s format and palette (any size):
+// the target's raster itself when the attack wrote into its matrix in place,
+// else a converted copy.
+Raster MatToRaster(const cv::Mat& mat, const Raster& like, ResultTarget& target);
 
 }  // namespace lumora::attack_detail

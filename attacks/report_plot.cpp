@@ -5,11 +5,12 @@
 #include <locale>
 #include <sstream>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "align/raster_mat.h"
 #include "attacks/report_csv.h"
 #include "core/errors.h"
+#include "core/png_codec.h"
 
 namespace lumora {
 
@@ -104,11 +105,9 @@ public:
         if (anchor == Anchor::End) left -= extent.width;
         cv::putText(image_, ascii, Point(left, y), cv::FONT_HERSHEY_SIMPLEX, scale, Bgr(c), 1, cv::LINE_AA);
     }
-    std::vector<std::uint8_t> finish() {
-        std::vector<std::uint8_t> png;
-        if (!cv::imencode(".png", image_, png)) throw IoError("Grafik tidak dapat dibuat sebagai PNG");
-        return png;
-    }
+    // Through the core's PNG writer: OpenCV's image codecs would load every
+    // codec library of the system into the program.
+    std::vector<std::uint8_t> finish() { return EncodePng(align::RasterFromBgr(image_), "grafik.png"); }
 
 private:
     static cv::Point Point(double x, double y) {

@@ -7,10 +7,12 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 #include "align/aligned_extraction.h"
 #include "attacks/picture_memory.h"
+#include "attacks/serial_opencv.h"
 #include "core/errors.h"
 #include "metrics/metrics.h"
 #include "pipeline/bit_blocks.h"
@@ -55,12 +57,31 @@ std::uint64_t RowSeed(std::uint64_t seed, const AttackFamily& family, double str
 
 // "1" for each payload bit whose block lost a pixel, in payload order: the
 // blocks the real extraction reads, through the same selection and bit order.
+// The blocks sit on the grid, so one pass over the mask tells which lost a
+// pixel: the rows of each band of blocks are OR-ed together, then each
+// block's columns of the band are looked at.
 std::string ErasedBits(const Raster& lost, const Raster& like, std::int32_t count, const MethodSettings& settings) {
     const std::vector<BlockPos> blocks = PayloadBitBlocks(like, count, settings);
-    const auto lostPixel = [&](std::int32_t x, std::int32_t y) { return lost.row(y)[x] != 0; };
+    const std::int32_t block = settings.block;
+    const std::int32_t across = (lost.width() + block - 1) / block;
+    const std::int32_t down = (lost.height() + block - 1) / block;
+    std::vector<std::uint8_t> blockLost(static_cast<std::size_t>(across) * static_cast<std::size_t>(down), 0);
+    std::vector<std::uint8_t> band(static_cast<std::size_t>(lost.width()));
+    for (std::int32_t by = 0; by < down; ++by) {
+        std::fill(band.begin(), band.end(), 0);
+        for (std::int32_t y = by * block; y < std::min(lost.height(), (by + 1) * block); ++y) {
+            const std::uint8_t* row = lost.row(y).data();
+            for (std::size_t x = 0; x < band.size(); ++x) band[x] |= row[x];
+        }
+        for (std::size_t x = 0; x < band.size(); ++x) {
+            if (band[x] != 0)
+                blockLost[static_cast<std::size_t>(by * across) + x / static_cast<std::size_t>(block)] = 1;
+        }
+    }
     std::string erased(static_cast<std::size_t>(count), '0');
     for (std::size_t j = 0; j < blocks.size() && j < erased.size(); ++j) {
-        if (AnyPixelInBlock(blocks[j], settings.block, lostPixel)) erased[j] = '1';
+        const std::size_t at = static_cast<std::size_t>((blocks[j].y / block) * across + blocks[j].x / block);
+        if (blockLost[at] != 0) erased[j] = '1';
     }
     return erased;
 }
@@ -131,6 +152,12 @@ bool SameFrame(const Raster& a, const Raster& b) {
 }
 
 void RunRow(AttackOutcome& row, const RunInputs& in) {
+    if (row.family == nullptr) {
+        Measure(row, in.marked, Raster(), in);
+        if (in.options.keepImages) row.attacked = in.marked;
+        row.done = true;
+        return;
+    }
     AttackedImage attacked =
         ApplyAttack(*row.family, in.marked, row.strength, RowSeed(in.options.seed, *row.family, row.strength));
     if (!row.family->raw) {
@@ -148,6 +175,17 @@ void RunRow(AttackOutcome& row, const RunInputs& in) {
     }
     if (in.options.keepImages) row.attacked = std::move(attacked.image);
     row.done = true;
+}
+
+// The order in which the workers take the rows: the longest first, so that
+// they finish together instead of one of them starting a long attack when the
+// others are out of work. The untouched row, a reading only, comes last.
+std::vector<std::size_t> LongestFirst(const std::vector<AttackOutcome>& rows) {
+    const auto cost = [&](std::size_t i) { return rows[i].family != nullptr ? rows[i].family->cost : 0.0; };
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return cost(a) > cost(b); });
+    return order;
 }
 
 int ThreadCount(int requested, std::size_t work) {
@@ -211,6 +249,7 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
     }
 
     KeepPictureMemoryForReuse();
+    const SerialOpenCv serial;  // the workers below are the run's parallelism
     RobustnessReport report;
     report.thresholdPercent = options.thresholdPercent;
     report.marked = Encode(host, bits, settings);
@@ -226,25 +265,23 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
         }
     }
     const RunInputs in{host, report.marked, bits, settings, options};
-    Measure(report.rows[0], report.marked, Raster(), in);
-    if (options.keepImages) report.rows[0].attacked = report.marked;
-    report.rows[0].done = true;
 
+    const std::vector<std::size_t> order = LongestFirst(report.rows);
     const int total = static_cast<int>(report.rows.size());
-    std::atomic<std::size_t> next{1};
+    std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     std::mutex mutex;
     std::condition_variable changed;
-    int finished = 1;
-    int running = ThreadCount(options.threads, report.rows.size() - 1);
+    int finished = 0;
+    int running = ThreadCount(options.threads, report.rows.size());
     std::exception_ptr failure;
 
     auto work = [&] {
         while (!stop.load()) {
-            const std::size_t i = next.fetch_add(1);
-            if (i >= report.rows.size()) break;
+            const std::size_t k = next.fetch_add(1);
+            if (k >= order.size()) break;
             try {
-                RunRow(report.rows[i], in);
+                RunRow(report.rows[order[k]], in);
             } catch (...) {
                 const std::lock_guard guard(mutex);
                 if (!failure) failure = std::current_exception();

@@ -4,9 +4,10 @@
 // against the watermarked image and the share of watermark bits that came
 // back wrong.
 //
-// The attacks are spread over worker threads; every row has its fixed place
-// in the report and every random draw comes from the row's own seed, so the
-// report is the same whatever the number of threads. The progress callback is
+// The attacks are spread over worker threads, the longest first (the
+// family's `cost`); every row has its fixed place in the report and every
+// random draw comes from the row's own seed, so the report is the same
+// whatever the number of threads or the order in which rows finish. The progress callback is
 // called on the calling thread only, after each finished attack and at least
 // every 50 ms while attacks run; returning false cancels the run: no new
 // attack starts, the running ones finish, and the report comes back with
@@ -19,9 +20,12 @@
 // The host, bits and settings are the caller's and are only read; the run
 // works on its own rasters and never touches the state the method windows
 // share: no HostBitmap, no process-wide BlockSize or keyed generator (see
-// robustness_run.cpp), so windows may encode and decode while it runs. Refusals of the encoding (Refusal) and
-// invalid strengths (RangeError) are thrown before any attack runs; an error
-// inside an attack stops the run and is thrown on the calling thread.
+// robustness_run.cpp), so windows may encode and decode while it runs. One
+// process-wide setting does change while it runs: OpenCV's own thread pool is
+// off (attacks/serial_opencv.h), so an alignment elsewhere in the process
+// meanwhile runs on one thread. Refusals of the encoding (Refusal) and invalid
+// strengths (RangeError) are thrown before any attack runs; an error inside an
+// attack stops the run and is thrown on the calling thread.
 #pragma once
 
 #include <cstdint>

@@ -6,8 +6,9 @@
 // whole preset under 20x a single embed + extract. The preset's CPU column is
 // the processor time of the whole process (all threads): on a shared machine
 // it shows whether the work itself grew with the threads, whatever the load.
-// BM_StandarRow times each attack of the preset alone, to see where a run's
-// time goes.
+// Where a run's time goes: BM_StandarRow times each attack of the preset
+// alone, BM_StandarAttacksOnly all of them one after the other, and
+// BM_RowReading the PSNR and extraction every row adds.
 //
 // A photograph is read from LUMORA_BENCH_PHOTO (a 512 x 512 24-bit BMP) when
 // set; otherwise a synthetic stand-in is made.
@@ -21,6 +22,7 @@
 #include "attacks/picture_memory.h"
 #include "attacks/robustness_run.h"
 #include "core/bmp.h"
+#include "metrics/metrics.h"
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"
 #include "synthetic_photo.h"
@@ -100,23 +102,53 @@ void BM_StandarPreset(benchmark::State& state) {
                    std::to_string(state.range(1)) + " thread(s)");
 }
 
-// One row of the "standar" preset on the DCT-watermarked photograph: the attack
-// alone, and the attack with the extraction and measurements of the run.
-void BM_StandarRow(benchmark::State& state) {
-    const std::vector<AttackPlan> plan = PresetPlan(Preset::Standar);
+std::vector<std::pair<const AttackFamily*, double>> StandarRows() {
     std::vector<std::pair<const AttackFamily*, double>> rows;
-    for (const AttackPlan& entry : plan) {
+    for (const AttackPlan& entry : PresetPlan(Preset::Standar)) {
         for (const double strength : entry.strengths) rows.emplace_back(entry.family, strength);
     }
-    const auto [family, strength] = rows[static_cast<std::size_t>(state.range(0))];
-    const MethodSettings settings = Settings(0);
+    return rows;
+}
+
+const Raster& MarkedPhoto() {
     static const Raster marked = EncodeWatermark(Photo(), Payload(), Settings(0));
+    return marked;
+}
+
+// One row of the "standar" preset on the DCT-watermarked photograph: the attack
+// alone.
+void BM_StandarRow(benchmark::State& state) {
+    const auto [family, strength] = StandarRows()[static_cast<std::size_t>(state.range(0))];
+    for (auto _ : state) benchmark::DoNotOptimize(ApplyAttack(*family, MarkedPhoto(), strength, 1));
+    state.SetLabel(std::string(family->id) + " " + FormatStrength(strength));
+}
+
+// Every attack of the preset once, one after the other on one thread, nothing
+// read: the part of a run no scheduling or reading can take away. x_single as
+// for the preset.
+void BM_StandarAttacksOnly(benchmark::State& state) {
+    const auto rows = StandarRows();
+    const double single = SingleEmbedExtractSeconds(Settings(0));
+    double total = 0;
     for (auto _ : state) {
-        AttackedImage attacked = ApplyAttack(*family, marked, strength, 1);
-        if (state.range(1) == 1) benchmark::DoNotOptimize(ExtractWatermark(attacked.image, Photo(), 1024, settings));
-        benchmark::DoNotOptimize(attacked);
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& [family, strength] : rows)
+            benchmark::DoNotOptimize(ApplyAttack(*family, MarkedPhoto(), strength, 1));
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    state.SetLabel(std::string(family->id) + " " + FormatStrength(strength) + (state.range(1) ? " + extract" : ""));
+    state.counters["x_single"] = total / static_cast<double>(state.iterations()) / single;
+}
+
+// What a run does for each row besides the attack: the attacked image's PSNR
+// and the extraction from it (here the watermarked image itself).
+void BM_RowReading(benchmark::State& state) {
+    const MethodSettings settings = Settings(static_cast<int>(state.range(0)));
+    const Raster marked = EncodeWatermark(Photo(), Payload(), settings);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(psnr(marked, Photo()));
+        benchmark::DoNotOptimize(ExtractWatermark(marked, Photo(), 1024, settings));
+    }
+    state.SetLabel(state.range(0) == 0 ? "dct B=8" : "adaptive B=16");
 }
 
 BENCHMARK(BM_EmbedExtract)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -128,6 +160,8 @@ BENCHMARK(BM_StandarPreset)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
-BENCHMARK(BM_StandarRow)->ArgsProduct({benchmark::CreateDenseRange(0, 18, 1), {0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StandarAttacksOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RowReading)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StandarRow)->DenseRange(0, 18, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
+
+#include <opencv2/imgcodecs.hpp>
 
 #include "attack_fixtures.h"
 #include "core/errors.h"
@@ -101,6 +106,28 @@ TEST(AttackFamilies, JpegAtFullQualityKeepsAFlatImage) {
     EXPECT_FALSE(Attack("jpeg", image, 10).sameContent(image));
 }
 
+// The JPEG attack calls libjpeg-turbo directly: at every quality it must give
+// the bytes of OpenCV's own encoder and decoder, grey and colour, odd sizes too.
+TEST(AttackFamilies, JpegGivesTheBytesOfOpenCvsCodec) {
+    for (const PixelFormat format : {PixelFormat::Bit8, PixelFormat::Bit24}) {
+        for (const auto& [width, height] : {std::pair{40, 24}, std::pair{33, 17}}) {
+            const Raster image = TexturedRaster(width, height, format);
+            const int type = format == PixelFormat::Bit24 ? CV_8UC3 : CV_8UC1;
+            const cv::Mat in(height, width, type, const_cast<std::uint8_t*>(image.pixels().data()), image.rowBytes());
+            for (const int quality : {95, 50, 10}) {
+                SCOPED_TRACE(std::to_string(BitsPerPixel(format)) + "-bit " + std::to_string(width) + "x" +
+                             std::to_string(height) + " quality " + std::to_string(quality));
+                std::vector<std::uint8_t> encoded;
+                ASSERT_TRUE(cv::imencode(".jpg", in, encoded, {cv::IMWRITE_JPEG_QUALITY, quality}));
+                const cv::Mat expected = cv::imdecode(encoded, cv::IMREAD_UNCHANGED);
+                const Raster out = Attack("jpeg", image, quality);
+                ASSERT_EQ(expected.total() * expected.elemSize(), out.pixels().size());
+                EXPECT_TRUE(std::equal(out.pixels().begin(), out.pixels().end(), expected.data));
+            }
+        }
+    }
+}
+
 TEST(AttackFamilies, RandomAttacksRepeatWithTheSameSeedOnly) {
     const Raster image = TexturedRaster(32, 32, PixelFormat::Bit24);
     for (const char* id : {"noise", "saltpepper"}) {
@@ -110,6 +137,57 @@ TEST(AttackFamilies, RandomAttacksRepeatWithTheSameSeedOnly) {
         EXPECT_TRUE(Attack(id, image, strength, 42).sameContent(a));
         EXPECT_FALSE(Attack(id, image, strength, 43).sameContent(a));
         EXPECT_FALSE(a.sameContent(image));
+    }
+}
+
+// The noise is drawn from its seed, so these figures are fixed; they are
+// held to what the distribution promises with room for the draw.
+TEST(AttackFamilies, GaussianNoiseHasTheAskedDeviationRoundedToWholeLevels) {
+    const Raster flat = FlatRaster(256, 256, PixelFormat::Bit24, 128);
+    for (const double sigma : {0.5, 4.0, 20.0}) {
+        SCOPED_TRACE(sigma);
+        const Raster noisy = Attack("noise", flat, sigma, 9);
+        double sum = 0;
+        double squares = 0;
+        std::size_t unchanged = 0;
+        for (const std::uint8_t v : noisy.pixels()) {
+            const double d = v - 128.0;
+            sum += d;
+            squares += d * d;
+            unchanged += v == 128;
+        }
+        // The variance of the noise rounded to whole levels: k with probability
+        // P(k - 1/2 < noise < k + 1/2).
+        const auto below = [&](double x) { return 0.5 * std::erfc(-x / (sigma * std::sqrt(2.0))); };
+        double variance = 0;
+        for (int k = 1; k < 200; ++k) variance += 2.0 * k * k * (below(k + 0.5) - below(k - 0.5));
+        const auto n = static_cast<double>(noisy.pixels().size());
+        EXPECT_NEAR(sum / n, 0, 0.05 * sigma);
+        EXPECT_NEAR(squares / n / variance, 1, 0.02);
+        EXPECT_NEAR(unchanged / n, below(0.5) - below(-0.5), 0.01);
+    }
+}
+
+TEST(AttackFamilies, SaltAndPepperHitsTheAskedShareOfPixelsHalfOfThemWhite) {
+    const Raster flat = FlatRaster(256, 256, PixelFormat::Bit24, 128);
+    for (const double percent : {0.1, 5.0, 50.0}) {
+        SCOPED_TRACE(percent);
+        const Raster out = Attack("saltpepper", flat, percent, 3);
+        std::size_t black = 0;
+        std::size_t white = 0;
+        for (std::int32_t y = 0; y < 256; ++y) {
+            for (std::int32_t x = 0; x < 256; ++x) {
+                const auto* pixel = &out.row(y)[3 * x];
+                ASSERT_TRUE(pixel[0] == pixel[1] && pixel[1] == pixel[2]);
+                black += pixel[0] == 0;
+                white += pixel[0] == 255;
+            }
+        }
+        const double pixels = 256 * 256;
+        const double expected = pixels * percent / 100;
+        // Within four standard deviations of the binomial count.
+        EXPECT_NEAR(static_cast<double>(black + white), expected, 4 * std::sqrt(expected) + 1);
+        EXPECT_NEAR(static_cast<double>(white), expected / 2, 4 * std::sqrt(expected / 2) + 1);
     }
 }
 

@@ -154,6 +154,24 @@ TEST(RobustnessRun, LeavesTheProcessWideBlockSizeAndGeneratorAlone) {
     EXPECT_EQ(KeyedGenerator, 12345u);
 }
 
+// The run's workers are its parallelism: OpenCV's own pool is off while it
+// lasts and back to what it was afterwards, also when an attack fails.
+TEST(RobustnessRun, SwitchesOpenCvsThreadsOffOnlyWhileItRuns) {
+    const int before = cv::getNumThreads();
+    cv::setNumThreads(3);
+    const Raster host = TexturedRaster(32, 32, PixelFormat::Bit8);
+    int during = 0;
+    RunRobustness(host, PayloadBits(8), DctSettings(), Options(Plan({{"blur", {1, 2}}}), 2), [&](int, int) {
+        during = cv::getNumThreads();
+        return true;
+    });
+    EXPECT_EQ(during, 1);
+    EXPECT_EQ(cv::getNumThreads(), 3);
+    EXPECT_THROW(RunRobustness(host, PayloadBits(8), DctSettings(), Options(Plan({{"rowcol", {20}}}), 2)), RangeError);
+    EXPECT_EQ(cv::getNumThreads(), 3);
+    cv::setNumThreads(before);
+}
+
 TEST(RobustnessRun, RawAttacksAreRefusedAsTheyAreAndReadAfterAlignment) {
     const Raster host = align::RasterFromBgr(align::test::TexturedBgr(cv::Size(256, 256), 3));
     const std::string bits = PayloadBits(96);
