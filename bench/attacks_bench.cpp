@@ -21,6 +21,7 @@
 
 #include "attacks/picture_memory.h"
 #include "attacks/robustness_run.h"
+#include "attacks/serial_opencv.h"
 #include "core/bmp.h"
 #include "metrics/metrics.h"
 #include "pipeline/decode.h"
@@ -118,6 +119,7 @@ const Raster& MarkedPhoto() {
 // One row of the "standar" preset on the DCT-watermarked photograph: the attack
 // alone.
 void BM_StandarRow(benchmark::State& state) {
+    const SerialOpenCv serial;  // as in a run: the CPU column is then the attack's whole cost
     const auto [family, strength] = StandarRows()[static_cast<std::size_t>(state.range(0))];
     for (auto _ : state) benchmark::DoNotOptimize(ApplyAttack(*family, MarkedPhoto(), strength, 1));
     state.SetLabel(std::string(family->id) + " " + FormatStrength(strength));
@@ -127,6 +129,7 @@ void BM_StandarRow(benchmark::State& state) {
 // read: the part of a run no scheduling or reading can take away. x_single as
 // for the preset.
 void BM_StandarAttacksOnly(benchmark::State& state) {
+    const SerialOpenCv serial;
     const auto rows = StandarRows();
     const double single = SingleEmbedExtractSeconds(Settings(0));
     double total = 0;
