@@ -276,6 +276,9 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
     int running = ThreadCount(options.threads, report.rows.size());
     std::exception_ptr failure;
 
+    // Without a progress callback the calling thread only waits for the end,
+    // so the workers do not wake it after every row.
+    const bool reporting = static_cast<bool>(progress);
     auto work = [&] {
         while (!stop.load()) {
             const std::size_t k = next.fetch_add(1);
@@ -289,7 +292,7 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
             }
             const std::lock_guard guard(mutex);
             ++finished;
-            changed.notify_all();
+            if (reporting) changed.notify_all();
         }
         const std::lock_guard guard(mutex);
         --running;
@@ -303,7 +306,8 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
     int reported = -1;
     std::unique_lock lock(mutex);
     while (true) {
-        changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return finished != reported || running == 0; });
+        changed.wait_for(lock, std::chrono::milliseconds(50),
+                         [&] { return (reporting && finished != reported) || running == 0; });
         const bool over = running == 0;
         const int done = finished;
         lock.unlock();

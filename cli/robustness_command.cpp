@@ -207,9 +207,12 @@ int RunRobustnessCommand(const std::vector<std::string>& args, std::ostream& out
                                               Refusal(RefusalKind::PayloadTooLarge, kMsgTooLarge));
 
     const bool json = options.flag("json");
-    ProgressBar bar(!json && ::isatty(STDERR_FILENO) == 1);
+    const bool shown = !json && ::isatty(STDERR_FILENO) == 1;
+    ProgressBar bar(shown);
     const auto start = std::chrono::steady_clock::now();
-    const RobustnessReport report = RunRobustness(host, payload.bits, settings, run, std::ref(bar));
+    // No bar, no callback: the run then does not wake this thread after every attack.
+    const RobustnessReport report = RunRobustness(host, payload.bits, settings, run,
+                                                  shown ? RobustnessProgress(std::ref(bar)) : RobustnessProgress());
     RunDescription description{
         settings, hostPath, payload.bits.size(), 0,
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()};
