@@ -13,6 +13,7 @@
 
 #include "core/cpu_features.h"
 #include "core/errors.h"
+#include "core/handled_walk.h"
 
 #ifdef LUMORA_X86_SIMD
 #include <emmintrin.h>
@@ -305,52 +306,14 @@ std::vector<std::uint8_t> CompareBlockSums(const Raster& marked, const Raster& s
 
 namespace {
 
-// HandledPositions over the first `selectedSteps` steps, of which `selected(j)`
-// picks the handled ones.
 template <class Selected>
 std::vector<std::uint32_t> WalkHandled(const BlockGrid& grid, Walk walk, std::int64_t selectedSteps,
                                        Selected selected) {
-    const std::int64_t positions = grid.positions();
-    if (positions > std::int64_t{UINT32_MAX}) {
-        throw RangeError("Kisi blok " + std::to_string(grid.cols) + " x " + std::to_string(grid.rows) +
-                         " terlalu besar");
-    }
-    const std::int64_t steps = std::min<std::int64_t>(grid.steps(walk), selectedSteps);
-    const std::int32_t insideColumns = grid.block > 0 ? grid.width / grid.block : 0;
-    const std::int32_t insideBands = grid.block > 0 ? grid.height / grid.block : 0;
-    const auto inside = [&](std::int32_t column, std::int32_t band) {
-        return column < insideColumns && band < insideBands;
-    };
     std::vector<std::uint32_t> handled;
     // At full capacity nearly every step is handled: growing step by step
     // would copy the positions about twice over.
-    handled.reserve(static_cast<std::size_t>(std::max<std::int64_t>(steps, 0)));
-    std::int64_t j = 0;
-    // Steps over the grid positions, counted without a division per step.
-    if (walk == Walk::ColumnFirst) {
-        for (std::int32_t c = 0; c < grid.cols && j < steps; ++c) {
-            for (std::int32_t r = 0; r < grid.rows && j < steps; ++r, ++j) {
-                if (selected(j) && inside(c, r)) {
-                    handled.push_back(static_cast<std::uint32_t>(std::int64_t{r} * grid.cols + c));
-                }
-            }
-        }
-    } else {
-        for (std::int32_t r = 0; r < grid.rows && j < steps; ++r) {
-            for (std::int32_t c = 0; c < grid.cols && j < steps; ++c, ++j) {
-                if (selected(j) && inside(c, r)) {
-                    handled.push_back(static_cast<std::uint32_t>(j));
-                }
-            }
-        }
-    }
-    // Row-first steps past the grid stay at the bottom-right block.
-    const bool lastInside = positions > 0 && inside(grid.cols - 1, grid.rows - 1);
-    for (; j < steps; ++j) {
-        if (selected(j) && lastInside) {
-            handled.push_back(static_cast<std::uint32_t>(positions - 1));
-        }
-    }
+    handled.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(selectedSteps, 0, grid.steps(walk))));
+    VisitHandledSteps(grid, walk, selectedSteps, selected, [&handled](std::uint32_t i) { handled.push_back(i); });
     return handled;
 }
 
