@@ -66,9 +66,10 @@ MethodSettings Settings(int method) {
     return settings;
 }
 
+// The best of 25: on a shared machine the best is the steadiest figure.
 double SingleEmbedExtractSeconds(const MethodSettings& settings) {
     double best = 1e9;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 25; ++i) {
         const auto start = std::chrono::steady_clock::now();
         const Raster marked = EncodeWatermark(Photo(), Payload(), settings);
         benchmark::DoNotOptimize(ExtractWatermark(marked, Photo(), 1024, settings));
