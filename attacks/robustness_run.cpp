@@ -254,8 +254,6 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
     if (options.serialOpenCv) serial.emplace();
     RobustnessReport report;
     report.thresholdPercent = options.thresholdPercent;
-    report.marked = Encode(host, bits, settings);
-    report.embedPsnr = psnr(host, report.marked);
 
     report.rows.emplace_back();
     for (const AttackPlan& plan : options.plan) {
@@ -281,7 +279,11 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
     // Without a progress callback the calling thread only waits for the end,
     // so the workers do not wake it after every row.
     const bool reporting = static_cast<bool>(progress);
+    // The workers start before the embedding and wait for the watermarked
+    // image: starting them costs about as much as embedding a photograph.
+    std::atomic<bool> markedReady{false};
     auto work = [&] {
+        markedReady.wait(false);
         while (!stop.load()) {
             const std::size_t k = next.fetch_add(1);
             if (k >= order.size()) break;
@@ -302,8 +304,21 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
     };
 
     std::vector<std::jthread> workers;
-    const int threads = running;
-    for (int t = 0; t < threads; ++t) workers.emplace_back(work);
+    const auto release = [&] {
+        markedReady = true;
+        markedReady.notify_all();
+    };
+    try {
+        const int threads = running;
+        for (int t = 0; t < threads; ++t) workers.emplace_back(work);
+        report.marked = Encode(host, bits, settings);
+    } catch (...) {
+        stop = true;
+        release();
+        throw;  // the workers started end without an attack and are joined on the way out
+    }
+    release();
+    report.embedPsnr = psnr(host, report.marked);
 
     int reported = -1;
     std::unique_lock lock(mutex);
