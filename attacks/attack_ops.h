@@ -3,7 +3,8 @@
 // Each takes an 8-bit matrix of one or three channels and a strength, and
 // fills `out` with the attacked picture, in place when `out` already has the
 // result's size and type (the caller may pass a header over the raster it
-// will return, which saves a copy). Aligned attacks keep the size and
+// will return, which saves a copy; every pixel of `out` must then be written,
+// as it may hold an earlier picture). Aligned attacks keep the size and
 // type; the raw flavours of the geometric attacks change the size. Crop also
 // marks the pixels it lost in `lost` (255 lost, 0 kept); the others leave
 // `lost` empty. Randomised attacks draw only from `seed`, so the same seed

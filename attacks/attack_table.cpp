@@ -306,12 +306,13 @@ Preset PresetFromName(std::string_view name) {
     throw RangeError("Preset harus standar atau lengkap, bukan " + std::string(name));
 }
 
-AttackedImage ApplyAttack(const AttackFamily& family, const Raster& image, double strength, std::uint64_t seed) {
+AttackedImage ApplyAttack(const AttackFamily& family, const Raster& image, double strength, std::uint64_t seed,
+                          Raster reuse) {
     CheckStrength(family, strength);
     const cv::Mat in = RasterToMat(image);
     // An aligned attack keeps the size, so it can write straight into the
     // raster it returns.
-    ResultTarget target = family.raw ? ResultTarget() : MakeResultTarget(image);
+    ResultTarget target = family.raw ? ResultTarget() : MakeResultTarget(image, std::move(reuse));
     cv::Mat out = target.mat;
     cv::Mat lost;
     family.functions->apply(in, strength, seed, out, lost);

@@ -79,6 +79,10 @@ struct AttackedImage {
 
 // Applies one attack. Randomised families draw only from `seed`. Throws
 // RangeError for an invalid strength or a raster that is neither 8- nor 24-bit.
-AttackedImage ApplyAttack(const AttackFamily& family, const Raster& image, double strength, std::uint64_t seed);
+// The attacked picture may be written into `reuse`'s memory when that has the
+// image's size and format (every pixel is overwritten): a caller applying many
+// attacks in turn then saves an allocation and a clearing pass per attack.
+AttackedImage ApplyAttack(const AttackFamily& family, const Raster& image, double strength, std::uint64_t seed,
+                          Raster reuse = {});
 
 }  // namespace lumora

@@ -40,10 +40,12 @@ cv::Mat RasterToMat(const Raster& raster) {
     return cv::Mat(raster.height(), raster.width(), CV_8UC1);  // an empty grey raster
 }
 
-ResultTarget MakeResultTarget(const Raster& like) {
+ResultTarget MakeResultTarget(const Raster& like, Raster reuse) {
     ResultTarget target;
     if (!NeedsNoConversion(like)) return target;
-    target.raster = Raster(like.width(), like.height(), like.pixelFormat());
+    const bool fits = reuse.width() == like.width() && reuse.height() == like.height() &&
+                      reuse.pixelFormat() == like.pixelFormat() && reuse.pixels().size() == like.pixels().size();
+    target.raster = fits ? std::move(reuse) : Raster(like.width(), like.height(), like.pixelFormat());
     target.raster.palette() = like.palette();
     target.mat = Wrap(target.raster);
     return target;

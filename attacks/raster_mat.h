@@ -27,12 +27,14 @@ cv::Mat RasterToMat(const Raster& raster);
 
 // Where an attack may write its result: a raster of `like`'s size, format
 // and palette, and a matrix over its bytes, when `like` needs no conversion;
-// an empty raster and matrix otherwise.
+// an empty raster and matrix otherwise. The raster is `reuse` when that has
+// `like`'s size and format (its old contents are left for the attack to
+// overwrite), else a new one.
 struct ResultTarget {
     Raster raster;
     cv::Mat mat;
 };
-ResultTarget MakeResultTarget(const Raster& like);
+ResultTarget MakeResultTarget(const Raster& like, Raster reuse = {});
 
 // The attack's result as a raster of `like`'s format and palette (any size):
 // the target's raster itself when the attack wrote into its matrix in place,

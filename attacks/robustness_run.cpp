@@ -152,15 +152,17 @@ bool SameFrame(const Raster& a, const Raster& b) {
     return a.width() == b.width() && a.height() == b.height() && a.pixelFormat() == b.pixelFormat();
 }
 
-void RunRow(AttackOutcome& row, const RunInputs& in) {
+// `scratch`: the worker's last attacked picture, whose memory the next attack
+// may take over when the images are not kept.
+void RunRow(AttackOutcome& row, const RunInputs& in, Raster& scratch) {
     if (row.family == nullptr) {
         Measure(row, in.marked, Raster(), in);
         if (in.options.keepImages) row.attacked = in.marked;
         row.done = true;
         return;
     }
-    AttackedImage attacked =
-        ApplyAttack(*row.family, in.marked, row.strength, RowSeed(in.options.seed, *row.family, row.strength));
+    AttackedImage attacked = ApplyAttack(*row.family, in.marked, row.strength,
+                                         RowSeed(in.options.seed, *row.family, row.strength), std::move(scratch));
     if (!row.family->raw) {
         Measure(row, attacked.image, attacked.lost, in);
     } else {
@@ -174,7 +176,11 @@ void RunRow(AttackOutcome& row, const RunInputs& in) {
         }
         row.aligned = MeasureAligned(attacked.image, in);
     }
-    if (in.options.keepImages) row.attacked = std::move(attacked.image);
+    if (in.options.keepImages) {
+        row.attacked = std::move(attacked.image);
+    } else {
+        scratch = std::move(attacked.image);
+    }
     row.done = true;
 }
 
@@ -284,11 +290,12 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
     std::atomic<bool> markedReady{false};
     auto work = [&] {
         markedReady.wait(false);
+        Raster scratch;
         while (!stop.load()) {
             const std::size_t k = next.fetch_add(1);
             if (k >= order.size()) break;
             try {
-                RunRow(report.rows[order[k]], in);
+                RunRow(report.rows[order[k]], in, scratch);
             } catch (...) {
                 const std::lock_guard guard(mutex);
                 if (!failure) failure = std::current_exception();

@@ -115,6 +115,17 @@ TEST(RobustnessRun, TheTableIsTheSameWhateverTheNumberOfThreads) {
     EXPECT_TRUE(SameRows(one, two));
     EXPECT_TRUE(SameRows(one, five));
     for (const AttackOutcome& row : one.rows) EXPECT_TRUE(row.done);
+    // Without kept images each worker's attacks reuse one picture's memory:
+    // nothing of an earlier attack may show through.
+    options.keepImages = false;
+    const RobustnessReport reused = RunRobustness(host, bits, DctSettings(), options);
+    ASSERT_EQ(reused.rows.size(), one.rows.size());
+    for (std::size_t i = 0; i < one.rows.size(); ++i) {
+        SCOPED_TRACE(AttackLabel(one.rows[i]));
+        EXPECT_EQ(reused.rows[i].psnr, one.rows[i].psnr);
+        EXPECT_EQ(reused.rows[i].extracted, one.rows[i].extracted);
+        EXPECT_TRUE(reused.rows[i].attacked.empty());
+    }
 }
 
 TEST(RobustnessRun, CropErasuresAreTheBitsWhoseBlocksLostPixels) {
