@@ -13,7 +13,8 @@
 // A photograph is read from LUMORA_BENCH_PHOTO (a 512 x 512 24-bit BMP) when
 // set; otherwise a synthetic stand-in is made.
 //
-//   build/bench/bench_attacks --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   build/bench/bench_attacks --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
+//                             --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <chrono>
