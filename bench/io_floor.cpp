@@ -7,8 +7,12 @@
 //                                     copy as a BMP and compute the PSNR of the two;
 //                                     with --durable, fsync the copy before closing
 //                                     it, as lumora-cli does with every file it saves
-//   io_floor extract A.bmp B.bmp      read both files the same way and make
-//                                     one pass over both
+//   io_floor extract A.bmp B.bmp [--durable OUT BYTES]
+//                                     read both files the same way and make
+//                                     one pass over both; with --durable, also
+//                                     write BYTES bytes (the decoded payload's
+//                                     size) to OUT and fsync them, as lumora-cli
+//                                     saves the payload it decodes
 //
 // The BMP is taken as it is stored (header, palette, then the pixel rows);
 // nothing is validated, since only trusted bench inputs are read. Memory comes
@@ -86,7 +90,16 @@ int Embed(const char* hostPath, const char* outPath, bool durable) {
     return 0;
 }
 
-int Extract(const char* aPath, const char* bPath) {
+// A new file of `bytes` bytes, fsynced before it is closed.
+void WriteDurably(const char* path, std::size_t bytes) {
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) Fail(path);
+    const std::string content(bytes, 'A');
+    if (::write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size())) Fail(path);
+    if (::fsync(fd) != 0 || ::close(fd) != 0) Fail(path);
+}
+
+int Extract(const char* aPath, const char* bPath, const char* outPath, std::size_t outBytes) {
     const File a = ReadWhole(aPath);
     const File b = ReadWhole(bPath);
     const std::size_t n = std::min(a.size - a.pixelOffset, b.size - b.pixelOffset);
@@ -95,6 +108,7 @@ int Extract(const char* aPath, const char* bPath) {
     std::uint64_t larger = 0;
     for (std::size_t i = 0; i < n; ++i) larger += x[i] > y[i];
     std::printf("%llu\n", static_cast<unsigned long long>(larger));
+    if (outPath != nullptr) WriteDurably(outPath, outBytes);
     return 0;
 }
 
@@ -105,7 +119,10 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "embed") == 0 && std::strcmp(argv[4], "--durable") == 0) {
         return Embed(argv[2], argv[3], true);
     }
-    if (argc == 4 && std::strcmp(argv[1], "extract") == 0) return Extract(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: io_floor embed HOST.bmp OUT.bmp [--durable] | io_floor extract A.bmp B.bmp\n");
+    if (argc == 4 && std::strcmp(argv[1], "extract") == 0) return Extract(argv[2], argv[3], nullptr, 0);
+    if (argc == 7 && std::strcmp(argv[1], "extract") == 0 && std::strcmp(argv[4], "--durable") == 0) {
+        return Extract(argv[2], argv[3], argv[5], static_cast<std::size_t>(std::strtoull(argv[6], nullptr, 10)));
+    }
+    std::fprintf(stderr, "usage: io_floor embed HOST.bmp OUT.bmp [--durable] | io_floor extract A.bmp B.bmp [--durable OUT BYTES]\n");
     return 2;
 }

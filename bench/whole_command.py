@@ -60,7 +60,8 @@ def main():
     parser.add_argument("--bits", default="24,8")
     parser.add_argument("--blocks", default="4,8,16")
     parser.add_argument("--durable-floor", action="store_true",
-                        help="the embed floor fsyncs its copy, as lumora-cli fsyncs every file it saves")
+                        help="the floor fsyncs what the command saves (the embedding's copy, the decoded "
+                             "payload), as lumora-cli fsyncs every file it saves")
     args = parser.parse_args()
 
     cli = args.cli or os.path.join(args.build, "cli", "lumora-cli")
@@ -103,7 +104,8 @@ def main():
                         floor_command = [floor, "embed", host, out] + (["--durable"] if args.durable_floor else [])
                     else:
                         arguments = ["extract", "--marked", marked, "--source", host, "--out", out] + common
-                        floor_command = [floor, "extract", marked, host]
+                        floor_command = [floor, "extract", marked, host] + (
+                            ["--durable", out, str(os.path.getsize(payload))] if args.durable_floor else [])
                     cells.append({"operation": operation, "depth": depth, "block": block,
                                   "commands": {name: [program] + arguments for name, program in programs.items()},
                                   "floor": floor_command, "out": out, "file": os.path.getsize(host),
@@ -127,7 +129,7 @@ def main():
 
         print(f"Median of per-round ratios to the I/O floor over {args.rounds} rounds "
               f"({args.side} x {args.side}, full capacity); peak memory as a multiple of the file size."
-              + (" The embed floor fsyncs its copy." if args.durable_floor else ""))
+              + (" The floor fsyncs what the command saves." if args.durable_floor else ""))
         for depth in depths:
             print(f"\n{depth}-bit (floor embed / extract: " + " / ".join(
                 f"{statistics.median(c['floors']) * 1000:.0f} ms" for c in cells
