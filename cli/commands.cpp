@@ -1,7 +1,6 @@
 #include "cli/commands.h"
 
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <utility>
 
@@ -127,9 +126,7 @@ int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
     const std::string hostPath = options.require("host");
     const std::string outPath = options.require("out");
     const MethodSettings settings = ReadMethodSettings(options, Direction::Embed);
-    if (!options.has("watermark") && !options.has("text")) {
-        throw UsageError("Berikan tepat satu dari --watermark dan --text");
-    }
+    RequirePayloadChoice(options);
 
     const ImageFormat outFormat = RequireImageName(outPath);
     const Raster host = LoadImage(hostPath);

@@ -63,9 +63,7 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
     const std::string markedPath = options.require("marked");
     const std::string sourcePath = options.require("source");
     const MethodSettings settings = ReadMethodSettings(options, Direction::Extract);
-    if (!options.has("watermark") && !options.has("text")) {
-        throw UsageError("Berikan tepat satu dari --watermark dan --text");
-    }
+    RequirePayloadChoice(options);
     const std::string outPath = options.get("out").value_or("");
     const std::optional<align::AlignMode> mode = align::ParseAlignMode(options.get("align").value_or("auto"));
     if (!mode) throw UsageError("Nilai --align harus auto, on atau off");

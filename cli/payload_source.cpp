@@ -6,12 +6,16 @@
 
 namespace lumora::cli {
 
-PayloadSource ReadPayload(const Options& options, std::int32_t capacity, const Refusal& tooLarge) {
-    const auto file = options.get("watermark");
-    const auto text = options.get("text");
-    if (file.has_value() == text.has_value()) {
+void RequirePayloadChoice(const Options& options) {
+    if (options.has("watermark") == options.has("text")) {
         throw UsageError("Berikan tepat satu dari --watermark dan --text");
     }
+}
+
+PayloadSource ReadPayload(const Options& options, std::int32_t capacity, const Refusal& tooLarge) {
+    RequirePayloadChoice(options);
+    const auto file = options.get("watermark");
+    const auto text = options.get("text");
     PayloadSource payload;
     if (file) {
         payload.path = *file;

@@ -165,9 +165,7 @@ int RunRobustnessCommand(const std::vector<std::string>& args, std::ostream& out
     if (!options.positional().empty()) throw UsageError("Argumen tidak dikenal: " + options.positional()[0]);
     const std::string hostPath = options.require("host");
     const MethodSettings settings = ReadMethodSettings(options, Direction::Embed);
-    if (!options.has("watermark") && !options.has("text")) {
-        throw UsageError("Berikan tepat satu dari --watermark dan --text");
-    }
+    RequirePayloadChoice(options);
 
     RobustnessOptions run;
     run.plan = ReadPlan(options);

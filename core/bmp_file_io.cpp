@@ -11,10 +11,6 @@ namespace lumora::bmp {
 
 namespace {
 
-[[noreturn]] void ThrowLoad(const std::string& path, const std::string& fault) {
-    throw LoadError("Berkas " + path + " " + fault);
-}
-
 // Reads through posix::ReadAt, whose failures become load errors.
 std::size_t Read(const posix::FileHandle& file, std::uint8_t* into, std::size_t bytes, std::uint64_t offset,
                  const std::string& path) {

@@ -17,6 +17,12 @@ struct LoadError : LumoraError {
     using LumoraError::LumoraError;
 };
 
+// Throws LoadError "Berkas NAME FAULT", the codecs' one sentence for a file
+// they refuse.
+[[noreturn]] inline void ThrowLoad(const std::string& name, const std::string& fault) {
+    throw LoadError("Berkas " + name + " " + fault);
+}
+
 // A file that cannot be written, renamed or read.
 struct IoError : LumoraError {
     using LumoraError::LumoraError;

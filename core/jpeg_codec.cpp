@@ -16,10 +16,6 @@ struct HandleDeleter {
 };
 using Handle = std::unique_ptr<void, HandleDeleter>;
 
-[[noreturn]] void ThrowLoad(const std::string& name, const std::string& fault) {
-    throw LoadError("Berkas " + name + " " + fault);
-}
-
 std::string LibraryMessage(void* handle) {
     const char* text = tjGetErrorStr2(handle);
     return text ? text : "";

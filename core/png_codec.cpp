@@ -19,10 +19,6 @@ struct ContextDeleter {
 };
 using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
 
-[[noreturn]] void ThrowLoad(const std::string& name, const std::string& fault) {
-    throw LoadError("Berkas " + name + " " + fault);
-}
-
 // The fault behind a libspng error code, in the words of the other codecs.
 std::string DescribePngError(int error) {
     switch (error) {

@@ -120,6 +120,23 @@ QChartView* FamilyChart(const FamilyRows& family, double threshold, double axisT
     return view;
 }
 
+// Columns 2 to 5 of a line: the bit error, the wrong bits of those read, the
+// erased bits and the remark ("lolos" or "gagal" when the row has none).
+void SetReadingCells(QTableWidget* table, int r, std::optional<double> bitErrorPercent, std::int32_t errors,
+                     std::int32_t bits, std::int32_t erased, const std::string& remark, bool passes) {
+    const bool read = bitErrorPercent.has_value();
+    table->setItem(
+        r, 2,
+        new NumberItem(read ? platform::GeneralNumberText(*bitErrorPercent) : QStringLiteral("-"), bitErrorPercent));
+    table->setItem(r, 3,
+                   new NumberItem(read ? QStringLiteral("%1/%2").arg(errors).arg(bits - erased) : QStringLiteral("-"),
+                                  read ? std::optional<double>(errors) : std::nullopt));
+    table->setItem(r, 4, new NumberItem(QString::number(erased), erased));
+    QString text = Text(remark);
+    if (text.isEmpty()) text = passes ? QStringLiteral("lolos") : QStringLiteral("gagal");
+    table->setItem(r, 5, new QTableWidgetItem(text));
+}
+
 // The line of a raw row read after alignment, below the row's own line.
 void AddAlignedLine(QTableWidget* table, int r, int reportRow, const AttackOutcome& row, double thresholdPercent) {
     const AlignedOutcome& aligned = *row.aligned;
@@ -128,19 +145,8 @@ void AddAlignedLine(QTableWidget* table, int r, int reportRow, const AttackOutco
     label->setToolTip(Text(aligned.message));
     table->setItem(r, 0, label);
     table->setItem(r, 1, new NumberItem(QStringLiteral("-"), std::nullopt));
-    const bool read = aligned.bitErrorPercent.has_value();
-    table->setItem(r, 2,
-                   new NumberItem(read ? platform::GeneralNumberText(*aligned.bitErrorPercent) : QStringLiteral("-"),
-                                  aligned.bitErrorPercent));
-    table->setItem(r, 3,
-                   new NumberItem(read ? QStringLiteral("%1/%2").arg(aligned.errors).arg(row.bits - aligned.erased)
-                                       : QStringLiteral("-"),
-                                  read ? std::optional<double>(aligned.errors) : std::nullopt));
-    table->setItem(r, 4, new NumberItem(QString::number(aligned.erased), aligned.erased));
-    QString remark = Text(AlignedRemark(row));
-    if (remark.isEmpty())
-        remark = PassesAligned(row, thresholdPercent) ? QStringLiteral("lolos") : QStringLiteral("gagal");
-    table->setItem(r, 5, new QTableWidgetItem(remark));
+    SetReadingCells(table, r, aligned.bitErrorPercent, aligned.errors, row.bits, aligned.erased, AlignedRemark(row),
+                    PassesAligned(row, thresholdPercent));
 }
 
 }  // namespace
@@ -162,20 +168,8 @@ void FillRobustnessTable(QTableWidget* table, const RobustnessReport& report) {
         label->setData(Qt::UserRole, static_cast<int>(i));  // the report row, whatever the sorting
         table->setItem(r, 0, label);
         table->setItem(r, 1, new NumberItem(Decibels(row.psnr), row.psnr));
-        table->setItem(r, 2,
-                       new NumberItem(row.bitErrorPercent ? platform::GeneralNumberText(*row.bitErrorPercent)
-                                                          : QStringLiteral("-"),
-                                      row.bitErrorPercent));
-        const bool read = row.bitErrorPercent.has_value();
-        table->setItem(r, 3,
-                       new NumberItem(read ? QStringLiteral("%1/%2").arg(row.errors).arg(row.bits - row.erased)
-                                           : QStringLiteral("-"),
-                                      read ? std::optional<double>(row.errors) : std::nullopt));
-        table->setItem(r, 4, new NumberItem(QString::number(row.erased), row.erased));
-        QString remark = Text(RowRemark(row));
-        if (remark.isEmpty())
-            remark = Passes(row, report.thresholdPercent) ? QStringLiteral("lolos") : QStringLiteral("gagal");
-        table->setItem(r, 5, new QTableWidgetItem(remark));
+        SetReadingCells(table, r, row.bitErrorPercent, row.errors, row.bits, row.erased, RowRemark(row),
+                        Passes(row, report.thresholdPercent));
         if (row.aligned) AddAlignedLine(table, ++r, static_cast<int>(i), row, report.thresholdPercent);
     }
     table->setSortingEnabled(true);
