@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "core/huge_page_heap.h"
 #include "core/posix_file.h"
 
 namespace lumora::cli {
@@ -35,6 +36,7 @@ int RunReportingFailures(const Command& command, const std::vector<std::string>&
 }  // namespace
 
 int RunProgram(int argc, char** argv, const Command& command) {
+    ServeLargeAllocationsFromHugePages();
     posix::InstallFileSignalHandling();
     const int code = RunReportingFailures(command, std::vector<std::string>(argv + 1, argv + argc));
     // A result that never reached its reader (a full disk, a closed pipe) is
