@@ -31,6 +31,8 @@ namespace {
 // A batch of consecutive draws: the states and the values of range `range`
 // that follow `state`.
 constexpr int kBatch = 64;
+// Draws looked at together before any is taken, once few values are missing.
+constexpr int kGroup = 8;
 
 struct DrawBatch {
     alignas(32) std::uint32_t states[kBatch];
@@ -119,18 +121,32 @@ std::vector<std::uint64_t> FirstDistinctDraws(std::uint32_t& state, std::uint32_
     };
     const FillBatch fillBatch = ChooseFillBatch();
     DrawBatch batch;
-    while (count - found > kBatch) {
+    // Once most values are in, most groups of draws bring nothing new (a third
+    // of all draws at full capacity go to the last 64 values): such a group is
+    // only looked at, since taking it would record slots that a later new
+    // value overwrites and set bits that are set already. Earlier, the look
+    // would cost more than it saves.
+    const std::uint32_t lookFirst = range - range / 8;
+    while (count - found > kBatch && found < lookFirst) {
         fillBatch(state, range, batch);
         for (int j = 0; j < kBatch; ++j) take(batch.values[j]);
         state = batch.states[kBatch - 1];
     }
     for (;;) {
         fillBatch(state, range, batch);
-        for (int j = 0; j < kBatch; ++j) {
-            take(batch.values[j]);
-            if (found == count) {
-                state = batch.states[j];
-                return drawn;
+        for (int g = 0; g < kBatch; g += kGroup) {
+            std::uint64_t missing = 0;
+            for (int j = g; j < g + kGroup; ++j) {
+                const std::uint32_t i = batch.values[j];
+                missing |= ~used[i >> 6] >> (i & 63);
+            }
+            if ((missing & 1) == 0) continue;
+            for (int j = g; j < g + kGroup; ++j) {
+                take(batch.values[j]);
+                if (found == count) {
+                    state = batch.states[j];
+                    return drawn;
+                }
             }
         }
         state = batch.states[kBatch - 1];
