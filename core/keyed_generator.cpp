@@ -97,18 +97,25 @@ FillBatch ChooseFillBatch() {
 // Draws of range `range` from `state` until `count` distinct values have
 // appeared, and returns the set of them (bit i of word i/64). `state` is left
 // at the draw that produced the last of them. Requires 0 < count <= range.
-// For every draw i, record(found, i) is called with `found` the number of
-// distinct values before it: storing i at slot `found` unconditionally keeps
-// the distinct values in order, since the slot moves on only after a new one.
+// record(found, i) is called for every new value i and for some of the draws
+// that repeat one, with `found` the number of distinct values before it:
+// storing i at slot `found` unconditionally keeps the distinct values in
+// order, since the slot moves on only after a new one. settled(found) is
+// called after every batch and at the end: slots below `found` are final, and
+// at most kBatch + 1 slots past the previous call's are written in between.
 //
 // This discard-and-redraw loop is the hot path of every keyed routine at full
-// capacity (about n ln n draws), so it has no branch on the data. While more
-// values are missing than a batch draws, no batch can finish, so whole batches
-// go through without a check; in the last batches the count is checked after
-// each draw, so the state stops exactly at the last new value.
-template <class Record>
+// capacity (about n ln n draws). While most values are missing, whole batches
+// are taken without a branch on the data, as long as more values are missing
+// than a batch draws (no batch can finish). Later, most groups of draws bring
+// nothing new (a third of all draws at full capacity go to the last 64
+// values): a group is only looked at, and taken draw by draw, with the count
+// checked after each, when it holds a new value, so the state stops exactly at
+// the last one. Skipped draws would only have recorded slots that a later new
+// value overwrites and set bits that are set already.
+template <class Record, class Settled>
 std::vector<std::uint64_t> FirstDistinctDraws(std::uint32_t& state, std::uint32_t range, std::uint32_t count,
-                                              Record record) {
+                                              Record record, Settled settled) {
     std::vector<std::uint64_t> drawn((static_cast<std::size_t>(range) + 63) / 64, 0);
     std::uint64_t* used = drawn.data();
     std::uint32_t found = 0;
@@ -121,16 +128,13 @@ std::vector<std::uint64_t> FirstDistinctDraws(std::uint32_t& state, std::uint32_
     };
     const FillBatch fillBatch = ChooseFillBatch();
     DrawBatch batch;
-    // Once most values are in, most groups of draws bring nothing new (a third
-    // of all draws at full capacity go to the last 64 values): such a group is
-    // only looked at, since taking it would record slots that a later new
-    // value overwrites and set bits that are set already. Earlier, the look
-    // would cost more than it saves.
+    // Before this, the look would cost more than it saves.
     const std::uint32_t lookFirst = range - range / 8;
     while (count - found > kBatch && found < lookFirst) {
         fillBatch(state, range, batch);
         for (int j = 0; j < kBatch; ++j) take(batch.values[j]);
         state = batch.states[kBatch - 1];
+        settled(found);
     }
     for (;;) {
         fillBatch(state, range, batch);
@@ -145,13 +149,17 @@ std::vector<std::uint64_t> FirstDistinctDraws(std::uint32_t& state, std::uint32_
                 take(batch.values[j]);
                 if (found == count) {
                     state = batch.states[j];
+                    settled(found);
                     return drawn;
                 }
             }
         }
         state = batch.states[kBatch - 1];
+        settled(found);
     }
 }
+
+void NothingSettled(std::uint32_t) {}
 
 }  // namespace
 
@@ -160,7 +168,8 @@ std::vector<std::uint32_t> ScrambleOrder(std::string_view password, std::uint32_
     std::vector<std::uint32_t> order(length);
     if (length > 0) {
         std::uint32_t* slots = order.data();
-        FirstDistinctDraws(state, length, length, [slots](std::uint32_t found, std::uint32_t i) { slots[found] = i; });
+        FirstDistinctDraws(
+            state, length, length, [slots](std::uint32_t found, std::uint32_t i) { slots[found] = i; }, NothingSettled);
     }
     generator = state;
     return order;
@@ -181,7 +190,7 @@ larik SelectBlocks(std::string_view password, std::int32_t n, std::int32_t count
         // Which blocks were drawn is all a selection needs, not their order.
         const std::vector<std::uint64_t> used =
             FirstDistinctDraws(state, static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(count),
-                               [](std::uint32_t, std::uint32_t) {});
+                               [](std::uint32_t, std::uint32_t) {}, NothingSettled);
         for (std::size_t i = 0; i < flags.size(); ++i) {
             flags[i] = static_cast<std::int32_t>((used[i >> 6] >> (i & 63)) & 1);
         }
@@ -209,10 +218,23 @@ std::string UnscrambleBits(std::string_view bits, std::string_view password) {
 }
 
 std::string UnscrambleBits(std::string_view bits, std::string_view password, std::uint32_t& generator) {
-    const std::vector<std::uint32_t> order =
-        ScrambleOrder(password, static_cast<std::uint32_t>(bits.size()), generator);
-    std::string out(bits.size(), '0');
-    for (std::size_t j = 0; j < order.size(); ++j) out[j] = bits[order[j]] == '1' ? '1' : '0';
+    const auto length = static_cast<std::uint32_t>(bits.size());
+    std::uint32_t state = PasswordSeed(password);
+    std::string out(length, '0');
+    if (length > 0) {
+        // Bit j is read as soon as the j-th distinct draw is known: a ring of
+        // the latest slots stands in for the whole order (four bytes a bit).
+        constexpr std::uint32_t kRing = 2 * kBatch;
+        static_assert(kRing >= kBatch + 1 && (kRing & (kRing - 1)) == 0);
+        std::array<std::uint32_t, kRing> ring{};
+        std::uint32_t read = 0;
+        FirstDistinctDraws(
+            state, length, length, [&ring](std::uint32_t found, std::uint32_t i) { ring[found % kRing] = i; },
+            [&](std::uint32_t found) {
+                for (; read < found; ++read) out[read] = bits[ring[read % kRing]] == '1' ? '1' : '0';
+            });
+    }
+    generator = state;
     return out;
 }
 
