@@ -161,6 +161,27 @@ std::vector<std::uint64_t> FirstDistinctDraws(std::uint32_t& state, std::uint32_
 
 void NothingSettled(std::uint32_t) {}
 
+// Calls visit(j, i) for j = 0, 1, ... length - 1 with i the j-th distinct draw
+// of range `length` from the password's seed, as soon as it is known: a ring
+// of the latest slots stands in for the whole order (four bytes a value).
+// Leaves `generator` after the last draw.
+template <class Visit>
+void ForEachDistinctDraw(std::string_view password, std::uint32_t length, std::uint32_t& generator, Visit visit) {
+    std::uint32_t state = PasswordSeed(password);
+    if (length > 0) {
+        constexpr std::uint32_t kRing = 2 * kBatch;
+        static_assert(kRing >= kBatch + 1 && (kRing & (kRing - 1)) == 0);
+        std::array<std::uint32_t, kRing> ring{};
+        std::uint32_t visited = 0;
+        FirstDistinctDraws(
+            state, length, length, [&ring](std::uint32_t found, std::uint32_t i) { ring[found % kRing] = i; },
+            [&](std::uint32_t found) {
+                for (; visited < found; ++visited) visit(visited, ring[visited % kRing]);
+            });
+    }
+    generator = state;
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> ScrambleOrder(std::string_view password, std::uint32_t length, std::uint32_t& generator) {
@@ -204,12 +225,11 @@ std::string ScrambleBits(std::string_view bits, std::string_view password) {
 }
 
 std::string ScrambleBits(std::string_view bits, std::string_view password, std::uint32_t& generator) {
-    const std::vector<std::uint32_t> order =
-        ScrambleOrder(password, static_cast<std::uint32_t>(bits.size()), generator);
     std::string out(bits.size(), '0');
-    // order is a permutation: every place is written once, without a branch
-    // on the (random) bits.
-    for (std::size_t j = 0; j < order.size(); ++j) out[order[j]] = bits[j] == '1' ? '1' : '0';
+    // The draws are a permutation: every place is written once, without a
+    // branch on the (random) bits.
+    ForEachDistinctDraw(password, static_cast<std::uint32_t>(bits.size()), generator,
+                        [&](std::uint32_t j, std::uint32_t i) { out[i] = bits[j] == '1' ? '1' : '0'; });
     return out;
 }
 
@@ -218,23 +238,9 @@ std::string UnscrambleBits(std::string_view bits, std::string_view password) {
 }
 
 std::string UnscrambleBits(std::string_view bits, std::string_view password, std::uint32_t& generator) {
-    const auto length = static_cast<std::uint32_t>(bits.size());
-    std::uint32_t state = PasswordSeed(password);
-    std::string out(length, '0');
-    if (length > 0) {
-        // Bit j is read as soon as the j-th distinct draw is known: a ring of
-        // the latest slots stands in for the whole order (four bytes a bit).
-        constexpr std::uint32_t kRing = 2 * kBatch;
-        static_assert(kRing >= kBatch + 1 && (kRing & (kRing - 1)) == 0);
-        std::array<std::uint32_t, kRing> ring{};
-        std::uint32_t read = 0;
-        FirstDistinctDraws(
-            state, length, length, [&ring](std::uint32_t found, std::uint32_t i) { ring[found % kRing] = i; },
-            [&](std::uint32_t found) {
-                for (; read < found; ++read) out[read] = bits[ring[read % kRing]] == '1' ? '1' : '0';
-            });
-    }
-    generator = state;
+    std::string out(bits.size(), '0');
+    ForEachDistinctDraw(password, static_cast<std::uint32_t>(bits.size()), generator,
+                        [&](std::uint32_t j, std::uint32_t i) { out[j] = bits[i] == '1' ? '1' : '0'; });
     return out;
 }
 
