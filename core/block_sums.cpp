@@ -233,14 +233,14 @@ std::string Describe(const Raster& image) {
 }
 
 void RequireComparable(const Raster& marked, const Raster& source, const BlockGrid& grid, ChannelLayout layout,
-                       std::span<const std::uint8_t> handled) {
+                       std::size_t handledSize) {
     if (marked.width() != source.width() || marked.height() != source.height() ||
         marked.pixelFormat() != source.pixelFormat() || marked.rowBytes() != source.rowBytes()) {
         throw RangeError("Jumlah sampel blok: citra ber-watermark (" + Describe(marked) + ") dan citra asal (" +
                          Describe(source) + ") harus sama lebar, tinggi, dan format pikselnya");
     }
     if (grid.width != marked.width() || grid.height != marked.height() || grid.block <= 0 ||
-        handled.size() != static_cast<std::size_t>(grid.positions())) {
+        handledSize != static_cast<std::size_t>(grid.positions())) {
         throw RangeError("Jumlah sampel blok: kisi blok tidak sesuai dengan citra (" + Describe(marked) + ")");
     }
     const bool layoutFits = (layout.stride == 1 && marked.pixelFormat() == PixelFormat::Bit8) ||
@@ -253,13 +253,12 @@ void RequireComparable(const Raster& marked, const Raster& source, const BlockGr
     }
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> CompareBlockSums(const Raster& marked, const Raster& source, const BlockGrid& grid,
-                                           ChannelLayout layout, std::span<const std::uint8_t> handled,
-                                           BlockSumPath path) {
-    RequireComparable(marked, source, grid, layout, handled);
-    std::vector<std::uint8_t> larger(handled.size(), 0);
+// The comparison itself; handledRow(band) gives the band's grid.cols flags,
+// or nullptr when none of its blocks is handled.
+template <class HandledRow>
+std::vector<std::uint8_t> CompareBands(const Raster& marked, const Raster& source, const BlockGrid& grid,
+                                       ChannelLayout layout, BlockSumPath path, HandledRow handledRow) {
+    std::vector<std::uint8_t> larger(static_cast<std::size_t>(grid.positions()), 0);
     const int b = grid.block;
     const std::int32_t insideColumns = marked.width() / b;
     const std::int32_t insideBands = marked.height() / b;
@@ -278,7 +277,8 @@ std::vector<std::uint8_t> CompareBlockSums(const Raster& marked, const Raster& s
 #endif
         for (std::int32_t band = 0; band < grid.rows; ++band) {
             const std::size_t first = static_cast<std::size_t>(band) * static_cast<std::size_t>(grid.cols);
-            const std::uint8_t* bandHandled = handled.data() + first;
+            const std::uint8_t* bandHandled = handledRow(band);
+            if (bandHandled == nullptr) continue;
             std::int64_t handledCount = 0;
             std::int32_t lastHandled = -1;
             for (std::int32_t c = 0; c < grid.cols; ++c) {
@@ -302,6 +302,29 @@ std::vector<std::uint8_t> CompareBlockSums(const Raster& marked, const Raster& s
         }
     });
     return larger;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> CompareBlockSums(const Raster& marked, const Raster& source, const BlockGrid& grid,
+                                           ChannelLayout layout, std::span<const std::uint8_t> handled,
+                                           BlockSumPath path) {
+    RequireComparable(marked, source, grid, layout, handled.size());
+    return CompareBands(marked, source, grid, layout, path, [&](std::int32_t band) {
+        return handled.data() + static_cast<std::size_t>(band) * static_cast<std::size_t>(grid.cols);
+    });
+}
+
+std::vector<std::uint8_t> CompareInsideBlockSums(const Raster& marked, const Raster& source, const BlockGrid& grid,
+                                                 ChannelLayout layout, BlockSumPath path) {
+    RequireComparable(marked, source, grid, layout, static_cast<std::size_t>(grid.positions()));
+    // One band's flags serve every band that lies inside.
+    std::vector<std::uint8_t> insideRow(static_cast<std::size_t>(std::max(grid.cols, 0)), 0);
+    const std::int32_t insideColumns = std::min(grid.cols, marked.width() / grid.block);
+    const std::int32_t insideBands = marked.height() / grid.block;
+    std::fill(insideRow.begin(), insideRow.begin() + std::max(insideColumns, 0), 1);
+    return CompareBands(marked, source, grid, layout, path,
+                        [&](std::int32_t band) { return band < insideBands ? insideRow.data() : nullptr; });
 }
 
 namespace {

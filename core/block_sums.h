@@ -32,6 +32,11 @@ std::vector<std::uint8_t> CompareBlockSums(const Raster& marked, const Raster& s
                                            ChannelLayout layout, std::span<const std::uint8_t> handled,
                                            BlockSumPath path = BlockSumPath::Fastest);
 
+// CompareBlockSums with every block that lies wholly inside the image handled,
+// without a flag per block.
+std::vector<std::uint8_t> CompareInsideBlockSums(const Raster& marked, const Raster& source, const BlockGrid& grid,
+                                                 ChannelLayout layout, BlockSumPath path = BlockSumPath::Fastest);
+
 // The grid positions (row-major indexes, as above) of the steps
 // ForEachHandledBlock(grid, walk, flags, ...) visits, in the same order.
 // Steps of the row-first walk past the last position repeat the bottom-right

@@ -209,9 +209,9 @@ larik SelectBlocks(std::string_view password, std::int32_t n, std::int32_t count
     larik flags(n > 0 ? static_cast<std::size_t>(n) : 0, 0);
     if (count > 0) {
         // Which blocks were drawn is all a selection needs, not their order.
-        const std::vector<std::uint64_t> used =
-            FirstDistinctDraws(state, static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(count),
-                               [](std::uint32_t, std::uint32_t) {}, NothingSettled);
+        const std::vector<std::uint64_t> used = FirstDistinctDraws(
+            state, static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(count),
+            [](std::uint32_t, std::uint32_t) {}, NothingSettled);
         for (std::size_t i = 0; i < flags.size(); ++i) {
             flags[i] = static_cast<std::int32_t>((used[i >> 6] >> (i & 63)) & 1);
         }

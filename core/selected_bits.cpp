@@ -1,5 +1,6 @@
 #include "core/selected_bits.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/block_sums.h"
@@ -14,21 +15,15 @@ namespace {
 // known without drawing.
 bool AllSelected(const BlockGrid& grid, std::int32_t count) { return count > 0 && count == grid.capacity; }
 
-// One bit from each position `walk(visit)` visits, in that order; the walk is
-// made twice, once to mark the blocks to compare and once to read them.
-template <class WalkPositions>
+// One bit from each of the walked positions, in that order.
 std::string ReadWalkedBits(const Raster& marked, const Raster& source, const BlockGrid& grid, ChannelLayout layout,
-                           WalkPositions walk) {
+                           const std::vector<std::uint32_t>& walked) {
     std::vector<std::uint8_t> handled(static_cast<std::size_t>(grid.positions()), 0);
-    std::size_t steps = 0;
-    walk([&](std::uint32_t i) {
-        handled[i] = 1;
-        ++steps;
-    });
+    for (const std::uint32_t i : walked) handled[i] = 1;
     const std::vector<std::uint8_t> larger = CompareBlockSums(marked, source, grid, layout, handled);
     std::string bits;
-    bits.reserve(steps);
-    walk([&](std::uint32_t i) { bits.push_back(larger[i] != 0 ? '1' : '0'); });
+    bits.reserve(walked.size());
+    for (const std::uint32_t i : walked) bits.push_back(larger[i] != 0 ? '1' : '0');
     return bits;
 }
 
@@ -44,20 +39,21 @@ std::string ReadSelectedBits(const Raster& marked, const Raster& source, const B
                              ChannelLayout layout, std::string_view password, std::int32_t count,
                              std::uint32_t& generator) {
     if (AllSelected(grid, count)) {
-        // The walk is made twice over instead of being stored, which spares
-        // four bytes a block of fresh memory.
-        return ReadWalkedBits(marked, source, grid, layout, [&](auto visit) {
-            VisitHandledSteps(
-                grid, walk, count, [](std::int64_t) { return true; }, visit);
-        });
+        // Every step is handled when its block lies inside: the blocks are
+        // compared without marking them, and the walk is made once, without
+        // being stored.
+        const std::vector<std::uint8_t> larger = CompareInsideBlockSums(marked, source, grid, layout);
+        std::string bits;
+        bits.reserve(static_cast<std::size_t>(std::min<std::int64_t>(grid.steps(walk), count)));
+        VisitHandledSteps(
+            grid, walk, count, [](std::int64_t) { return true; },
+            [&](std::uint32_t i) { bits.push_back(larger[i] != 0 ? '1' : '0'); });
+        return bits;
     }
     // No extraction reads the state its selection leaves (the adaptive
     // unscramble reseeds).
-    const std::vector<std::uint32_t> walked =
-        HandledPositions(grid, walk, SelectBlocks(password, grid.capacity, count, generator));
-    return ReadWalkedBits(marked, source, grid, layout, [&](auto visit) {
-        for (const std::uint32_t i : walked) visit(i);
-    });
+    return ReadWalkedBits(marked, source, grid, layout,
+                          HandledPositions(grid, walk, SelectBlocks(password, grid.capacity, count, generator)));
 }
 
 }  // namespace lumora

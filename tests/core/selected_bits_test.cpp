@@ -45,14 +45,17 @@ TEST(SelectedBits, FullCapacityReadsTheBitsOfTheDrawnSelection) {
     struct Shape {
         std::int32_t width, height, block;
     };
-    for (const Shape shape : {Shape{20, 20, 8}, Shape{108, 92, 8}, Shape{250, 260, 4}}) {
-        const Raster source = testing::Textured(shape.width, shape.height, PixelFormat::Bit24, 4);
-        const Raster marked = testing::Textured(shape.width, shape.height, PixelFormat::Bit24, 5);
+    for (const auto& [shape, format] :
+         {std::pair{Shape{20, 20, 8}, PixelFormat::Bit24}, std::pair{Shape{108, 92, 8}, PixelFormat::Bit24},
+          std::pair{Shape{250, 260, 4}, PixelFormat::Bit24}, std::pair{Shape{250, 260, 4}, PixelFormat::Bit8},
+          std::pair{Shape{100, 76, 16}, PixelFormat::Bit8}}) {
+        const Raster source = testing::Textured(shape.width, shape.height, format, 4);
+        const Raster marked = testing::Textured(shape.width, shape.height, format, 5);
         const BlockGrid grid = BlockGrid::For(shape.width, shape.height, shape.block);
         const ChannelLayout layout = LayoutFor(source, 'g');
         for (const Walk walk : {Walk::ColumnFirst, Walk::RowFirst}) {
             SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) +
-                         (walk == Walk::RowFirst ? " row first" : ""));
+                         (format == PixelFormat::Bit8 ? " 8-bit" : "") + (walk == Walk::RowFirst ? " row first" : ""));
             std::uint32_t generator = 5;
             const std::vector<std::uint32_t> walked =
                 HandledPositions(grid, walk, SelectBlocks("kunci", grid.capacity, grid.capacity, generator));
