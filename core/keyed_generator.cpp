@@ -1,6 +1,7 @@
 #include "core/keyed_generator.h"
 
 #include <array>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,6 @@ namespace {
 // A batch of consecutive draws: the states and the values of range `range`
 // that follow `state`.
 constexpr int kBatch = 64;
-// Draws looked at together before any is taken, once few values are missing.
-constexpr int kGroup = 8;
 
 struct DrawBatch {
     alignas(32) std::uint32_t states[kBatch];
@@ -47,12 +46,29 @@ void FillBatchPlain(std::uint32_t state, std::uint32_t range, DrawBatch& batch) 
     }
 }
 
+// Fills the batch and returns which of its draws have a value missing from
+// `used` (bit j for draw j), as the set stands before the batch.
+std::uint64_t FillAndLookPlain(std::uint32_t state, std::uint32_t range, const std::uint64_t* used, DrawBatch& batch) {
+    FillBatchPlain(state, range, batch);
+    std::uint64_t missing = 0;
+    for (int j = 0; j < kBatch; ++j) {
+        const std::uint32_t i = batch.values[j];
+        missing |= ((~used[i >> 6] >> (i & 63)) & 1) << j;
+    }
+    return missing;
+}
+
 #ifdef LUMORA_X86_SIMD
 // Eight lanes at a time, the states from one state with jump-ahead constants,
 // s(k+j) = a^j s(k) + c(j) with c(j) = a c(j-1) + 1, so the generator's
 // multiply chain does not serialise the work. Integer lanes: the same values
 // as the plain loop.
-[[gnu::target("avx2")]] void FillBatchAvx2(std::uint32_t state, std::uint32_t range, DrawBatch& batch) {
+// With Look, also gathers each value's word of `used` (as 32-bit words, bit i
+// of word i/32 on this little-endian processor) and returns the draws whose
+// bit is clear, as FillAndLookPlain does.
+template <bool Look>
+[[gnu::target("avx2")]] std::uint64_t FillAvx2(std::uint32_t state, std::uint32_t range, const std::uint64_t* used,
+                                               DrawBatch& batch) {
     constexpr auto kJump = [] {
         std::array<std::array<std::uint32_t, 9>, 2> jump{};  // a^j and c(j), j = 0..8
         std::uint32_t a = 1, c = 0;
@@ -69,6 +85,8 @@ void FillBatchPlain(std::uint32_t state, std::uint32_t range, DrawBatch& batch) 
     const __m256i stepMultiplier = _mm256_set1_epi32(static_cast<int>(kJump[0][8]));
     const __m256i stepIncrement = _mm256_set1_epi32(static_cast<int>(kJump[1][8]));
     const __m256i wideRange = _mm256_set1_epi64x(range);
+    const __m256i low5 = _mm256_set1_epi32(31);
+    std::uint64_t missing = 0;
     __m256i lanes =
         _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(state)), multiplier), increment);
     for (int k = 0; k < kBatch; k += 8) {
@@ -79,8 +97,21 @@ void FillBatchPlain(std::uint32_t state, std::uint32_t range, DrawBatch& batch) 
         const __m256i values = _mm256_blend_epi32(even, odd, 0b10101010);
         _mm256_store_si256(reinterpret_cast<__m256i*>(&batch.states[k]), lanes);
         _mm256_store_si256(reinterpret_cast<__m256i*>(&batch.values[k]), values);
+        if constexpr (Look) {
+            // Values are below 2^31, so their word indexes are valid signed offsets.
+            const __m256i words =
+                _mm256_i32gather_epi32(reinterpret_cast<const int*>(used), _mm256_srli_epi32(values, 5), 4);
+            const __m256i bits = _mm256_slli_epi32(_mm256_srlv_epi32(words, _mm256_and_si256(values, low5)), 31);
+            const auto clear = static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(bits))) ^ 0xffu;
+            missing |= std::uint64_t{clear} << k;
+        }
         lanes = _mm256_add_epi32(_mm256_mullo_epi32(lanes, stepMultiplier), stepIncrement);
     }
+    return missing;
+}
+
+[[gnu::target("avx2")]] void FillBatchAvx2(std::uint32_t state, std::uint32_t range, DrawBatch& batch) {
+    FillAvx2<false>(state, range, nullptr, batch);
 }
 
 #endif
@@ -92,6 +123,15 @@ FillBatch ChooseFillBatch() {
     if (HasAvx2()) return FillBatchAvx2;
 #endif
     return FillBatchPlain;
+}
+
+using FillAndLook = std::uint64_t (*)(std::uint32_t, std::uint32_t, const std::uint64_t*, DrawBatch&);
+
+FillAndLook ChooseFillAndLook() {
+#ifdef LUMORA_X86_SIMD
+    if (HasAvx2()) return FillAvx2<true>;
+#endif
+    return FillAndLookPlain;
 }
 
 // Draws of range `range` from `state` until `count` distinct values have
@@ -107,12 +147,13 @@ FillBatch ChooseFillBatch() {
 // This discard-and-redraw loop is the hot path of every keyed routine at full
 // capacity (about n ln n draws). While most values are missing, whole batches
 // are taken without a branch on the data, as long as more values are missing
-// than a batch draws (no batch can finish). Later, most groups of draws bring
-// nothing new (a third of all draws at full capacity go to the last 64
-// values): a group is only looked at, and taken draw by draw, with the count
-// checked after each, when it holds a new value, so the state stops exactly at
-// the last one. Skipped draws would only have recorded slots that a later new
-// value overwrites and set bits that are set already.
+// than a batch draws (no batch can finish). Later, most draws bring nothing
+// new (a third of all draws at full capacity go to the last 64 values): a
+// batch's values are looked up in the set as it stood before the batch, and
+// only those missing from it are taken, one by one with the count checked
+// after each, so the state stops exactly at the last new value. Skipped draws
+// would only have recorded slots that a later new value overwrites and set
+// bits that are set already.
 template <class Record, class Settled>
 std::vector<std::uint64_t> FirstDistinctDraws(std::uint32_t& state, std::uint32_t range, std::uint32_t count,
                                               Record record, Settled settled) {
@@ -128,30 +169,23 @@ std::vector<std::uint64_t> FirstDistinctDraws(std::uint32_t& state, std::uint32_
     };
     const FillBatch fillBatch = ChooseFillBatch();
     DrawBatch batch;
-    // Before this, the look would cost more than it saves.
-    const std::uint32_t lookFirst = range - range / 8;
+    // Before this, looking first would cost more than it saves.
+    const std::uint32_t lookFirst = range - range / 2;
     while (count - found > kBatch && found < lookFirst) {
         fillBatch(state, range, batch);
         for (int j = 0; j < kBatch; ++j) take(batch.values[j]);
         state = batch.states[kBatch - 1];
         settled(found);
     }
+    const FillAndLook fillAndLook = ChooseFillAndLook();
     for (;;) {
-        fillBatch(state, range, batch);
-        for (int g = 0; g < kBatch; g += kGroup) {
-            std::uint64_t missing = 0;
-            for (int j = g; j < g + kGroup; ++j) {
-                const std::uint32_t i = batch.values[j];
-                missing |= ~used[i >> 6] >> (i & 63);
-            }
-            if ((missing & 1) == 0) continue;
-            for (int j = g; j < g + kGroup; ++j) {
-                take(batch.values[j]);
-                if (found == count) {
-                    state = batch.states[j];
-                    settled(found);
-                    return drawn;
-                }
+        for (std::uint64_t missing = fillAndLook(state, range, used, batch); missing != 0; missing &= missing - 1) {
+            const int j = std::countr_zero(missing);
+            take(batch.values[j]);
+            if (found == count) {
+                state = batch.states[j];
+                settled(found);
+                return drawn;
             }
         }
         state = batch.states[kBatch - 1];
