@@ -24,7 +24,7 @@ void ServeLargeAllocationsFromHugePages() noexcept {
 #if defined(__GLIBC__) && !defined(LUMORA_OWN_ALLOCATOR)
     constexpr std::size_t kMiB = std::size_t{1} << 20;
     // The largest threshold glibc accepts on 64-bit systems; larger blocks
-    // are mapped on their own as before.
+    // still get mappings of their own.
     constexpr std::size_t kLargestInHeap = 32 * kMiB;
     // Address space only: pages are backed when first touched.
     constexpr std::size_t kReserve = 128 * kMiB;
@@ -38,10 +38,11 @@ void ServeLargeAllocationsFromHugePages() noexcept {
     // One request larger than what is left at the top grows the heap by the
     // reserve; the advice then covers the whole heap.
     void* probe = std::malloc(mallinfo2().keepcost + kPage);
+    const bool grown = probe != nullptr;
     std::free(probe);
     const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
     const std::size_t size = mallinfo2().arena;
-    if (probe == nullptr || end == static_cast<std::uintptr_t>(-1) || size == 0 || size > end) return;
+    if (!grown || end == static_cast<std::uintptr_t>(-1) || size == 0 || size > end) return;
     const std::uintptr_t start = (end - size + kPage - 1) / kPage * kPage;
     if (start < end) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 #endif

@@ -98,7 +98,7 @@ template <bool Look>
         _mm256_store_si256(reinterpret_cast<__m256i*>(&batch.states[k]), lanes);
         _mm256_store_si256(reinterpret_cast<__m256i*>(&batch.values[k]), values);
         if constexpr (Look) {
-            // Values are below 2^31, so their word indexes are valid signed offsets.
+            // Word indexes (values / 32) are below 2^27: valid signed offsets.
             const __m256i words =
                 _mm256_i32gather_epi32(reinterpret_cast<const int*>(used), _mm256_srli_epi32(values, 5), 4);
             const __m256i bits = _mm256_slli_epi32(_mm256_srlv_epi32(words, _mm256_and_si256(values, low5)), 31);
