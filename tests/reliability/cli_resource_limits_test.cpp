@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/bmp.h"
+#include "core/image_file.h"
 #include "tests/core/bmp_test_files.h"
 #include "tests/reliability/cli_fixture.h"
 
@@ -64,6 +65,23 @@ TEST_F(ResourceLimits, LargerImagesAreRefusedBeforeTheirMemoryIsTaken) {
         }
     }
     EXPECT_FALSE(std::filesystem::exists(path("hasil.bmp")));
+}
+
+// Where nothing limits them, the programs grow their heap by a large reserve
+// of address space at start; under a limit they must run as they would
+// without it.
+TEST_F(ResourceLimits, SmallCommandsRunUnderATightAddressSpaceLimit) {
+    SaveBitmap(TexturedImage(512, 512, PixelFormat::Bit24), path("foto.bmp"));
+    CliLimits limits;
+    limits.memoryBytes = 64 * kMiB;
+    const CliResult embedded = run(Plus(DctEmbed("foto.bmp", "hasil.bmp"), {"--text", "Hak cipta Lumora"}), limits);
+    ASSERT_EQ(embedded.exitCode, 0) << Describe(embedded);
+    const CliResult extracted = run({"extract", "--method", "dct", "--marked", "hasil.bmp", "--source", "foto.bmp",
+                                     "--password", "kunci", "--text", "Hak cipta Lumora", "--json"},
+                                    limits);
+    ASSERT_EQ(extracted.exitCode, 0) << Describe(extracted);
+    EXPECT_NE(extracted.out.find("\"complete\": true"), std::string::npos) << extracted.out;
+    EXPECT_NE(extracted.out.find("\"bit_error_percent\": 0,"), std::string::npos) << extracted.out;
 }
 
 }  // namespace
