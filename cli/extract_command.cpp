@@ -109,10 +109,10 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
     const align::BitReadout& readout = extraction.readout;
     if (readout.read.size() < payload.bits.size()) ReportIncomplete(settings, readout.read, payload, options, out);
     const std::string written = WriteDecodedPayload(readout.read, payload.info, "", outPath);
-    const DecodeMeasures measures = MeasureDecoded(payload.bits, readout.read, payload.info, written, payload.path);
-    // Erased bits were never really read: the bit error counts the others only.
-    const std::optional<double> bitError =
-        readout.erasedBits > 0 ? readout.bitErrorPercent : std::optional<double>(measures.bitErrorPercent);
+    const std::optional<double> psnr = DecodedPsnr(payload.info, written, payload.path);
+    // Erased bits were never really read: the readout's bit error counts the
+    // others only (all of them when nothing is erased).
+    const std::optional<double> bitError = readout.bitErrorPercent;
     if (!errorMapPath.empty()) aligner->saveErrorMap(extraction, errorMapPath);
 
     if (options.flag("json")) {
@@ -124,7 +124,7 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
             .add("payload_bits", static_cast<long long>(payload.bits.size()))
             .addReal("bit_error_percent", bitError)
             .add("erased_bits", static_cast<long long>(readout.erasedBits))
-            .addReal("psnr", measures.psnr)
+            .addReal("psnr", psnr)
             .add("output", written);
         if (extraction.alignment) {
             json.addObject("alignment", AlignmentJson(*extraction.alignment));
@@ -136,7 +136,7 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
     } else {
         if (extraction.alignment) PrintAlignment(*extraction.alignment, out);
         if (!written.empty()) out << "Watermark hasil dekode disimpan dengan nama : " << written << "\n";
-        out << "Nilai PSNR        : " << (measures.psnr ? PsnrText(*measures.psnr) + " dB" : "NA") << "\n"
+        out << "Nilai PSNR        : " << (psnr ? PsnrText(*psnr) + " dB" : "NA") << "\n"
             << "Persentase galat= " << (bitError ? FormatReal(*bitError) + "%" : "NA (semua bit terhapus)") << "\n";
         if (extraction.alignment) out << "Bit terhapus      : " << readout.erasedBits << "\n";
         if (!errorMapPath.empty()) out << "Peta galat disimpan dengan nama : " << errorMapPath << "\n";

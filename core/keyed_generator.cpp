@@ -116,22 +116,18 @@ template <bool Look>
 
 #endif
 
-using FillBatch = void (*)(std::uint32_t, std::uint32_t, DrawBatch&);
+// The batch fillers for this processor: plain, and with the look at the drawn
+// set (all give the same draws).
+struct BatchFillers {
+    void (*fill)(std::uint32_t, std::uint32_t, DrawBatch&);
+    std::uint64_t (*fillAndLook)(std::uint32_t, std::uint32_t, const std::uint64_t*, DrawBatch&);
+};
 
-FillBatch ChooseFillBatch() {
+BatchFillers ChooseBatchFillers() {
 #ifdef LUMORA_X86_SIMD
-    if (HasAvx2()) return FillBatchAvx2;
+    if (HasAvx2()) return {FillBatchAvx2, FillAvx2<true>};
 #endif
-    return FillBatchPlain;
-}
-
-using FillAndLook = std::uint64_t (*)(std::uint32_t, std::uint32_t, const std::uint64_t*, DrawBatch&);
-
-FillAndLook ChooseFillAndLook() {
-#ifdef LUMORA_X86_SIMD
-    if (HasAvx2()) return FillAvx2<true>;
-#endif
-    return FillAndLookPlain;
+    return {FillBatchPlain, FillAndLookPlain};
 }
 
 // Draws of range `range` from `state` until `count` distinct values have
@@ -167,19 +163,19 @@ std::vector<std::uint64_t> FirstDistinctDraws(std::uint32_t& state, std::uint32_
         found += (word & bit) == 0;
         word |= bit;
     };
-    const FillBatch fillBatch = ChooseFillBatch();
+    const BatchFillers fillers = ChooseBatchFillers();
     DrawBatch batch;
     // Before this, looking first would cost more than it saves.
     const std::uint32_t lookFirst = range - range / 2;
     while (count - found > kBatch && found < lookFirst) {
-        fillBatch(state, range, batch);
+        fillers.fill(state, range, batch);
         for (int j = 0; j < kBatch; ++j) take(batch.values[j]);
         state = batch.states[kBatch - 1];
         settled(found);
     }
-    const FillAndLook fillAndLook = ChooseFillAndLook();
     for (;;) {
-        for (std::uint64_t missing = fillAndLook(state, range, used, batch); missing != 0; missing &= missing - 1) {
+        for (std::uint64_t missing = fillers.fillAndLook(state, range, used, batch); missing != 0;
+             missing &= missing - 1) {
             const int j = std::countr_zero(missing);
             take(batch.values[j]);
             if (found == count) {
@@ -219,14 +215,8 @@ void ForEachDistinctDraw(std::string_view password, std::uint32_t length, std::u
 }  // namespace
 
 std::vector<std::uint32_t> ScrambleOrder(std::string_view password, std::uint32_t length, std::uint32_t& generator) {
-    std::uint32_t state = PasswordSeed(password);
     std::vector<std::uint32_t> order(length);
-    if (length > 0) {
-        std::uint32_t* slots = order.data();
-        FirstDistinctDraws(
-            state, length, length, [slots](std::uint32_t found, std::uint32_t i) { slots[found] = i; }, NothingSettled);
-    }
-    generator = state;
+    ForEachDistinctDraw(password, length, generator, [&order](std::uint32_t j, std::uint32_t i) { order[j] = i; });
     return order;
 }
 

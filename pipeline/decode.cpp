@@ -60,11 +60,15 @@ std::string WriteDecodedPayload(std::string_view bits, const InfoWM& info, const
 DecodeMeasures MeasureDecoded(std::string_view sourceBits, std::string_view extracted, const InfoWM& info,
                               const std::string& decodedPath, const std::string& sourceWatermarkPath) {
     DecodeMeasures measures;
-    if (IsPictureKind(info) && !decodedPath.empty()) {
-        measures.psnr = WatermarkPsnr(LoadImage(decodedPath), sourceWatermarkPath);
-    }
+    measures.psnr = DecodedPsnr(info, decodedPath, sourceWatermarkPath);
     measures.bitErrorPercent = BitErrorPercent(sourceBits, extracted);
     return measures;
+}
+
+std::optional<double> DecodedPsnr(const InfoWM& info, const std::string& decodedPath,
+                                  const std::string& sourceWatermarkPath) {
+    if (!IsPictureKind(info) || decodedPath.empty()) return std::nullopt;
+    return WatermarkPsnr(LoadImage(decodedPath), sourceWatermarkPath);
 }
 
 }  // namespace lumora

@@ -52,4 +52,8 @@ struct DecodeMeasures {
 DecodeMeasures MeasureDecoded(std::string_view sourceBits, std::string_view extracted, const InfoWM& info,
                               const std::string& decodedPath, const std::string& sourceWatermarkPath);
 
+// MeasureDecoded's PSNR alone, for callers that have the bit error already.
+std::optional<double> DecodedPsnr(const InfoWM& info, const std::string& decodedPath,
+                                  const std::string& sourceWatermarkPath);
+
 }  // namespace lumora
