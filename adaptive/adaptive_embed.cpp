@@ -9,11 +9,12 @@
 
 #include "adaptive/block_rewrite.h"
 #include "adaptive/block_samples.h"
-#include "core/block_grid.h"
-#include "core/block_sums.h"
+#include "core/blocks/block_grid.h"
+#include "core/blocks/block_sums.h"
+#include "core/blocks/block_walk.h"
 #include "core/errors.h"
-#include "core/keyed_generator.h"
-#include "core/raster_checks.h"
+#include "core/blocks/keyed_generator.h"
+#include "core/blocks/raster_checks.h"
 
 namespace lumora {
 

@@ -26,8 +26,8 @@
 #include <span>
 #include <string_view>
 
-#include "core/block_grid.h"
-#include "core/keyed_generator.h"
+#include "core/blocks/block_grid.h"
+#include "core/blocks/keyed_generator.h"
 #include "core/raster.h"
 #include "core/store_mode.h"
 
@@ -51,7 +51,7 @@ void EmbedAdaptiveBlocks(Raster& image, const BlockGrid& grid, char channel, con
                          std::uint32_t& generator, StoreMode store = StoreMode::Saturate);
 
 // The same at the handled positions of that walk, computed by the caller with
-// HandledPositions or PlacedPositions (core/block_grid.h) on `grid`: the k-th
+// HandledPositions or PlacedPositions (core/blocks/block_walk.h) on `grid`: the k-th
 // carries bits[k-1]. A position off the grid, in an earlier block row than
 // the one before it, or whose block reaches past the image throws RangeError
 // when the walk reaches it; blocks before it may then already be rewritten.

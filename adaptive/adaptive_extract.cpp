@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "core/block_grid.h"
-#include "core/keyed_generator.h"
-#include "core/raster_checks.h"
-#include "core/selected_bits.h"
+#include "core/blocks/block_grid.h"
+#include "core/blocks/keyed_generator.h"
+#include "core/blocks/raster_checks.h"
+#include "core/blocks/block_walk.h"
 
 namespace lumora {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
 #include "core/raster.h"
 
 namespace lumora {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
 #include "core/store_mode.h"
 
 namespace lumora {

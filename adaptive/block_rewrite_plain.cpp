@@ -11,8 +11,8 @@
 #include "adaptive/block_samples.h"
 #include "adaptive/rewrite_common.h"
 #include "adaptive/rewrite_paths.h"
-#include "core/block_shape.h"
-#include "core/keyed_generator.h"
+#include "core/blocks/block_shape.h"
+#include "core/blocks/keyed_generator.h"
 #include "core/store_mode.h"
 
 namespace lumora::adaptive_detail {

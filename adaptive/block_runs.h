@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/block_shape.h"
+#include "core/blocks/block_shape.h"
 
 namespace lumora::adaptive_detail {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <span>
 
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
 #include "core/errors.h"
 #include "core/raster.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "adaptive/block_rewrite.h"
-#include "core/keyed_generator.h"
+#include "core/blocks/keyed_generator.h"
 
 namespace lumora::adaptive_detail {
 

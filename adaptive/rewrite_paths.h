@@ -8,7 +8,7 @@
 #include <span>
 
 #include "adaptive/block_rewrite.h"
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
 #include "core/cpu_features.h"
 #include "core/store_mode.h"
 

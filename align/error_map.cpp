@@ -8,7 +8,7 @@
 
 #include "align/raster_mat.h"
 #include "core/errors.h"
-#include "core/image_file.h"
+#include "core/io/image_file.h"
 
 namespace lumora::align {
 

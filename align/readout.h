@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "align/alignment_report.h"
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
 #include "core/raster.h"
 #include "pipeline/method_settings.h"
 

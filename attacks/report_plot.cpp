@@ -10,7 +10,7 @@
 #include "align/raster_mat.h"
 #include "attacks/report_csv.h"
 #include "core/errors.h"
-#include "core/png_codec.h"
+#include "core/io/png_codec.h"
 
 namespace lumora {
 

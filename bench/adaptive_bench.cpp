@@ -15,8 +15,8 @@
 
 #include "adaptive/adaptive_embed.h"
 #include "adaptive/adaptive_extract.h"
-#include "core/block_grid.h"
-#include "core/keyed_generator.h"
+#include "core/blocks/block_grid.h"
+#include "core/blocks/keyed_generator.h"
 #include "core/raster.h"
 
 namespace {

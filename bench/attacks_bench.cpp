@@ -23,7 +23,7 @@
 #include "attacks/picture_memory.h"
 #include "attacks/robustness_run.h"
 #include "attacks/serial_opencv.h"
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "metrics/metrics.h"
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_images.h"
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "core/bmp.h"
-#include "core/keyed_generator.h"
+#include "core/io/bmp.h"
+#include "core/blocks/keyed_generator.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/block_grid.h"
-#include "core/keyed_generator.h"
+#include "core/blocks/block_grid.h"
+#include "core/blocks/keyed_generator.h"
 #include "core/raster.h"
 #include "dct/dct_embed.h"
 #include "dct/dct_embed_detail.h"

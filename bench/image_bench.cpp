@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/image_file.h"
-#include "core/png_codec.h"
+#include "core/io/image_file.h"
+#include "core/io/png_codec.h"
 #include "synthetic_photo.h"
 #include "tests/support/scratch_folder.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <exception>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "synthetic_photo.h"
 
 int main(int argc, char** argv) {

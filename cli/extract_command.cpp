@@ -9,10 +9,10 @@
 #include "cli/method_options.h"
 #include "cli/options.h"
 #include "cli/payload_source.h"
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
 #include "core/errors.h"
-#include "core/image_file.h"
-#include "core/posix_file.h"
+#include "core/io/image_file.h"
+#include "core/io/posix_file.h"
 #include "metrics/metrics.h"
 #include "pipeline/decode.h"
 

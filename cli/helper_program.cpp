@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "core/errors.h"
-#include "core/posix_file.h"
+#include "core/io/posix_file.h"
 
 namespace lumora::cli {
 

@@ -8,8 +8,8 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
-#include "core/huge_page_heap.h"
-#include "core/posix_file.h"
+#include "core/io/huge_page_heap.h"
+#include "core/io/posix_file.h"
 
 namespace lumora::cli {
 namespace {

@@ -17,11 +17,11 @@
 #include "cli/payload_source.h"
 #include "cli/robustness_command.h"
 #include "cli/robustness_output.h"
-#include "core/block_grid.h"
-#include "core/bmp.h"
+#include "core/blocks/block_grid.h"
+#include "core/io/bmp.h"
 #include "core/errors.h"
-#include "core/image_file.h"
-#include "core/posix_file.h"
+#include "core/io/image_file.h"
+#include "core/io/posix_file.h"
 #include "payload/payload_writer.h"
 
 namespace lumora::cli {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
 #include "core/errors.h"
 
 namespace lumora {

@@ -14,7 +14,7 @@
 // always give a block back exactly.
 //
 // Every routine works on the top-left B x B elements, B = BlockSize
-// (core/block_grid.h), and throws RangeError unless 1 <= B <= 16. src is only
+// (core/blocks/block_grid.h), and throws RangeError unless 1 <= B <= 16. src is only
 // read; every element of dst's B x B corner is overwritten. src and dst must be
 // different matrices.
 #pragma once

@@ -7,10 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "core/block_sums.h"
+#include "core/blocks/block_sums.h"
+#include "core/blocks/block_walk.h"
 #include "core/errors.h"
-#include "core/keyed_generator.h"
-#include "core/raster_checks.h"
+#include "core/blocks/keyed_generator.h"
+#include "core/blocks/raster_checks.h"
 #include "core/store_mode.h"
 #include "dct/block_dct.h"
 #include "dct/block_embedding.h"

@@ -1,5 +1,5 @@
 // DCT embedding: hides one payload bit in each of `count` password-selected
-// blocks of B x B pixels (B = BlockSize, core/block_grid.h).
+// blocks of B x B pixels (B = BlockSize, core/blocks/block_grid.h).
 //
 // The blocks are selected with SelectBlocks(password, capacity, count) and met
 // in the column-first walk; the k-th handled block carries bits[k-1]. A block
@@ -29,8 +29,8 @@
 #include <span>
 #include <string_view>
 
-#include "core/block_grid.h"
-#include "core/keyed_generator.h"
+#include "core/blocks/block_grid.h"
+#include "core/blocks/keyed_generator.h"
 #include "core/raster.h"
 #include "core/store_mode.h"
 
@@ -52,7 +52,7 @@ void EmbedDctBlocks(Raster& image, const BlockGrid& grid, char channel, const la
                     std::int32_t strength, StoreMode store = StoreMode::Saturate);
 
 // The same at the handled positions of that walk, computed by the caller with
-// HandledPositions or PlacedPositions (core/block_grid.h) on `grid`: the k-th
+// HandledPositions or PlacedPositions (core/blocks/block_walk.h) on `grid`: the k-th
 // carries bits[k-1]. Also throws RangeError, before any pixel is written, for
 // a position off the grid or whose block reaches past the image.
 void EmbedDctBlocks(Raster& image, const BlockGrid& grid, char channel, std::span<const std::uint32_t> handled,

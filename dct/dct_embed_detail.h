@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
 #include "core/raster.h"
 #include "core/store_mode.h"
 #include "dct/fast_block.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
 #include "core/raster.h"
 
 namespace lumora::detail {

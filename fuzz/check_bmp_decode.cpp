@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/bmp.h"
-#include "core/bmp_header.h"
+#include "core/io/bmp.h"
+#include "core/io/bmp_header.h"
 #include "core/errors.h"
 #include "fuzz/fuzz_checks.h"
 

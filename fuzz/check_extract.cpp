@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "core/errors.h"
 #include "fuzz/extract_input.h"
 #include "fuzz/fuzz_checks.h"

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "core/jpeg_codec.h"
-#include "core/png_codec.h"
+#include "core/io/jpeg_codec.h"
+#include "core/io/png_codec.h"
 #include "fuzz/fuzz_checks.h"
 
 namespace lumora::fuzz {

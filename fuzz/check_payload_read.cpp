@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/errors.h"
-#include "core/image_file.h"
+#include "core/io/image_file.h"
 #include "fuzz/fuzz_checks.h"
 #include "payload/payload_reader.h"
 

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "core/errors.h"
 #include "fuzz/extract_input.h"
 #include "pipeline/encode.h"

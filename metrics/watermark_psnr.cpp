@@ -1,6 +1,6 @@
 #include "metrics/watermark_psnr.h"
 
-#include "core/image_file.h"
+#include "core/io/image_file.h"
 #include "metrics/image_metrics.h"
 #include "payload/payload_reader.h"
 #include "payload/payload_writer.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/errors.h"
-#include "core/image_file.h"
-#include "core/posix_file.h"
+#include "core/io/image_file.h"
+#include "core/io/posix_file.h"
 #include "payload/payload_kind.h"
 
 namespace lumora {

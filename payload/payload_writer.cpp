@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "core/image_file.h"
-#include "core/posix_file.h"
+#include "core/io/image_file.h"
+#include "core/io/posix_file.h"
 
 namespace lumora {
 namespace {

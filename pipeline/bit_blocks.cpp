@@ -1,7 +1,8 @@
 #include "pipeline/bit_blocks.h"
 
-#include "core/block_sums.h"
-#include "core/keyed_generator.h"
+#include "core/blocks/block_sums.h"
+#include "core/blocks/block_walk.h"
+#include "core/blocks/keyed_generator.h"
 
 namespace lumora {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
 #include "core/raster.h"
 #include "pipeline/method_settings.h"
 

@@ -1,9 +1,9 @@
 #include "pipeline/decode.h"
 
 #include "adaptive/adaptive_extract.h"
-#include "core/block_grid.h"
-#include "core/image_file.h"
-#include "core/image_kind.h"
+#include "core/blocks/block_grid.h"
+#include "core/io/image_file.h"
+#include "core/io/image_kind.h"
 #include "dct/dct_extract.h"
 #include "metrics/metrics.h"
 #include "payload/payload_writer.h"

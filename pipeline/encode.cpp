@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "adaptive/adaptive_embed.h"
-#include "core/block_grid.h"
-#include "core/keyed_generator.h"
-#include "core/selected_bits.h"
+#include "core/blocks/block_grid.h"
+#include "core/blocks/keyed_generator.h"
+#include "core/blocks/block_walk.h"
 #include "dct/dct_embed.h"
 
 namespace lumora {

@@ -13,7 +13,7 @@
 #include <QUrl>
 
 #include "core/errors.h"
-#include "core/image_file.h"
+#include "core/io/image_file.h"
 #include "payload/payload_kind.h"
 #include "payload/payload_reader.h"
 #include "ui/image_filters.h"

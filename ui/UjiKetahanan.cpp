@@ -23,9 +23,9 @@
 
 #include "attacks/report_csv.h"
 #include "core/errors.h"
-#include "core/image_file.h"
+#include "core/io/image_file.h"
 #include "core/password_bytes.h"
-#include "core/posix_file.h"
+#include "core/io/posix_file.h"
 #include "payload/payload_reader.h"
 #include "ui/image_filters.h"
 #include "ui/navigation.h"

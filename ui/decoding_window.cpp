@@ -13,7 +13,7 @@
 #include "align/aligned_extraction.h"
 #include "align/error_map.h"
 #include "core/errors.h"
-#include "core/image_file.h"
+#include "core/io/image_file.h"
 #include "metrics/clock.h"
 #include "payload/payload_reader.h"
 #include "pipeline/decode.h"

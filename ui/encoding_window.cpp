@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 
 #include "core/errors.h"
-#include "core/image_file.h"
+#include "core/io/image_file.h"
 #include "metrics/clock.h"
 #include "metrics/metrics.h"
 #include "payload/file_naming.h"

@@ -1,5 +1,5 @@
 // The program's entry point.
-#include "core/posix_file.h"
+#include "core/io/posix_file.h"
 #include "ui/platform/application.h"
 #include "ui/platform/guard.h"
 #include "ui/startup.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <system_error>
 
-#include "core/posix_file.h"
+#include "core/io/posix_file.h"
 
 namespace lumora {
 

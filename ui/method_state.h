@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
 #include "core/raster.h"
 #include "payload/watermark_info.h"
 

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "adaptive_fixtures.h"
+#include "core/blocks/block_walk.h"
 #include "core/errors.h"
-#include "core/keyed_generator.h"
+#include "core/blocks/keyed_generator.h"
 #include "literal_adaptive.h"
 
 namespace lumora {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
 #include "core/raster.h"
 #include "tests/support/test_images.h"
 

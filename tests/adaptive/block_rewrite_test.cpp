@@ -16,7 +16,7 @@
 #include "adaptive/adaptive_embed.h"
 #include "adaptive/block_rewrite.h"
 #include "adaptive_fixtures.h"
-#include "core/keyed_generator.h"
+#include "core/blocks/keyed_generator.h"
 #include "core/store_mode.h"
 
 namespace lumora {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/keyed_generator.h"
+#include "core/blocks/keyed_generator.h"
 
 namespace lumora::testing {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
 #include "core/raster.h"
 #include "core/store_mode.h"
 

@@ -10,7 +10,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "align/raster_mat.h"
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "textured_image.h"
 
 namespace lumora::align {

@@ -6,9 +6,10 @@
 
 #include "align/raster_mat.h"
 #include "attack_fixtures.h"
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
+#include "core/blocks/block_walk.h"
 #include "core/errors.h"
-#include "core/keyed_generator.h"
+#include "core/blocks/keyed_generator.h"
 #include "metrics/metrics.h"
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_images.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/bmp.h"
-#include "core/image_file.h"
+#include "core/io/bmp.h"
+#include "core/io/image_file.h"
 #include "flat_json.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/support/scratch_folder.h"

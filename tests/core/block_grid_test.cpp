@@ -1,8 +1,9 @@
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
 
 #include <gtest/gtest.h>
 
-#include "core/block_sums.h"
+#include "core/blocks/block_sums.h"
+#include "core/blocks/block_walk.h"
 #include "core/errors.h"
 
 namespace lumora {

@@ -1,4 +1,4 @@
-#include "core/block_sums.h"
+#include "core/blocks/block_sums.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/blocks/block_walk.h"
 #include "core/errors.h"
 
 namespace lumora {

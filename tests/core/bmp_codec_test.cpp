@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <random>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "core/errors.h"
 #include "tests/core/bmp_test_files.h"
 

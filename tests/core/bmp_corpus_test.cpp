@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "core/errors.h"
 
 namespace lumora {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "core/errors.h"
 #include "tests/core/bmp_test_files.h"
 

@@ -1,14 +1,14 @@
 // Loading and saving by format: the signature decides on reading, the
 // extension on writing, and every refusal names the file.
-#include "core/image_file.h"
+#include "core/io/image_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "core/errors.h"
-#include "core/png_codec.h"
+#include "core/io/png_codec.h"
 #include "tests/core/png_test_files.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_images.h"

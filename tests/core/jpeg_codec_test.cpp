@@ -1,6 +1,6 @@
 // The JPEG reader: colour and grey files become the rasters the methods know,
 // progressive files are read, and CMYK, cut or corrupt files are refused.
-#include "core/jpeg_codec.h"
+#include "core/io/jpeg_codec.h"
 
 #include <gtest/gtest.h>
 

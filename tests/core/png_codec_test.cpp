@@ -1,7 +1,7 @@
 // The PNG codec: every raster kind survives a write and a read, the
 // ancillary chunks users care about are kept, and hostile files are refused
 // with a message before their memory is taken.
-#include "core/png_codec.h"
+#include "core/io/png_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "core/png_codec.h"
+#include "core/io/png_codec.h"
 
 namespace lumora {
 namespace {

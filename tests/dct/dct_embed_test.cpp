@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/block_sums.h"
+#include "core/blocks/block_sums.h"
+#include "core/blocks/block_walk.h"
 #include "core/errors.h"
 #include "core/store_mode.h"
 #include "dct/dct_embed_detail.h"

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
 #include "core/raster.h"
 
 namespace lumora::testing {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/bmp.h"
-#include "core/image_file.h"
+#include "core/io/bmp.h"
+#include "core/io/image_file.h"
 #include "payload/payload_reader.h"
 #include "payload/payload_writer.h"
 #include "pipeline/decode.h"

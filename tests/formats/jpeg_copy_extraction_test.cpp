@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/image_file.h"
+#include "core/io/image_file.h"
 #include "metrics/metrics.h"
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"

@@ -4,9 +4,9 @@
 
 #include <limits>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "core/errors.h"
-#include "core/image_file.h"
+#include "core/io/image_file.h"
 #include "payload/payload_writer.h"
 #include "tests/support/scratch_folder.h"
 

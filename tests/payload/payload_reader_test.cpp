@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "core/errors.h"
 #include "tests/support/scratch_folder.h"
 

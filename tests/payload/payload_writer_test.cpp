@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "core/errors.h"
 #include "tests/support/scratch_folder.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "adaptive/adaptive_extract.h"
-#include "core/block_grid.h"
-#include "core/keyed_generator.h"
+#include "core/blocks/block_grid.h"
+#include "core/blocks/keyed_generator.h"
 #include "dct/dct_extract.h"
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"

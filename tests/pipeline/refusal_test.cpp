@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
 #include "core/errors.h"
-#include "core/keyed_generator.h"
+#include "core/blocks/keyed_generator.h"
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"
 #include "pipeline_images.h"

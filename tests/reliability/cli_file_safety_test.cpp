@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "tests/reliability/cli_fixture.h"
 #include "tests/reliability/private_tmpfs.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "tests/support/test_images.h"
 
 namespace lumora::testing {

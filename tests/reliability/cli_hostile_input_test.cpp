@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/bmp.h"
-#include "core/image_file.h"
+#include "core/io/bmp.h"
+#include "core/io/image_file.h"
 #include "payload/payload_reader.h"
 #include "payload/payload_writer.h"
 #include "tests/core/bmp_test_files.h"

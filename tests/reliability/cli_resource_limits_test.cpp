@@ -4,8 +4,8 @@
 // take disk space.
 #include <filesystem>
 
-#include "core/bmp.h"
-#include "core/image_file.h"
+#include "core/io/bmp.h"
+#include "core/io/image_file.h"
 #include "tests/core/bmp_test_files.h"
 #include "tests/reliability/cli_fixture.h"
 

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "core/posix_file.h"
+#include "core/io/posix_file.h"
 
 namespace lumora {
 namespace {

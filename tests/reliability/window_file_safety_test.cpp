@@ -14,7 +14,7 @@
 
 #include <optional>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "fixture_files.h"
 #include "payload/payload_reader.h"
 #include "pipeline/encode.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 
-#include "core/image_file.h"
+#include "core/io/image_file.h"
 #include "core/raster.h"
 #include "ui/platform/local_path.h"
 

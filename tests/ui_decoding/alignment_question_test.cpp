@@ -8,7 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "align/raster_mat.h"
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "decoding_fixture.h"
 #include "fixture_files.h"
 #include "tests/align/textured_image.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "core/password_bytes.h"
 #include "core/raster.h"
 #include "payload/payload_reader.h"

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "decoding_fixture.h"
 #include "fixture_files.h"
 #include "ui/DeAdt.h"

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "decoding_fixture.h"
 #include "fixture_files.h"
 #include "ui/DeAdt.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "core/raster.h"
 #include "ui/EnAdt.h"
 #include "ui/EnDCT.h"

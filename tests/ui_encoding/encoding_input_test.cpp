@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "core/password_bytes.h"
 #include "core/store_mode.h"
 #include "dct/dct_embed.h"

@@ -13,8 +13,8 @@
 
 #include <cmath>
 
-#include "core/bmp.h"
-#include "core/image_file.h"
+#include "core/io/bmp.h"
+#include "core/io/image_file.h"
 #include "encoding_fixture.h"
 #include "fixture_files.h"
 #include "metrics/metrics.h"

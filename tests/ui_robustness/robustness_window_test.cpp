@@ -11,7 +11,7 @@
 #include <QTableWidget>
 #include <cmath>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "program_fixture.h"
 #include "ui/UjiKetahanan.h"
 #include "ui/Utama.h"

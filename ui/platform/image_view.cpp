@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "core/errors.h"
 #include "core/raster.h"
 

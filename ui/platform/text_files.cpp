@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/errors.h"
-#include "core/posix_file.h"
+#include "core/io/posix_file.h"
 #include "payload/payload_reader.h"
 #include "ui/platform/local_path.h"
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "core/block_grid.h"
-#include "core/keyed_generator.h"
+#include "core/blocks/block_grid.h"
+#include "core/blocks/keyed_generator.h"
 #include "core/raster.h"
 
 namespace lumora {
@@ -36,15 +36,5 @@ std::vector<std::uint8_t> CompareBlockSums(const Raster& marked, const Raster& s
 // without a flag per block.
 std::vector<std::uint8_t> CompareInsideBlockSums(const Raster& marked, const Raster& source, const BlockGrid& grid,
                                                  ChannelLayout layout, BlockSumPath path = BlockSumPath::Fastest);
-
-// The grid positions (row-major indexes, as above) of the steps
-// ForEachHandledBlock(grid, walk, flags, ...) visits, in the same order.
-// Steps of the row-first walk past the last position repeat the bottom-right
-// one. Throws RangeError when the grid has more positions than 32 bits index.
-std::vector<std::uint32_t> HandledPositions(const BlockGrid& grid, Walk walk, const larik& flags);
-
-// HandledPositions for a selection of every one of n blocks (a larik of n
-// ones), without making one.
-std::vector<std::uint32_t> HandledPositionsOfAll(const BlockGrid& grid, Walk walk, std::int32_t n);
 
 }  // namespace lumora

@@ -1,4 +1,4 @@
-#include "core/jpeg_codec.h"
+#include "core/io/jpeg_codec.h"
 
 #include <turbojpeg.h>
 

@@ -1,4 +1,4 @@
-#include "core/huge_page_heap.h"
+#include "core/io/huge_page_heap.h"
 
 #include <cstddef>
 #include <cstdint>

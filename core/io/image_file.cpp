@@ -1,17 +1,17 @@
-#include "core/image_file.h"
+#include "core/io/image_file.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
 
-#include "core/bmp.h"
-#include "core/bmp_file_io.h"
-#include "core/bmp_header.h"
+#include "core/io/bmp.h"
+#include "core/io/bmp_file_io.h"
+#include "core/io/bmp_header.h"
 #include "core/errors.h"
-#include "core/jpeg_codec.h"
-#include "core/png_codec.h"
-#include "core/posix_file.h"
+#include "core/io/jpeg_codec.h"
+#include "core/io/png_codec.h"
+#include "core/io/posix_file.h"
 
 namespace lumora {
 

@@ -1,4 +1,4 @@
-#include "core/posix_file.h"
+#include "core/io/posix_file.h"
 
 #include <fcntl.h>
 #include <limits.h>

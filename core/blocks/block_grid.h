@@ -1,5 +1,6 @@
-// The block grid: capacity, grid size, the two walk orders, which walk steps
-// are handled, and reading and writing one channel of a block.
+// The block grid: capacity, grid size, the two walk orders, and reading and
+// writing one channel of a block. Which walk steps are handled is the walk
+// unit's (block_walk.h).
 //
 // Capacity n = Round(W*H / B^2), cols = Round(W/B), rows = Round(H/B), all
 // rounded half to even. The column-first walk (DCT method) makes cols*rows
@@ -10,11 +11,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
-#include <vector>
 
-#include "core/keyed_generator.h"
+#include "core/blocks/keyed_generator.h"
 #include "core/raster.h"
 
 namespace lumora {
@@ -68,41 +66,6 @@ struct BlockGrid {
     BlockPos position(Walk walk, std::int64_t j) const;
     bool inside(BlockPos p) const { return std::int64_t{p.x} + block <= width && std::int64_t{p.y} + block <= height; }
 };
-
-// Calls visit(pos) for every handled step in walk order: selected by flag j
-// (steps beyond the flags count as not selected) and lying wholly inside.
-template <class Visit>
-void ForEachHandledBlock(const BlockGrid& grid, Walk walk, const larik& flags, Visit&& visit) {
-    const std::int64_t steps = grid.steps(walk);
-    const std::int64_t flagged = static_cast<std::int64_t>(flags.size());
-    for (std::int64_t j = 0; j < steps && j < flagged; ++j) {
-        if (flags[j] != 1) continue;
-        const BlockPos pos = grid.position(walk, j);
-        if (grid.inside(pos)) visit(pos);
-    }
-}
-
-// True when each of `count` payload bits, selected by `flags` (a selection of
-// `count` blocks from the grid's capacity), lands in a block of its own lying
-// wholly inside the image.
-bool AllBitsPlaced(const BlockGrid& grid, Walk walk, const larik& flags, std::int32_t count);
-
-// The handled grid positions of that walk, as HandledPositions
-// (core/block_sums.h) gives them, when every bit is placed; nullopt when one
-// is not. For a caller that goes on to embed at those positions, so that the
-// walk over the flags is made once.
-std::optional<std::vector<std::uint32_t>> PlacedPositions(const BlockGrid& grid, Walk walk, const larik& flags,
-                                                          std::int32_t count);
-
-// The same for handled positions the caller has walked (HandledPositions of a
-// selection of `count` blocks).
-std::optional<std::vector<std::uint32_t>> PlacedPositions(const BlockGrid& grid, std::vector<std::uint32_t> handled,
-                                                          std::int32_t count);
-
-// The same for the selection of `count` blocks made with `password`; draws
-// from the process-wide keyed generator (it reseeds, as every keyed routine
-// does).
-bool AllBitsPlaced(const BlockGrid& grid, Walk walk, std::string_view password, std::int32_t count);
 
 // Which bytes of a row hold one channel: every `stride`-th byte from `offset`.
 struct ChannelLayout {

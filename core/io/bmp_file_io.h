@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/bmp.h"
+#include "core/io/bmp.h"
 #include "core/pixel_buffer.h"
-#include "core/posix_file.h"
+#include "core/io/posix_file.h"
 
 namespace lumora::bmp {
 
@@ -45,11 +45,11 @@ OpenedBitmap OpenBitmapFile(const std::string& path, std::uint64_t maxBytes, std
 // that shrank meanwhile gives the bytes it still has.
 FileBytes ReadOpenedFile(const OpenedBitmap& opened, const std::string& path);
 
-// LoadBitmap (core/bmp.h) of a file already opened by OpenBitmapFile with at
+// LoadBitmap (core/io/bmp.h) of a file already opened by OpenBitmapFile with at
 // least kLayoutBytes of head.
 Raster LoadOpenedBitmap(OpenedBitmap opened, const std::string& path, const SizeCheck& check);
 
-// ReadBitmapShape (core/bmp.h) of a file already opened by OpenBitmapFile.
+// ReadBitmapShape (core/io/bmp.h) of a file already opened by OpenBitmapFile.
 BitmapShape ShapeOfOpenedBitmap(const OpenedBitmap& opened, const std::string& path);
 
 // Reads the named regular file with one read into a fresh buffer. Folders,

@@ -1,4 +1,4 @@
-#include "core/image_kind.h"
+#include "core/io/image_kind.h"
 
 #include <array>
 #include <cstdint>

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <limits>
 
-#include "core/bmp.h"
-#include "core/bmp_format.h"
+#include "core/io/bmp.h"
+#include "core/io/bmp_format.h"
 #include "core/errors.h"
-#include "core/posix_file.h"
+#include "core/io/posix_file.h"
 
 namespace lumora {
 

@@ -1,13 +1,62 @@
-#include "core/selected_bits.h"
+#include "core/blocks/block_walk.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "core/block_sums.h"
-#include "core/handled_walk.h"
-#include "core/keyed_generator.h"
+#include "core/blocks/block_sums.h"
 
 namespace lumora {
+
+namespace {
+
+template <class Selected>
+std::vector<std::uint32_t> WalkHandled(const BlockGrid& grid, Walk walk, std::int64_t selectedSteps,
+                                       Selected selected) {
+    std::vector<std::uint32_t> handled;
+    // At full capacity nearly every step is handled: growing step by step
+    // would copy the positions about twice over.
+    handled.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(selectedSteps, 0, grid.steps(walk))));
+    VisitHandledSteps(grid, walk, selectedSteps, selected, [&handled](std::uint32_t i) { handled.push_back(i); });
+    return handled;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> HandledPositions(const BlockGrid& grid, Walk walk, const larik& flags) {
+    return WalkHandled(grid, walk, static_cast<std::int64_t>(flags.size()),
+                       [&flags](std::int64_t j) { return flags[static_cast<std::size_t>(j)] == 1; });
+}
+
+std::vector<std::uint32_t> HandledPositionsOfAll(const BlockGrid& grid, Walk walk, std::int32_t n) {
+    return WalkHandled(grid, walk, std::max(n, 0), [](std::int64_t) { return true; });
+}
+
+std::optional<std::vector<std::uint32_t>> PlacedPositions(const BlockGrid& grid, Walk walk, const larik& flags,
+                                                          std::int32_t count) {
+    if (count < 0 || count > grid.capacity) return std::nullopt;
+    return PlacedPositions(grid, HandledPositions(grid, walk, flags), count);
+}
+
+std::optional<std::vector<std::uint32_t>> PlacedPositions(const BlockGrid& grid, std::vector<std::uint32_t> handled,
+                                                          std::int32_t count) {
+    if (count < 0 || count > grid.capacity) return std::nullopt;
+    if (handled.size() != static_cast<std::size_t>(count)) return std::nullopt;
+    std::vector<std::uint8_t> used(static_cast<std::size_t>(grid.positions()), 0);
+    for (const std::uint32_t index : handled) {
+        if (used[index] != 0) return std::nullopt;
+        used[index] = 1;
+    }
+    return handled;
+}
+
+bool AllBitsPlaced(const BlockGrid& grid, Walk walk, const larik& flags, std::int32_t count) {
+    return PlacedPositions(grid, walk, flags, count).has_value();
+}
+
+bool AllBitsPlaced(const BlockGrid& grid, Walk walk, std::string_view password, std::int32_t count) {
+    if (count < 0 || count > grid.capacity) return false;
+    return AllBitsPlaced(grid, walk, SelectBlocks(password, grid.capacity, count), count);
+}
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "core/selected_bits.h"
+#include "core/blocks/block_walk.h"
 
 #include <gtest/gtest.h>
 
-#include "core/block_sums.h"
+#include "core/blocks/block_sums.h"
 #include "core/errors.h"
-#include "core/keyed_generator.h"
+#include "core/blocks/keyed_generator.h"
 #include "tests/support/test_images.h"
 
 namespace lumora {

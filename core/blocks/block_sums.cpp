@@ -1,4 +1,4 @@
-#include "core/block_sums.h"
+#include "core/blocks/block_sums.h"
 
 #include <algorithm>
 #include <array>
@@ -9,11 +9,10 @@
 #include <string>
 #include <type_traits>
 
-#include "core/block_shape.h"
+#include "core/blocks/block_shape.h"
 
 #include "core/cpu_features.h"
 #include "core/errors.h"
-#include "core/handled_walk.h"
 
 #ifdef LUMORA_X86_SIMD
 #include <emmintrin.h>
@@ -325,30 +324,6 @@ std::vector<std::uint8_t> CompareInsideBlockSums(const Raster& marked, const Ras
     std::fill(insideRow.begin(), insideRow.begin() + std::max(insideColumns, 0), 1);
     return CompareBands(marked, source, grid, layout, path,
                         [&](std::int32_t band) { return band < insideBands ? insideRow.data() : nullptr; });
-}
-
-namespace {
-
-template <class Selected>
-std::vector<std::uint32_t> WalkHandled(const BlockGrid& grid, Walk walk, std::int64_t selectedSteps,
-                                       Selected selected) {
-    std::vector<std::uint32_t> handled;
-    // At full capacity nearly every step is handled: growing step by step
-    // would copy the positions about twice over.
-    handled.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(selectedSteps, 0, grid.steps(walk))));
-    VisitHandledSteps(grid, walk, selectedSteps, selected, [&handled](std::uint32_t i) { handled.push_back(i); });
-    return handled;
-}
-
-}  // namespace
-
-std::vector<std::uint32_t> HandledPositions(const BlockGrid& grid, Walk walk, const larik& flags) {
-    return WalkHandled(grid, walk, static_cast<std::int64_t>(flags.size()),
-                       [&flags](std::int64_t j) { return flags[static_cast<std::size_t>(j)] == 1; });
-}
-
-std::vector<std::uint32_t> HandledPositionsOfAll(const BlockGrid& grid, Walk walk, std::int32_t n) {
-    return WalkHandled(grid, walk, std::max(n, 0), [](std::int64_t) { return true; });
 }
 
 }  // namespace lumora

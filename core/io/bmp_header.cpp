@@ -1,11 +1,11 @@
-#include "core/bmp_header.h"
+#include "core/io/bmp_header.h"
 
 #include <algorithm>
 #include <bit>
 #include <limits>
 
-#include "core/bmp.h"
-#include "core/bmp_format.h"
+#include "core/io/bmp.h"
+#include "core/io/bmp_format.h"
 #include "core/errors.h"
 
 namespace lumora::bmp {

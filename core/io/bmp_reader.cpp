@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "core/bmp.h"
-#include "core/bmp_file_io.h"
-#include "core/bmp_format.h"
-#include "core/bmp_header.h"
-#include "core/bmp_rle.h"
+#include "core/io/bmp.h"
+#include "core/io/bmp_file_io.h"
+#include "core/io/bmp_format.h"
+#include "core/io/bmp_header.h"
+#include "core/io/bmp_rle.h"
 #include "core/errors.h"
-#include "core/posix_file.h"
+#include "core/io/posix_file.h"
 
 namespace lumora {
 

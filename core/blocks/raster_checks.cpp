@@ -1,4 +1,4 @@
-#include "core/raster_checks.h"
+#include "core/blocks/raster_checks.h"
 
 #include "core/errors.h"
 

@@ -1,4 +1,4 @@
-#include "core/png_codec.h"
+#include "core/io/png_codec.h"
 
 #include <spng.h>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
 #include "core/raster.h"
 
 namespace lumora {

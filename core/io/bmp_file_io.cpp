@@ -1,11 +1,11 @@
-#include "core/bmp_file_io.h"
+#include "core/io/bmp_file_io.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <vector>
 
 #include "core/errors.h"
-#include "core/posix_file.h"
+#include "core/io/posix_file.h"
 
 namespace lumora::bmp {
 

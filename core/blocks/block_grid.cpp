@@ -1,6 +1,5 @@
-#include "core/block_grid.h"
+#include "core/blocks/block_grid.h"
 
-#include "core/block_sums.h"
 #include "core/errors.h"
 
 namespace lumora {
@@ -37,33 +36,6 @@ BlockPos BlockGrid::position(Walk walk, std::int64_t j) const {
         return {static_cast<std::int32_t>(j / rows) * block, static_cast<std::int32_t>(j % rows) * block};
     }
     return {static_cast<std::int32_t>(j % cols) * block, static_cast<std::int32_t>(j / cols) * block};
-}
-
-std::optional<std::vector<std::uint32_t>> PlacedPositions(const BlockGrid& grid, Walk walk, const larik& flags,
-                                                          std::int32_t count) {
-    if (count < 0 || count > grid.capacity) return std::nullopt;
-    return PlacedPositions(grid, HandledPositions(grid, walk, flags), count);
-}
-
-std::optional<std::vector<std::uint32_t>> PlacedPositions(const BlockGrid& grid, std::vector<std::uint32_t> handled,
-                                                          std::int32_t count) {
-    if (count < 0 || count > grid.capacity) return std::nullopt;
-    if (handled.size() != static_cast<std::size_t>(count)) return std::nullopt;
-    std::vector<std::uint8_t> used(static_cast<std::size_t>(grid.positions()), 0);
-    for (const std::uint32_t index : handled) {
-        if (used[index] != 0) return std::nullopt;
-        used[index] = 1;
-    }
-    return handled;
-}
-
-bool AllBitsPlaced(const BlockGrid& grid, Walk walk, const larik& flags, std::int32_t count) {
-    return PlacedPositions(grid, walk, flags, count).has_value();
-}
-
-bool AllBitsPlaced(const BlockGrid& grid, Walk walk, std::string_view password, std::int32_t count) {
-    if (count < 0 || count > grid.capacity) return false;
-    return AllBitsPlaced(grid, walk, SelectBlocks(password, grid.capacity, count), count);
 }
 
 ChannelLayout LayoutFor(const Raster& raster, char channel) {

@@ -1,4 +1,4 @@
-#include "core/bmp_rle.h"
+#include "core/io/bmp_rle.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/keyed_generator.h"
+#include "core/blocks/keyed_generator.h"
 
 #include <array>
 #include <bit>
