@@ -25,13 +25,23 @@ std::string ExtractAdaptive24(const Raster& source, const Raster& marked, std::s
 
 std::string ExtractAdaptiveBits(const Raster& marked, const Raster& source, const BlockGrid& grid, char channel,
                                 std::string_view watermarkPassword, std::string_view blockPassword, std::int32_t count,
-                                std::uint32_t& generator) {
+                                std::uint32_t& generator, std::vector<std::uint32_t>* positions) {
     const ChannelLayout layout = LayoutFor(marked, channel);
     RequirePair(marked, source, marked.pixelFormat(), "Ekstraksi adaptif");
     RequireGridOf(marked, grid);
     // Both means divide their sum by the same B^2: comparing the sums compares them exactly.
-    const std::string raw =
-        ReadSelectedBits(marked, source, grid, Walk::RowFirst, layout, blockPassword, count, generator);
+    std::vector<std::uint32_t> walked;
+    const std::string raw = ReadSelectedBits(marked, source, grid, Walk::RowFirst, layout, blockPassword, count,
+                                             generator, positions != nullptr ? &walked : nullptr);
+    if (positions != nullptr) {
+        // Decoded bit j is the raw bit read at walk step order[j]. A generator
+        // of its own: the state the extraction leaves is the unscramble's.
+        std::uint32_t own = generator;
+        const std::vector<std::uint32_t> order =
+            ScrambleOrder(watermarkPassword, static_cast<std::uint32_t>(walked.size()), own);
+        positions->resize(walked.size());
+        for (std::size_t j = 0; j < walked.size(); ++j) (*positions)[j] = walked[order[j]];
+    }
     return UnscrambleBits(raw, watermarkPassword, generator);
 }
 

@@ -117,10 +117,10 @@ void KeepUncoveredFromSource(Raster& aligned, const Raster& source, const cv::Ma
 
 }  // namespace
 
-AlignedSuspect AlignToSource(const Raster& suspect, const Raster& source, const AlignOptions& options) {
+AlignedFrame AlignToSource(const Raster& suspect, const Raster& source, const AlignOptions& options) {
     const auto start = Clock::now();
     if (suspect.empty() || source.empty()) throw RangeError("Penyejajaran memerlukan citra yang tidak kosong");
-    AlignedSuspect result;
+    AlignedFrame result;
     AlignmentReport& report = result.report;
 
     const cv::Mat sourceGrey = ToGrey(source), suspectGrey = ToGrey(suspect);
@@ -180,7 +180,11 @@ AlignedSuspect AlignToSource(const Raster& suspect, const Raster& source, const 
         result.image.palette() = source.palette();
     }
     KeepUncoveredFromSource(result.image, source, covered);
-    result.covered.assign(covered.datastart, covered.dataend);
+    result.lost.width = source.width();
+    result.lost.height = source.height();
+    result.lost.mask.resize(covered.total());
+    std::transform(covered.datastart, covered.dataend, result.lost.mask.begin(),
+                   [](std::uint8_t c) { return static_cast<std::uint8_t>(c == 0); });
     report.times.toneMs = MsSince(toneStart);
     report.times.totalMs = MsSince(start);
     return result;

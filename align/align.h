@@ -18,17 +18,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "align/alignment_report.h"
 #include "align/registration.h"
 #include "core/raster.h"
+#include "pipeline/aligner.h"
+#include "pipeline/alignment_report.h"
 
 namespace lumora::align {
-
-struct AlignedSuspect {
-    Raster image;                       // in the source's frame and kind
-    std::vector<std::uint8_t> covered;  // width*height, row-major, 1 where covered
-    AlignmentReport report;
-};
 
 struct AlignOptions {
     RegistrationOptions registration;
@@ -41,6 +36,21 @@ inline constexpr double kFailedCorrelation = 0.6;      // below it the images ar
 inline constexpr double kConfidentCoverage = 20.0;     // percent of the source's frame
 inline constexpr double kFailedCoverage = 2.0;
 
-AlignedSuspect AlignToSource(const Raster& suspect, const Raster& source, const AlignOptions& options = {});
+// The image in the source's frame and kind, with the pixels it does not cover
+// marked lost (pipeline/erasures.h).
+AlignedFrame AlignToSource(const Raster& suspect, const Raster& source, const AlignOptions& options = {});
+
+// The decoding sequence's aligner (pipeline/aligner.h): AlignToSource with
+// fixed options.
+class RegistrationAligner : public Aligner {
+public:
+    explicit RegistrationAligner(AlignOptions options = {}) : options_(options) {}
+    AlignedFrame align(const Raster& suspect, const Raster& source) const override {
+        return AlignToSource(suspect, source, options_);
+    }
+
+private:
+    AlignOptions options_;
+};
 
 }  // namespace lumora::align

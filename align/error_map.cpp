@@ -21,12 +21,19 @@ constexpr int kCaptionHeight = 28;
 // Read bits a density window should hold, so that one wrong bit does not light it up.
 constexpr double kBitsPerWindow = 30;
 
-cv::Mat Dimmed(const AlignedExtraction& e) {
+// What the map is drawn from.
+struct MapInput {
+    const Raster& image;
+    const LostPixels& lost;
+    const BitReadout& readout;
+};
+
+cv::Mat Dimmed(const MapInput& e) {
     cv::Mat picture;
     ToBgr(e.image).convertTo(picture, CV_32FC3, kDim);
-    if (e.covered.empty()) return picture;  // all of it covered
-    const cv::Mat covered(e.image.height(), e.image.width(), CV_8UC1, const_cast<std::uint8_t*>(e.covered.data()));
-    picture.setTo(cv::Scalar(kGrey[0], kGrey[1], kGrey[2]) * kDim, covered == 0);
+    if (e.lost.none()) return picture;
+    const cv::Mat lost(e.image.height(), e.image.width(), CV_8UC1, const_cast<std::uint8_t*>(e.lost.mask.data()));
+    picture.setTo(cv::Scalar(kGrey[0], kGrey[1], kGrey[2]) * kDim, lost != 0);
     return picture;
 }
 
@@ -38,7 +45,7 @@ void Tint(cv::Mat& picture, cv::Rect block, const cv::Vec3f& colour, float weigh
     }
 }
 
-cv::Mat BlockPanel(const AlignedExtraction& e) {
+cv::Mat BlockPanel(const MapInput& e) {
     cv::Mat panel = Dimmed(e);
     const BitReadout& r = e.readout;
     for (std::size_t j = 0; j < r.blocks.size(); ++j) {
@@ -52,7 +59,7 @@ cv::Mat BlockPanel(const AlignedExtraction& e) {
     return panel;
 }
 
-cv::Mat DensityPanel(const AlignedExtraction& e) {
+cv::Mat DensityPanel(const MapInput& e) {
     const BitReadout& r = e.readout;
     const int cols = std::max(1, e.image.width() / r.block), rows = std::max(1, e.image.height() / r.block);
     cv::Mat wrong = cv::Mat::zeros(rows, cols, CV_32F), read = cv::Mat::zeros(rows, cols, CV_32F);
@@ -113,9 +120,10 @@ void Caption(cv::Mat& canvas, int width) {
 
 }  // namespace
 
-cv::Mat DrawErrorMap(const AlignedExtraction& extraction) {
-    CV_Assert(extraction.extracted);
-    const cv::Mat left = BlockPanel(extraction), right = DensityPanel(extraction);
+cv::Mat DrawErrorMap(const Decoded& decoded, const Raster& suspect) {
+    CV_Assert(decoded.extracted);
+    const MapInput input{ImageRead(decoded, suspect), decoded.lost, decoded.readout};
+    const cv::Mat left = BlockPanel(input), right = DensityPanel(input);
     const int gap = 6;
     cv::Mat canvas(left.rows + kCaptionHeight, left.cols * 2 + gap, CV_8UC3, cv::Scalar(255, 255, 255));
     left.convertTo(canvas(cv::Rect(0, 0, left.cols, left.rows)), CV_8UC3);

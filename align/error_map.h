@@ -19,12 +19,13 @@
 
 #include <opencv2/core.hpp>
 
-#include "align/aligned_extraction.h"
+#include "pipeline/decode.h"
 
 namespace lumora::align {
 
-// `extraction` must be extracted (ExtractAligned's `extracted`).
-cv::Mat DrawErrorMap(const AlignedExtraction& extraction);
+// `decoded` must be extracted (Decode's `extracted`) with its bits located
+// (DecodeOptions::locateBits); `suspect` is the image handed to Decode.
+cv::Mat DrawErrorMap(const Decoded& decoded, const Raster& suspect);
 
 // Writes the map (CV_8UC3) to a PNG file, never over an existing file.
 // Throws IoError naming the file.

@@ -25,7 +25,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "align/alignment_report.h"
+#include "pipeline/alignment_report.h"
 
 namespace lumora::align {
 

@@ -319,10 +319,12 @@ AttackedImage ApplyAttack(const AttackFamily& family, const Raster& image, doubl
     AttackedImage attacked;
     attacked.image = MatToRaster(out, image, target);
     if (!lost.empty()) {
-        attacked.lost = Raster(lost.cols, lost.rows, PixelFormat::Bit8);
+        attacked.lost.width = lost.cols;
+        attacked.lost.height = lost.rows;
+        attacked.lost.mask.resize(static_cast<std::size_t>(lost.cols) * static_cast<std::size_t>(lost.rows));
         for (int y = 0; y < lost.rows; ++y) {
             const auto* in = lost.ptr<std::uint8_t>(y);
-            auto row = attacked.lost.row(y);
+            std::uint8_t* row = attacked.lost.mask.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(lost.cols);
             for (int x = 0; x < lost.cols; ++x) row[x] = in[x] != 0 ? 1 : 0;
         }
     }

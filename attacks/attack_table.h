@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/raster.h"
+#include "pipeline/erasures.h"
 
 namespace lumora {
 
@@ -74,7 +75,7 @@ Preset PresetFromName(std::string_view name);
 
 struct AttackedImage {
     Raster image;  // the attacked picture: same format and palette as the input
-    Raster lost;   // 8-bit, 1 where a pixel was lost (crop); empty when none was
+    LostPixels lost;  // where a pixel was lost (crop); none when no pixel was
 };
 
 // Applies one attack. Randomised families draw only from `seed`. Throws

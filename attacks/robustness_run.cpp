@@ -11,12 +11,11 @@
 #include <optional>
 #include <thread>
 
-#include "align/aligned_extraction.h"
+#include "align/align.h"
 #include "attacks/picture_memory.h"
 #include "attacks/serial_opencv.h"
 #include "core/errors.h"
 #include "metrics/metrics.h"
-#include "pipeline/bit_blocks.h"
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"
 
@@ -29,16 +28,11 @@ namespace {
 // images are rasters of the run's own, nothing here names HostBitmap or the
 // other window globals, and the encoding and extraction are the entry points
 // that take the block size from the settings and draw from a generator state
-// passed in: each call below has its own local state, so no process-wide
-// BlockSize or keyed generator is read or written and the workers need no lock.
+// of their own (the decoding sequence's default), so no process-wide BlockSize
+// or keyed generator is read or written and the workers need no lock.
 Raster Encode(const Raster& host, std::string_view bits, const MethodSettings& settings) {
     std::uint32_t generator = 0;
     return EncodeWatermark(host, bits, settings, generator);
-}
-
-std::string Extract(const Raster& marked, const Raster& source, std::int32_t count, const MethodSettings& settings) {
-    std::uint32_t generator = 0;
-    return ExtractWatermark(marked, source, count, settings, generator);
 }
 
 std::uint64_t Mix(std::uint64_t x) {
@@ -56,37 +50,6 @@ std::uint64_t RowSeed(std::uint64_t seed, const AttackFamily& family, double str
     return Mix(h ^ std::bit_cast<std::uint64_t>(strength));
 }
 
-// "1" for each payload bit whose block lost a pixel, in payload order: the
-// blocks the real extraction reads, through the same selection and bit order.
-// The blocks sit on the grid, so one pass over the mask tells which lost a
-// pixel: the rows of each band of blocks are OR-ed together, then each
-// block's columns of the band are looked at.
-std::string ErasedBits(const Raster& lost, const Raster& like, std::int32_t count, const MethodSettings& settings) {
-    const std::vector<BlockPos> blocks = PayloadBitBlocks(like, count, settings);
-    const std::int32_t block = settings.block;
-    const std::int32_t across = (lost.width() + block - 1) / block;
-    const std::int32_t down = (lost.height() + block - 1) / block;
-    std::vector<std::uint8_t> blockLost(static_cast<std::size_t>(across) * static_cast<std::size_t>(down), 0);
-    std::vector<std::uint8_t> band(static_cast<std::size_t>(lost.width()));
-    for (std::int32_t by = 0; by < down; ++by) {
-        std::fill(band.begin(), band.end(), 0);
-        for (std::int32_t y = by * block; y < std::min(lost.height(), (by + 1) * block); ++y) {
-            const std::uint8_t* row = lost.row(y).data();
-            for (std::size_t x = 0; x < band.size(); ++x) band[x] |= row[x];
-        }
-        for (std::size_t x = 0; x < band.size(); ++x) {
-            if (band[x] != 0)
-                blockLost[static_cast<std::size_t>(by * across) + x / static_cast<std::size_t>(block)] = 1;
-        }
-    }
-    std::string erased(static_cast<std::size_t>(count), '0');
-    for (std::size_t j = 0; j < blocks.size() && j < erased.size(); ++j) {
-        const std::size_t at = static_cast<std::size_t>((blocks[j].y / block) * across + blocks[j].x / block);
-        if (blockLost[at] != 0) erased[j] = '1';
-    }
-    return erased;
-}
-
 struct RunInputs {
     const Raster& host;
     const Raster& marked;
@@ -95,39 +58,33 @@ struct RunInputs {
     const RobustnessOptions& options;
 };
 
-void Measure(AttackOutcome& row, const Raster& attacked, const Raster& lost, const RunInputs& in) {
-    const auto count = static_cast<std::int32_t>(in.bits.size());
-    row.bits = count;
+void Measure(AttackOutcome& row, const Raster& attacked, const LostPixels& lost, const RunInputs& in) {
+    row.bits = static_cast<std::int32_t>(in.bits.size());
     row.psnr = psnr(attacked, in.marked);
-    row.extracted = Extract(attacked, in.host, count, in.settings);
-
-    std::string expected(in.bits);
-    std::string read = row.extracted;
-    if (!lost.empty()) {
-        const std::string erased = ErasedBits(lost, in.marked, count, in.settings);
-        expected.clear();
-        read.clear();
-        for (std::size_t i = 0; i < erased.size(); ++i) {
-            if (erased[i] == '1') {
-                ++row.erased;
-                continue;
-            }
-            expected.push_back(in.bits[i]);
-            read.push_back(row.extracted[i]);
-        }
-    }
-    for (std::size_t i = 0; i < expected.size(); ++i) row.errors += expected[i] != read[i];
-    if (!expected.empty()) row.bitErrorPercent = BitErrorPercent(expected, read);
+    DecodeOptions options;
+    options.lost = lost;
+    options.completeness = Completeness::Literal;
+    Decoded decoded = Decode(attacked, in.host, in.bits, in.settings, options);
+    BitReadout& read = decoded.readout;
+    row.erased = static_cast<std::int32_t>(read.erasedBits);
+    row.errors = static_cast<std::int32_t>(read.wrongBits);
+    row.bitErrorPercent = read.bitErrorPercent;
+    row.extracted = std::move(read.read);
 }
 
 // The attacked image aligned to the host and read again. The alignment is
-// thread-safe (its extraction draws from a local generator); a picture it
+// thread-safe (the decoding draws from a generator of its own); a picture it
 // cannot handle is reported like a failed alignment rather than ending the run.
 AlignedOutcome MeasureAligned(const Raster& attacked, const RunInputs& in) {
+    static const align::RegistrationAligner aligner;
     AlignedOutcome outcome;
-    align::AlignedExtraction read;
+    DecodeOptions options;
+    options.align = align::AlignMode::On;
+    options.aligner = &aligner;
+    options.completeness = Completeness::Literal;
+    Decoded read;
     try {
-        read = align::ExtractAligned(attacked, in.host, in.bits, in.settings, /*align=*/true);
+        read = Decode(attacked, in.host, in.bits, in.settings, options);
     } catch (const LumoraError& error) {
         outcome.verdict = align::VerdictName(align::Verdict::Failed);
         outcome.message = error.what();
@@ -139,12 +96,9 @@ AlignedOutcome MeasureAligned(const Raster& attacked, const RunInputs& in) {
         outcome.coveragePercent = read.alignment->coveragePercent;
     }
     if (!read.extracted) return outcome;
-    const align::BitReadout& bits = read.readout;
-    outcome.erased = static_cast<std::int32_t>(bits.erasedBits);
-    for (std::size_t i = 0; i < bits.erased.size(); ++i) {
-        outcome.errors += bits.erased[i] == 0 && bits.expected[i] != bits.read[i];
-    }
-    outcome.bitErrorPercent = bits.bitErrorPercent;
+    outcome.erased = static_cast<std::int32_t>(read.readout.erasedBits);
+    outcome.errors = static_cast<std::int32_t>(read.readout.wrongBits);
+    outcome.bitErrorPercent = read.readout.bitErrorPercent;
     return outcome;
 }
 
@@ -156,7 +110,7 @@ bool SameFrame(const Raster& a, const Raster& b) {
 // may take over when the images are not kept.
 void RunRow(AttackOutcome& row, const RunInputs& in, Raster& scratch) {
     if (row.family == nullptr) {
-        Measure(row, in.marked, Raster(), in);
+        Measure(row, in.marked, LostPixels(), in);
         if (in.options.keepImages) row.attacked = in.marked;
         row.done = true;
         return;
@@ -169,7 +123,7 @@ void RunRow(AttackOutcome& row, const RunInputs& in, Raster& scratch) {
         // Without alignment the extraction refuses another size; one that kept
         // the size (a turn by 0°) is read as it is.
         if (SameFrame(attacked.image, in.marked)) {
-            Measure(row, attacked.image, Raster(), in);
+            Measure(row, attacked.image, LostPixels(), in);
         } else {
             row.extractable = false;
             row.bits = static_cast<std::int32_t>(in.bits.size());

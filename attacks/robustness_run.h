@@ -15,7 +15,7 @@
 //
 // A raw geometric attack (the picture's size or position changed) is read
 // twice: as it is (refused when the size changed) and after aligning it to the
-// host (align/ExtractAligned), reported in the row's `aligned`.
+// host (the decoding sequence with the registration aligner), reported in the row's `aligned`.
 //
 // The host, bits and settings are the caller's and are only read; the run
 // works on its own rasters and never touches the state the method windows

@@ -48,7 +48,7 @@ void BM_AlignTwelveMegapixels(benchmark::State& state) {
     align::StageTimes sum;
     bool direct = false;
     for (auto _ : state) {
-        const align::AlignedSuspect aligned = align::AlignToSource(pair.suspect, pair.source, options);
+        const align::AlignedFrame aligned = align::AlignToSource(pair.suspect, pair.source, options);
         if (aligned.report.verdict != align::Verdict::Confident) state.SkipWithError("not aligned");
         direct = aligned.report.direct;
         const align::StageTimes& t = aligned.report.times;

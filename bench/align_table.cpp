@@ -7,6 +7,7 @@
 //   align_table PICTURE... [--grey] [--no-tone]
 // --grey embeds into the picture's 8-bit grey version (a grey-palette BMP);
 // --no-tone aligns without the tone fit. Pictures are cut to multiples of 16.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,10 +19,11 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "align/aligned_extraction.h"
+#include "align/align.h"
 #include "align/palette_map.h"
 #include "align/raster_mat.h"
 #include "core/errors.h"
+#include "pipeline/decode.h"
 #include "pipeline/encode.h"
 
 namespace {
@@ -149,6 +151,13 @@ std::string Bits(std::size_t count) {
     return bits;
 }
 
+// Every figure of the table, also for a short read.
+DecodeOptions Literal() {
+    DecodeOptions options;
+    options.completeness = Completeness::Literal;
+    return options;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,6 +173,7 @@ int main(int argc, char** argv) {
         else
             pictures.push_back(arg);
     }
+    const align::RegistrationAligner aligner(options);
     const std::vector<std::pair<std::string, Attack>> attacks = {
         {"skala 0,5", [](const cv::Mat& m) { return Resize(m, 0.5); }},
         {"potong tengah 75 %", [](const cv::Mat& m) { return CropCentre(m, 0.75); }},
@@ -193,17 +203,22 @@ int main(int argc, char** argv) {
                 std::string without = "ditolak";
                 if (a.suspect.size() == markedPicture.size()) {
                     // Read as it is: the same kind as the source, as a user's own conversion would give.
-                    without = Percent(align::ExtractAligned(ToRaster(a.suspect, source), source, bits, settings, false)
+                    without = Percent(Decode(ToRaster(a.suspect, source), source, bits, settings, Literal())
                                           .readout.bitErrorPercent);
                 }
-                const align::AlignedExtraction aligned =
-                    align::ExtractAligned(suspect, source, bits, settings, true, options);
+                DecodeOptions aligning = Literal();
+                aligning.align = align::AlignMode::On;
+                aligning.aligner = &aligner;
+                const Decoded aligned = Decode(suspect, source, bits, settings, aligning);
                 const std::string with = aligned.extracted ? Percent(aligned.readout.bitErrorPercent)
                                                            : std::string("tidak disejajarkan (") +
                                                                  align::VerdictName(aligned.alignment->verdict) + ")";
-                std::vector<std::uint8_t> covered(a.covered.datastart, a.covered.dataend);
-                const align::AlignedExtraction known =
-                    align::ExtractCovered(ToRaster(a.undone, source), covered, source, bits, settings);
+                DecodeOptions knownLoss = Literal();
+                knownLoss.lost = {a.covered.cols, a.covered.rows, {}};
+                knownLoss.lost.mask.resize(a.covered.total());
+                std::transform(a.covered.datastart, a.covered.dataend, knownLoss.lost.mask.begin(),
+                               [](std::uint8_t c) { return static_cast<std::uint8_t>(c == 0); });
+                const Decoded known = Decode(ToRaster(a.undone, source), source, bits, settings, knownLoss);
                 if (std::getenv("ALIGN_DEBUG") && aligned.alignment) {
                     const auto& r = *aligned.alignment;
                     std::cerr << attackName << " s=" << r.similarity.scale << " t=" << r.similarity.tx << ","

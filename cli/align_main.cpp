@@ -5,7 +5,7 @@
 // an error map.
 #include <iostream>
 
-#include "align/aligned_extraction.h"
+#include "align/align.h"
 #include "align/error_map.h"
 #include "cli/extract_command.h"
 #include "cli/program_main.h"
@@ -14,12 +14,11 @@ namespace {
 
 using namespace lumora;
 
-const cli::Aligner kAligner{
-    [](Raster&& suspect, const Raster& source, std::string_view sourceBits, const MethodSettings& settings) {
-        return align::ExtractAligned(std::move(suspect), source, sourceBits, settings, /*align=*/true);
-    },
-    [](const align::AlignedExtraction& extraction, const std::string& path) {
-        align::SaveErrorMapPng(align::DrawErrorMap(extraction), path);
+const align::RegistrationAligner kAligner;
+const cli::AlignTools kTools{
+    &kAligner,
+    [](const Decoded& decoded, const Raster& suspect, const std::string& path) {
+        align::SaveErrorMapPng(align::DrawErrorMap(decoded, suspect), path);
     },
 };
 
@@ -27,5 +26,5 @@ const cli::Aligner kAligner{
 
 int main(int argc, char** argv) {
     return cli::RunProgram(
-        argc, argv, [](const std::vector<std::string>& args) { return cli::RunExtract(args, std::cout, &kAligner); });
+        argc, argv, [](const std::vector<std::string>& args) { return cli::RunExtract(args, std::cout, &kTools); });
 }

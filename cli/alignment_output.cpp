@@ -1,6 +1,6 @@
 #include "cli/alignment_output.h"
 
-#include "align/alignment_report.h"
+#include "pipeline/alignment_report.h"
 
 namespace lumora::cli {
 

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "align/alignment_report.h"
+#include "pipeline/alignment_report.h"
 #include "cli/json_writer.h"
 
 namespace lumora::cli {

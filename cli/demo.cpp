@@ -132,16 +132,14 @@ int RunDemo(const std::vector<std::string>& args, std::ostream& out) {
         SaveBitmap(marked, file(markedName.c_str()));
         const double quality = psnr(host, marked);
 
-        const std::string extracted = ExtractWatermark(LoadBitmap(file(markedName.c_str())), host,
-                                                       static_cast<std::int32_t>(bits.size()), settings);
-        const std::string written = WriteDecodedPayload(extracted, info, folder.string());
-        const DecodeMeasures measures = MeasureDecoded(bits, extracted, info, written, file(c.payload));
+        const Decoded decoded = Decode(LoadBitmap(file(markedName.c_str())), host, bits, settings);
+        WriteDecodedPayload(decoded.readout.read, info, folder.string());
         const long long elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 
         out << std::left << std::setw(10) << c.label << std::setw(18) << c.host << std::setw(12) << c.payload
             << std::right << std::setw(11) << FormatReal(quality) << std::setw(12)
-            << FormatReal(measures.bitErrorPercent) << std::setw(12) << elapsed << "\n";
+            << FormatReal(decoded.readout.bitErrorPercent.value_or(0)) << std::setw(12) << elapsed << "\n";
     }
     out << "\nSemua berkas (penampung, watermark, citra berwatermark, hasil dekode) ada di folder di atas.\n";
     return 0;

@@ -31,30 +31,27 @@ bool HeadersAskToAlign(const std::string& markedPath, const std::string& sourceP
 // bits than an image gives back. No file is written for such a partial
 // payload and no error rate computed over bits that were never read; the
 // command fails, so that a script never takes it for a decoded watermark.
-[[noreturn]] void ReportIncomplete(const MethodSettings& settings, const std::string& extracted,
-                                   const PayloadSource& payload, const Options& options, std::ostream& out) {
-    const auto read = static_cast<long long>(extracted.size());
-    const auto wanted = static_cast<long long>(payload.bits.size());
+[[noreturn]] void ReportIncomplete(const MethodSettings& settings, const IncompleteExtraction& incomplete,
+                                   const Options& options, std::ostream& out) {
     if (options.flag("json")) {
         out << JsonObject()
                    .add("method", MethodName(settings.method))
                    .addBool("complete", false)
-                   .add("bits", extracted)
-                   .add("bits_read", read)
-                   .add("payload_bits", wanted)
+                   .add("bits", incomplete.read())
+                   .add("bits_read", static_cast<long long>(incomplete.read().size()))
+                   .add("payload_bits", static_cast<long long>(incomplete.payloadBits()))
                    .addReal("bit_error_percent", std::nullopt)
                    .addReal("psnr", std::nullopt)
                    .addNull("output")
                    .str()
             << "\n";
     }
-    throw LumoraError("Ekstraksi tidak lengkap: hanya " + std::to_string(read) + " dari " + std::to_string(wanted) +
-                      " bit watermark dapat dibaca dari citra ini; berkas hasil dekode tidak ditulis");
+    throw LumoraError(incomplete.what());
 }
 
 }  // namespace
 
-int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Aligner* aligner) {
+int RunExtract(const std::vector<std::string>& args, std::ostream& out, const AlignTools* tools) {
     const Options options(args,
                           {"method", "marked", "source", "watermark", "text", "password", "watermark-password",
                            "block-password", "block", "channel", "out", "align", "error-map"},
@@ -74,25 +71,32 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
     }
 
     // Handed over before anything is decoded when the headers already say so.
-    if (aligner == nullptr && (!errorMapPath.empty() || HeadersAskToAlign(markedPath, sourcePath, *mode))) {
+    if (tools == nullptr && (!errorMapPath.empty() || HeadersAskToAlign(markedPath, sourcePath, *mode))) {
         RunHelperProgram(kAlignProgram, args);
     }
 
     LoadedImage loadedMarked = LoadImageFile(markedPath);
     const ImageFormat markedFormat = loadedMarked.format;
-    Raster marked = std::move(loadedMarked.raster);  // handed over to the extraction below
+    const Raster& marked = loadedMarked.raster;
     const Raster source = LoadImage(sourcePath);
     // An aligned copy is read in the source's frame, so the source's capacity bounds the payload.
     const bool aligning = align::ShouldAlign(marked, source, *mode);
     // Only when a decoder disagrees with its file's headers.
-    if (aligning && aligner == nullptr) RunHelperProgram(kAlignProgram, args);
+    if (aligning && tools == nullptr) RunHelperProgram(kAlignProgram, args);
     const Raster& frame = aligning ? source : marked;
     const std::int32_t capacity = Capacity(frame.width(), frame.height(), settings.block);
     const PayloadSource payload = ReadPayload(options, capacity, Refusal(RefusalKind::SizeMismatch, kMsgSizeMismatch));
-    const align::AlignedExtraction extraction =
-        aligning ? aligner->extract(std::move(marked), source, payload.bits, settings)
-                 : align::ExtractCovered(std::move(marked), {}, source, payload.bits, settings,
-                                         /*locateBits=*/!errorMapPath.empty());
+    DecodeOptions decodeOptions;
+    decodeOptions.align = *mode;
+    decodeOptions.aligner = tools != nullptr ? tools->aligner : nullptr;
+    decodeOptions.completeness = Completeness::Refuse;
+    decodeOptions.locateBits = !errorMapPath.empty();
+    Decoded extraction;
+    try {
+        extraction = Decode(marked, source, payload.bits, settings, decodeOptions);
+    } catch (const IncompleteExtraction& incomplete) {
+        ReportIncomplete(settings, incomplete, options, out);
+    }
     if (!extraction.extracted) {
         // A doubtful or failed alignment: no bits and no bit error, only why.
         if (options.flag("json")) {
@@ -106,14 +110,13 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
         }
         return 1;
     }
-    const align::BitReadout& readout = extraction.readout;
-    if (readout.read.size() < payload.bits.size()) ReportIncomplete(settings, readout.read, payload, options, out);
+    const BitReadout& readout = extraction.readout;
     const std::string written = WriteDecodedPayload(readout.read, payload.info, "", outPath);
     const std::optional<double> psnr = DecodedPsnr(payload.info, written, payload.path);
     // Erased bits were never really read: the readout's bit error counts the
     // others only (all of them when nothing is erased).
     const std::optional<double> bitError = readout.bitErrorPercent;
-    if (!errorMapPath.empty()) aligner->saveErrorMap(extraction, errorMapPath);
+    if (!errorMapPath.empty()) tools->saveErrorMap(extraction, marked, errorMapPath);
 
     if (options.flag("json")) {
         JsonObject json;

@@ -12,26 +12,24 @@
 #include <string_view>
 #include <vector>
 
-#include "align/readout.h"
 #include "core/raster.h"
-#include "pipeline/method_settings.h"
+#include "pipeline/decode.h"
 
 namespace lumora::cli {
 
 // The alignment, in the program that carries it.
-struct Aligner {
-    // Aligns the suspect to the source, then reads it (align/aligned_extraction.h).
-    align::AlignedExtraction (*extract)(Raster&& suspect, const Raster& source, std::string_view sourceBits,
-                                        const MethodSettings& settings);
-    // Draws the extraction's error map into a new PNG file (align/error_map.h).
-    void (*saveErrorMap)(const align::AlignedExtraction& extraction, const std::string& path);
+struct AlignTools {
+    const align::Aligner* aligner;
+    // Draws a decoding's error map into a new PNG file (align/error_map.h);
+    // `suspect` is the image handed to Decode.
+    void (*saveErrorMap)(const Decoded& decoded, const Raster& suspect, const std::string& path);
 };
 
 // The program carrying the alignment, installed beside lumora-cli.
 inline constexpr const char* kAlignProgram = "lumora-align";
 
-// `aligner` null: an extraction needing it runs kAlignProgram with `args`
+// `tools` null: an extraction needing them runs kAlignProgram with `args`
 // instead, and this returns only by throwing.
-int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Aligner* aligner);
+int RunExtract(const std::vector<std::string>& args, std::ostream& out, const AlignTools* tools);
 
 }  // namespace lumora::cli

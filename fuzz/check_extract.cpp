@@ -56,11 +56,13 @@ void CheckExtract(std::span<const std::uint8_t> input, const std::filesystem::pa
         info.Ext = "txt";
         info.Size = static_cast<std::int32_t>(sourceBits.size() / 8);
     }
-    const auto count = static_cast<std::int32_t>(sourceBits.size());
 
-    std::string extracted;
+    DecodeOptions literal;
+    literal.completeness = Completeness::Literal;
+    literal.processWide = true;
+    Decoded decoded;
     try {
-        extracted = ExtractWatermark(marked, source, count, parsed->settings);
+        decoded = Decode(marked, source, sourceBits, parsed->settings, literal);
     } catch (const Refusal&) {
         return;
     } catch (const RangeError&) {
@@ -69,27 +71,30 @@ void CheckExtract(std::span<const std::uint8_t> input, const std::filesystem::pa
         if (SameShape(marked, source)) throw;
         return;
     }
+    const std::string& extracted = decoded.readout.read;
     // One bit per handled block: selected blocks that reach past the image
     // (possible with a password or image the embedding never used) give none.
     Require(extracted.size() <= sourceBits.size(), "more bits than the source watermark has");
     Require(extracted.find_first_not_of("01") == std::string::npos, "bits other than 0 and 1");
 
-    RemoveOnExit decoded{WriteDecodedPayload(extracted, info, scratch.string())};
-    Require(std::filesystem::is_regular_file(decoded.path), "no decoded payload file was written");
+    RemoveOnExit written{WriteDecodedPayload(extracted, info, scratch.string())};
+    Require(std::filesystem::is_regular_file(written.path), "no decoded payload file was written");
     if (!parsed->bitmapPayload) {
-        Require(std::filesystem::file_size(decoded.path) == extracted.size() / 8, "wrong decoded text length");
+        Require(std::filesystem::file_size(written.path) == extracted.size() / 8, "wrong decoded text length");
     }
-    const DecodeMeasures measures = MeasureDecoded(sourceBits, extracted, info, decoded.path, sourceFile.path);
+    const std::optional<double> bitError = decoded.readout.bitErrorPercent;
+    Require(bitError.has_value(), "no bit error given");
     if (extracted.size() == sourceBits.size()) {
-        Require(measures.bitErrorPercent >= 0 && measures.bitErrorPercent <= 100, "bit error outside 0..100 %");
+        Require(*bitError >= 0 && *bitError <= 100, "bit error outside 0..100 %");
     } else {
-        Require(measures.bitErrorPercent == -99.99, "bit strings of different lengths must give -99.99");
+        Require(*bitError == -99.99, "bit strings of different lengths must give -99.99");
     }
-    Require(measures.psnr.has_value() == parsed->bitmapPayload, "PSNR given for the wrong payload kind");
+    const std::optional<double> psnr = DecodedPsnr(info, written.path, sourceFile.path);
+    Require(psnr.has_value() == parsed->bitmapPayload, "PSNR given for the wrong payload kind");
     // The decoded image leaves the pixels of missing bits black, as "0" bits.
     std::string asDrawn = extracted;
     asDrawn.resize(sourceBits.size(), '0');
-    Require(!measures.psnr || std::isinf(*measures.psnr) == (asDrawn == sourceBits),
+    Require(!psnr || std::isinf(*psnr) == (asDrawn == sourceBits),
             "PSNR must be infinite exactly when the decoded image equals the source watermark");
 }
 

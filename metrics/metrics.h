@@ -1,5 +1,5 @@
 // Quality figures and timing of an encoding or decoding: MSE and PSNR of two
-// images, the PSNR of a decoded watermark, the bit error percentage, rounding
+// images, the bit error percentage, rounding
 // to hundredths, and clock readings.
 #pragma once
 
@@ -7,4 +7,3 @@
 #include "metrics/clock.h"
 #include "metrics/image_metrics.h"
 #include "metrics/rounding.h"
-#include "metrics/watermark_psnr.h"

@@ -1,5 +1,7 @@
 #include "pipeline/decode.h"
 
+#include <utility>
+
 #include "adaptive/adaptive_extract.h"
 #include "core/blocks/block_grid.h"
 #include "core/io/image_file.h"
@@ -7,8 +9,16 @@
 #include "dct/dct_extract.h"
 #include "metrics/metrics.h"
 #include "payload/payload_writer.h"
+#include "pipeline/watermark_psnr.h"
 
 namespace lumora {
+
+IncompleteExtraction::IncompleteExtraction(std::string read, std::int64_t payloadBits)
+    : LumoraError("Ekstraksi tidak lengkap: hanya " + std::to_string(read.size()) + " dari " +
+                  std::to_string(payloadBits) +
+                  " bit watermark dapat dibaca dari citra ini; berkas hasil dekode tidak ditulis"),
+      read_(std::move(read)),
+      payloadBits_(payloadBits) {}
 
 std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
                              const MethodSettings& settings) {
@@ -18,7 +28,8 @@ std::string ExtractWatermark(const Raster& marked, const Raster& source, std::in
 }
 
 std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
-                             const MethodSettings& settings, std::uint32_t& generator) {
+                             const MethodSettings& settings, std::uint32_t& generator,
+                             std::vector<std::uint32_t>* positions) {
     if (count <= 0) throw Refusal(RefusalKind::EmptyPayload, kMsgEmptyPayload);
 
     const BlockGrid grid = BlockGrid::For(marked.width(), marked.height(), settings.block);
@@ -39,10 +50,11 @@ std::string ExtractWatermark(const Raster& marked, const Raster& source, std::in
 
     switch (settings.method) {
         case Method::Dct:
-            return ExtractDctBits(suspect, source, grid, settings.channel, settings.dct.password, count, generator);
+            return ExtractDctBits(suspect, source, grid, settings.channel, settings.dct.password, count, generator,
+                                  positions);
         case Method::Adaptive:
             return ExtractAdaptiveBits(suspect, source, grid, settings.channel, settings.adaptive.watermarkPassword,
-                                       settings.adaptive.blockPassword, count, generator);
+                                       settings.adaptive.blockPassword, count, generator, positions);
     }
     throw RangeError("Metode tidak dikenal");
 }
@@ -57,18 +69,73 @@ std::string WriteDecodedPayload(std::string_view bits, const InfoWM& info, const
     return BitsToWatermarkFile(bits, info, folder);
 }
 
-DecodeMeasures MeasureDecoded(std::string_view sourceBits, std::string_view extracted, const InfoWM& info,
-                              const std::string& decodedPath, const std::string& sourceWatermarkPath) {
-    DecodeMeasures measures;
-    measures.psnr = DecodedPsnr(info, decodedPath, sourceWatermarkPath);
-    measures.bitErrorPercent = BitErrorPercent(sourceBits, extracted);
-    return measures;
-}
-
 std::optional<double> DecodedPsnr(const InfoWM& info, const std::string& decodedPath,
                                   const std::string& sourceWatermarkPath) {
     if (!IsPictureKind(info) || decodedPath.empty()) return std::nullopt;
     return WatermarkPsnr(LoadImage(decodedPath), sourceWatermarkPath);
+}
+
+Decoded Decode(const Raster& suspect, const Raster& source, std::string_view sourceBits,
+               const MethodSettings& settings, const DecodeOptions& options) {
+    Decoded result;
+    const auto count = static_cast<std::int32_t>(sourceBits.size());
+    if (count <= 0) throw Refusal(RefusalKind::EmptyPayload, kMsgEmptyPayload);
+    if (align::ShouldAlign(suspect, source, options.align)) {
+        if (options.aligner == nullptr) throw RangeError("Penyejajaran tidak tersedia di program ini");
+        align::AlignedFrame frame = options.aligner->align(suspect, source);
+        result.alignment = std::move(frame.report);
+        if (result.alignment->verdict != align::Verdict::Confident) return result;
+        result.aligned = std::move(frame.image);
+        result.lost = std::move(frame.lost);
+    } else {
+        result.lost = options.lost;
+    }
+    const Raster& image = ImageRead(result, suspect);
+
+    // Where each bit was read is only needed to tie bits to lost pixels or to
+    // draw them: finding it costs about as much as the extraction itself.
+    const bool locate = options.locateBits || !result.lost.none();
+    std::vector<std::uint32_t> positions;
+    std::string read;
+    if (options.processWide) {
+        read = ExtractWatermark(image, source, count, settings);
+        if (locate) {
+            std::uint32_t own = 0;
+            ExtractWatermark(image, source, count, settings, own, &positions);
+        }
+    } else {
+        std::uint32_t own = 0;  // every keyed step reseeds: no shared state is read or written
+        read = ExtractWatermark(image, source, count, settings, own, locate ? &positions : nullptr);
+    }
+    result.extracted = true;
+    result.complete = read.size() == sourceBits.size();
+
+    const BlockGrid grid = BlockGrid::For(image.width(), image.height(), settings.block);
+    if (!result.complete && options.completeness == Completeness::Refuse) {
+        throw IncompleteExtraction(std::move(read), count);
+    }
+    if (!result.complete && !result.alignment) {
+        // The windows' figure for a short read: strings of different lengths.
+        result.readout.expected = std::string(sourceBits);
+        result.readout.erased.assign(sourceBits.size(), 0);
+        result.readout.comparedBits = static_cast<std::int64_t>(read.size());
+        result.readout.bitErrorPercent = BitErrorPercent(sourceBits, read);
+        result.readout.read = std::move(read);
+    } else {
+        // Without positions nothing is lost: only bits never read are erased (ReadOut marks those).
+        std::vector<std::uint8_t> erased = locate ? ErasedBits(result.lost, grid, positions, sourceBits.size())
+                                                  : std::vector<std::uint8_t>(sourceBits.size(), 0);
+        result.readout = ReadOut(sourceBits, std::move(read), std::move(erased));
+    }
+    result.readout.block = settings.block;
+    if (locate) {
+        result.readout.blocks.reserve(positions.size());
+        for (const std::uint32_t i : positions) {
+            result.readout.blocks.push_back({static_cast<std::int32_t>(i % static_cast<std::uint32_t>(grid.cols)) * grid.block,
+                                             static_cast<std::int32_t>(i / static_cast<std::uint32_t>(grid.cols)) * grid.block});
+        }
+    }
+    return result;
 }
 
 }  // namespace lumora

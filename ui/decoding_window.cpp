@@ -10,7 +10,7 @@
 #include <limits>
 #include <optional>
 
-#include "align/aligned_extraction.h"
+#include "align/align.h"
 #include "align/error_map.h"
 #include "core/errors.h"
 #include "core/io/image_file.h"
@@ -51,12 +51,6 @@ void ShowRefusal(const Refusal& refusal) {
     } else {
         platform::ShowError(text);
     }
-}
-
-// The count of bits to read; a bit string too long for the routines' count
-// is certainly longer than any image's capacity, so the size check refuses it.
-std::int32_t BitCount(const std::string& bits) {
-    return static_cast<std::int32_t>(std::min<std::size_t>(bits.size(), std::numeric_limits<std::int32_t>::max()));
 }
 
 constexpr const char* kAskAlign = "Ukuran citra berwatermark berbeda dengan citra asal. Sejajarkan otomatis?";
@@ -133,23 +127,25 @@ bool DecodingWindow::decode(MethodSettings settings) {
     // otherwise the size check refuses it as before.
     const bool otherSize = marked.width() != source.width() || marked.height() != source.height();
     const bool aligning = otherSize && platform::AskYes(QString::fromUtf8(kAskAlign), platform::BoxButtons::YesNo);
-    std::string extracted;
-    std::optional<align::AlignedExtraction> aligned;
+    static const align::RegistrationAligner aligner;
+    DecodeOptions options;
+    options.align = aligning ? align::AlignMode::On : align::AlignMode::Off;
+    options.aligner = &aligner;
+    options.completeness = Completeness::Literal;
+    // An image read as it is goes through the shared block size and keyed generator, as it always has.
+    options.processWide = !aligning;
+    Decoded decoded;
     try {
-        if (aligning) {
-            aligned = align::ExtractAligned(marked, source, WatermarkBits, settings, true);
-            if (!aligned->extracted) {
-                platform::ShowWarning(QString::fromStdString(aligned->alignment->message));
-                return false;
-            }
-            extracted = aligned->readout.read;
-        } else {
-            extracted = ExtractWatermark(marked, source, BitCount(WatermarkBits), settings);
-        }
+        decoded = Decode(marked, source, WatermarkBits, settings, options);
     } catch (const Refusal& refusal) {
         ShowRefusal(refusal);
         return false;
     }
+    if (!decoded.extracted) {
+        platform::ShowWarning(QString::fromStdString(decoded.alignment->message));
+        return false;
+    }
+    const std::string& extracted = decoded.readout.read;
 
     const bool picture = IsPictureKind(info);
     const bool text = info.Ext == "txt";
@@ -164,9 +160,9 @@ bool DecodingWindow::decode(MethodSettings settings) {
         report.Edit2->setText(QString::number(ElapsedMilliseconds(start, ClockNow())));
     }
 
-    const DecodeMeasures measures = MeasureDecoded(WatermarkBits, extracted, info, written, LocalPath(sourceWatermark));
+    const std::optional<double> psnr = DecodedPsnr(info, written, LocalPath(sourceWatermark));
     if (picture) {
-        report.Edit1->setText(platform::GeneralNumberText(measures.psnr.value_or(0)));
+        report.Edit1->setText(platform::GeneralNumberText(psnr.value_or(0)));
         report.Image1->loadFromFile(FromLocalPath(written));
         ShowPayloadViews(report, true);
     } else if (text) {
@@ -175,17 +171,16 @@ bool DecodingWindow::decode(MethodSettings settings) {
         if (!typed) platform::LoadLines(report.Memo2, Edit2->text());
         ShowPayloadViews(report, false);
     }
-    if (aligned) {
-        // Erased bits were never read: the bit error counts the others only.
-        const std::optional<double>& error = aligned->readout.bitErrorPercent;
+    // Erased bits were never read: the bit error counts the others only.
+    const std::optional<double>& error = decoded.readout.bitErrorPercent;
+    if (decoded.alignment) {
         report.Label5->setText(error ? QStringLiteral("Persentase galat= %1% (%2 bit terhapus)")
                                            .arg(platform::GeneralNumberText(*error))
-                                           .arg(aligned->readout.erasedBits)
+                                           .arg(decoded.readout.erasedBits)
                                      : QStringLiteral("Persentase galat= NA (semua bit terhapus)"));
-        report.ShowAlignment(Summary(*aligned->alignment), ToQImage(align::DrawErrorMap(*aligned)));
+        report.ShowAlignment(Summary(*decoded.alignment), ToQImage(align::DrawErrorMap(decoded, marked)));
     } else {
-        report.Label5->setText(
-            QStringLiteral("Persentase galat= %1%").arg(platform::GeneralNumberText(measures.bitErrorPercent)));
+        report.Label5->setText(QStringLiteral("Persentase galat= %1%").arg(platform::GeneralNumberText(*error)));
         report.ClearAlignment();
     }
 

@@ -1,6 +1,7 @@
 #include "core/blocks/block_walk.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/blocks/block_sums.h"
@@ -86,7 +87,7 @@ std::vector<std::uint32_t> SelectedPositions(std::string_view password, const Bl
 
 std::string ReadSelectedBits(const Raster& marked, const Raster& source, const BlockGrid& grid, Walk walk,
                              ChannelLayout layout, std::string_view password, std::int32_t count,
-                             std::uint32_t& generator) {
+                             std::uint32_t& generator, std::vector<std::uint32_t>* walked) {
     if (AllSelected(grid, count)) {
         // Every step is handled when its block lies inside: the blocks are
         // compared without marking them, and the walk is made once, without
@@ -94,15 +95,22 @@ std::string ReadSelectedBits(const Raster& marked, const Raster& source, const B
         const std::vector<std::uint8_t> larger = CompareInsideBlockSums(marked, source, grid, layout);
         std::string bits;
         bits.reserve(static_cast<std::size_t>(std::min<std::int64_t>(grid.steps(walk), count)));
+        if (walked != nullptr) walked->clear();
         VisitHandledSteps(
             grid, walk, count, [](std::int64_t) { return true; },
-            [&](std::uint32_t i) { bits.push_back(larger[i] != 0 ? '1' : '0'); });
+            [&](std::uint32_t i) {
+                bits.push_back(larger[i] != 0 ? '1' : '0');
+                if (walked != nullptr) walked->push_back(i);
+            });
         return bits;
     }
     // No extraction reads the state its selection leaves (the adaptive
     // unscramble reseeds).
-    return ReadWalkedBits(marked, source, grid, layout,
-                          HandledPositions(grid, walk, SelectBlocks(password, grid.capacity, count, generator)));
+    std::vector<std::uint32_t> positions =
+        HandledPositions(grid, walk, SelectBlocks(password, grid.capacity, count, generator));
+    std::string bits = ReadWalkedBits(marked, source, grid, layout, positions);
+    if (walked != nullptr) *walked = std::move(positions);
+    return bits;
 }
 
 }  // namespace lumora

@@ -121,8 +121,11 @@ std::vector<std::uint32_t> SelectedPositions(std::string_view password, const Bl
 // Both images must have the grid's width and height and the same pixel
 // format, and `layout` must come from LayoutFor for that format. Throws
 // RangeError when count exceeds the capacity.
+//
+// `walked`, when given, receives the grid position each character was read
+// from (the same order), for callers that tie a bit to its block.
 std::string ReadSelectedBits(const Raster& marked, const Raster& source, const BlockGrid& grid, Walk walk,
                              ChannelLayout layout, std::string_view password, std::int32_t count,
-                             std::uint32_t& generator);
+                             std::uint32_t& generator, std::vector<std::uint32_t>* walked = nullptr);
 
 }  // namespace lumora

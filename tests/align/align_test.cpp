@@ -40,13 +40,13 @@ AlignOptions NoToneFit() {
 TEST(AlignToSource, CropCoverageAndPixelsAreExact) {
     const cv::Mat source = test::TexturedBgr({256, 200}, 11);
     const cv::Rect crop(19, 11, 200, 150);
-    const AlignedSuspect aligned = AlignToSource(Bgr24(source(crop).clone()), Bgr24(source));
+    const AlignedFrame aligned = AlignToSource(Bgr24(source(crop).clone()), Bgr24(source));
 
     ASSERT_EQ(aligned.report.verdict, Verdict::Confident) << aligned.report.message;
     EXPECT_DOUBLE_EQ(aligned.report.coveragePercent, 100.0 * crop.area() / (256 * 200));
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 256; ++x) {
-            ASSERT_EQ(aligned.covered[y * 256 + x] != 0, crop.contains({x, y})) << x << "," << y;
+            ASSERT_EQ(!aligned.lost.at(x, y), crop.contains({x, y})) << x << "," << y;
         }
     }
     // A crop is a whole-pixel shift: its pixels come back as they are, not resampled.
@@ -59,11 +59,11 @@ TEST(AlignToSource, GammaIsUndoneAfterAResize) {
     const cv::Mat source = test::TexturedBgr({240, 180}, 5);
     cv::Mat suspect;
     cv::resize(Gamma(source, 1.4), suspect, {180, 135}, 0, 0, cv::INTER_AREA);
-    const AlignedSuspect aligned = AlignToSource(Bgr24(suspect), Bgr24(source));
+    const AlignedFrame aligned = AlignToSource(Bgr24(suspect), Bgr24(source));
 
     ASSERT_EQ(aligned.report.verdict, Verdict::Confident) << aligned.report.message;
     EXPECT_TRUE(aligned.report.toneChanged);
-    const AlignedSuspect untoned = AlignToSource(Bgr24(suspect), Bgr24(source), NoToneFit());
+    const AlignedFrame untoned = AlignToSource(Bgr24(suspect), Bgr24(source), NoToneFit());
     const double before = MeanAbsDifference(ToBgr(untoned.image), source);
     const double after = MeanAbsDifference(ToBgr(aligned.image), source);
     EXPECT_GT(before, 15);
@@ -71,7 +71,7 @@ TEST(AlignToSource, GammaIsUndoneAfterAResize) {
 }
 
 TEST(AlignToSource, UnrelatedPictureIsNotAligned) {
-    const AlignedSuspect aligned =
+    const AlignedFrame aligned =
         AlignToSource(Bgr24(test::TexturedBgr({200, 200}, 1)), Bgr24(test::TexturedBgr({256, 256}, 2)));
     EXPECT_NE(aligned.report.verdict, Verdict::Confident);
     EXPECT_FALSE(aligned.report.message.empty());
@@ -79,13 +79,13 @@ TEST(AlignToSource, UnrelatedPictureIsNotAligned) {
 
 TEST(AlignToSource, FlatPicturesAreNotAligned) {
     const cv::Mat flat(64, 48, CV_8UC3, cv::Scalar(40, 90, 200));
-    const AlignedSuspect aligned = AlignToSource(Bgr24(flat), Bgr24(flat(cv::Rect(0, 0, 40, 40)).clone()));
+    const AlignedFrame aligned = AlignToSource(Bgr24(flat), Bgr24(flat(cv::Rect(0, 0, 40, 40)).clone()));
     EXPECT_NE(aligned.report.verdict, Verdict::Confident);
 }
 
 TEST(AlignToSource, SameFrameIsTakenPixelForPixel) {
     const Raster source = Bgr24(test::TexturedBgr({128, 96}, 4));
-    const AlignedSuspect aligned = AlignToSource(source, source);
+    const AlignedFrame aligned = AlignToSource(source, source);
     EXPECT_EQ(aligned.report.verdict, Verdict::Confident);
     EXPECT_TRUE(aligned.report.identity);
     EXPECT_TRUE(aligned.image.sameContent(source));
@@ -98,12 +98,12 @@ TEST(AlignToSource, GreyIndexedSourceGetsItsIndicesBack) {
     cv::Mat colour;
     cv::cvtColor(grey, colour, cv::COLOR_GRAY2BGR);
     const cv::Matx33d map = test::SimilarityAboutCentre({256, 256}, 0.9, 3, {2, 1});
-    const AlignedSuspect aligned = AlignToSource(Bgr24(test::Moved(colour, map, {230, 230})), source);
+    const AlignedFrame aligned = AlignToSource(Bgr24(test::Moved(colour, map, {230, 230})), source);
 
     ASSERT_EQ(aligned.report.verdict, Verdict::Confident) << aligned.report.message;
     ASSERT_EQ(aligned.image.pixelFormat(), PixelFormat::Bit8);
     EXPECT_EQ(aligned.image.palette(), source.palette());
-    cv::Mat mask(256, 256, CV_8UC1, const_cast<std::uint8_t*>(aligned.covered.data()));
+    cv::Mat mask = cv::Mat(256, 256, CV_8UC1, const_cast<std::uint8_t*>(aligned.lost.mask.data())) == 0;
     cv::erode(mask, mask, cv::Mat());
     EXPECT_LT(MeanAbsDifference(ToGrey(aligned.image), grey, mask), 3);
 }
@@ -124,13 +124,13 @@ TEST(AlignToSource, ColourPaletteIsMatchedByNearestColour) {
         for (int x = 0; x < 200; ++x) source.row(y)[x] = static_cast<std::uint8_t>(grey.at<std::uint8_t>(y, x) / 32);
     }
     const cv::Mat suspect = ToBgr(source)(cv::Rect(6, 3, 180, 150)).clone();
-    const AlignedSuspect aligned = AlignToSource(Bgr24(suspect), source);
+    const AlignedFrame aligned = AlignToSource(Bgr24(suspect), source);
 
     ASSERT_EQ(aligned.report.verdict, Verdict::Confident) << aligned.report.message;
     int same = 0, covered = 0;
     for (int y = 0; y < 160; ++y) {
         for (int x = 0; x < 200; ++x) {
-            if (aligned.covered[y * 200 + x] == 0) continue;
+            if (aligned.lost.at(x, y)) continue;
             ++covered;
             same += aligned.image.row(y)[x] == source.row(y)[x];
         }

@@ -92,7 +92,7 @@ TEST(AttackFamilies, NeutralStrengthsAreTheIdentity) {
             SCOPED_TRACE(std::string(c.id) + " " + std::to_string(BitsPerPixel(format)) + "-bit");
             const AttackedImage attacked = ApplyAttack(Family(c.id), image, c.strength, 7);
             EXPECT_TRUE(attacked.image.sameContent(image));
-            EXPECT_TRUE(attacked.lost.empty());
+            EXPECT_TRUE(attacked.lost.none());
         }
     }
 }
@@ -233,13 +233,13 @@ TEST(AttackFamilies, MedianRemovesALonePixel) {
 TEST(AttackFamilies, CropKeepsTheCentreOnMidGreyAndMarksTheLostPixels) {
     const Raster image = TexturedRaster(8, 8, PixelFormat::Bit24);
     const AttackedImage attacked = ApplyAttack(Family("crop"), image, 50, 1);
-    ASSERT_EQ(attacked.lost.width(), 8);
+    ASSERT_EQ(attacked.lost.width, 8);
     int lost = 0;
     for (std::int32_t y = 0; y < 8; ++y) {
         for (std::int32_t x = 0; x < 8; ++x) {
             const bool kept = x >= 2 && x < 6 && y >= 2 && y < 6;
-            EXPECT_EQ(attacked.lost.row(y)[x], kept ? 0 : 1) << x << "," << y;
-            lost += attacked.lost.row(y)[x];
+            EXPECT_EQ(attacked.lost.at(x, y), !kept) << x << "," << y;
+            lost += attacked.lost.at(x, y) ? 1 : 0;
             for (int c = 0; c < 3; ++c) {
                 EXPECT_EQ(attacked.image.row(y)[3 * x + c], kept ? image.row(y)[3 * x + c] : 128);
             }

@@ -1,4 +1,4 @@
-#include "align/alignment_report.h"
+#include "pipeline/alignment_report.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "metrics/watermark_psnr.h"
+#include "pipeline/watermark_psnr.h"
 
 #include "core/io/image_file.h"
 #include "metrics/image_metrics.h"

@@ -1,13 +1,14 @@
-// Extraction through the alignment: erasures where the suspect does not
-// reach, bits tied to the right blocks, nothing read after a failed alignment.
+// The decoding sequence with the alignment: erasures where the suspect does
+// not reach, bits tied to the right blocks, nothing read after a failed
+// alignment, and the completeness policy.
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
 
-#include "align/aligned_extraction.h"
+#include "align/align.h"
 #include "align/error_map.h"
 #include "align/raster_mat.h"
-#include "pipeline/bit_blocks.h"
+#include "pipeline/decode.h"
 #include "pipeline/encode.h"
 #include "textured_image.h"
 
@@ -41,34 +42,53 @@ MethodSettings Adaptive() {
     return s;
 }
 
-TEST(ExtractAligned, CropErasesExactlyTheBlocksItCuts) {
+const RegistrationAligner kAligner;
+
+// As the windows decode: aligned or read as it is, short reads reported literally.
+Decoded Read(const Raster& suspect, const Raster& source, std::string_view bits, const MethodSettings& settings,
+             bool align, bool locateBits = false) {
+    DecodeOptions options;
+    options.align = align ? AlignMode::On : AlignMode::Off;
+    options.aligner = &kAligner;
+    options.completeness = Completeness::Literal;
+    options.locateBits = locateBits;
+    return Decode(suspect, source, bits, settings, options);
+}
+
+std::vector<BlockPos> BitBlocks(const Raster& marked, const Raster& source, std::string_view bits,
+                                const MethodSettings& settings) {
+    return Read(marked, source, bits, settings, false, true).readout.blocks;
+}
+
+TEST(Decode, CropErasesExactlyTheBlocksItCuts) {
     const Raster source = RasterFromBgr(test::TexturedBgr({256, 256}, 31));
     const std::string bits = SomeBits(500, 1);
     const Raster marked = EncodeWatermark(source, bits, Dct());
     const cv::Rect crop(21, 13, 200, 181);
     const Raster suspect = RasterFromBgr(ToBgr(marked)(crop).clone());
 
-    const AlignedExtraction e = ExtractAligned(suspect, source, bits, Dct(), true);
+    const Decoded e = Read(suspect, source, bits, Dct(), true);
     ASSERT_TRUE(e.extracted) << e.alignment->message;
     std::int64_t outside = 0;
-    for (const BlockPos p : PayloadBitBlocks(source, 500, Dct())) {
+    for (const BlockPos p : BitBlocks(marked, source, bits, Dct())) {
         outside += (crop & cv::Rect(p.x, p.y, 8, 8)) != cv::Rect(p.x, p.y, 8, 8);
     }
     EXPECT_GT(outside, 0);
     EXPECT_EQ(e.readout.erasedBits, outside);
     ASSERT_TRUE(e.readout.bitErrorPercent.has_value());
-    const AlignedExtraction whole = ExtractAligned(marked, source, bits, Dct(), false);
+    const Decoded whole = Read(marked, source, bits, Dct(), false);
     // The crop costs at most a point over reading the whole marked image.
     EXPECT_LE(*e.readout.bitErrorPercent, *whole.readout.bitErrorPercent + 1.0);
 }
 
-TEST(ExtractAligned, EachBitIsTiedToItsBlock) {
-    // Forcing one block's sum below or above the source's must flip exactly that bit.
+TEST(Decode, EachBitIsTiedToItsBlock) {
+    // Forcing the block a method says bit j was read from below or above the
+    // source's must flip exactly that bit.
     for (const MethodSettings& settings : {Dct(), Adaptive()}) {
         const Raster source = RasterFromBgr(test::TexturedBgr({128, 128}, 12));
         const std::string bits = SomeBits(120, 2);
         const Raster marked = EncodeWatermark(source, bits, settings);
-        const std::vector<BlockPos> blocks = PayloadBitBlocks(source, 120, settings);
+        const std::vector<BlockPos> blocks = BitBlocks(marked, source, bits, settings);
         ASSERT_EQ(blocks.size(), 120u);
         for (const std::size_t j : {0u, 7u, 63u, 119u}) {
             Raster forced = marked;
@@ -79,39 +99,61 @@ TEST(ExtractAligned, EachBitIsTiedToItsBlock) {
                     forced.row(y)[3 * x + 1] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
                 }
             }
-            const AlignedExtraction e = ExtractAligned(forced, source, bits, settings, false);
+            const Decoded e = Read(forced, source, bits, settings, false);
             EXPECT_EQ(e.readout.read[j], wanted) << "bit " << j;
+            std::string others = e.readout.read, before = Read(marked, source, bits, settings, false).readout.read;
+            others.erase(j, 1);
+            before.erase(j, 1);
+            EXPECT_EQ(others, before) << "bit " << j;
         }
     }
 }
 
-TEST(ExtractCovered, SkippingTheBitBlocksChangesNoFigure) {
+TEST(Decode, LocatingTheBitsChangesNoFigure) {
     // A whole image needs no block to know that nothing is erased; the figures
-    // must be those of the full comparison, wrong bits and unread bits included.
+    // must be those of the full comparison.
     for (const MethodSettings& settings : {Dct(), Adaptive()}) {
-        // Blocks at the right and bottom edges reach past the image: a full payload has unread bits.
-        const Raster source = RasterFromBgr(test::TexturedBgr({108, 92}, 13));
+        const Raster source = RasterFromBgr(test::TexturedBgr({104, 88}, 13));
         cv::Mat noisy = ToBgr(source);
         cv::GaussianBlur(noisy, noisy, cv::Size(5, 5), 2);
-        const std::string longer = SomeBits(static_cast<std::size_t>(Capacity(108, 92, 8)), 5);
-        const AlignedExtraction located = ExtractCovered(RasterFromBgr(noisy), {}, source, longer, settings, true);
-        const AlignedExtraction skipped = ExtractCovered(RasterFromBgr(noisy), {}, source, longer, settings, false);
-        EXPECT_FALSE(located.readout.blocks.empty());
+        const std::string full = SomeBits(static_cast<std::size_t>(Capacity(104, 88, 8)), 5);
+        const Decoded located = Read(RasterFromBgr(noisy), source, full, settings, false, true);
+        const Decoded skipped = Read(RasterFromBgr(noisy), source, full, settings, false, false);
+        EXPECT_EQ(located.readout.blocks.size(), full.size());
         EXPECT_TRUE(skipped.readout.blocks.empty());
         EXPECT_EQ(skipped.readout.read, located.readout.read);
         EXPECT_EQ(skipped.readout.erased, located.readout.erased);
-        EXPECT_EQ(skipped.readout.erasedBits, located.readout.erasedBits);
-        EXPECT_GT(skipped.readout.erasedBits, 0);
+        EXPECT_EQ(located.readout.erasedBits, 0);
         ASSERT_TRUE(skipped.readout.bitErrorPercent.has_value());
         EXPECT_EQ(*skipped.readout.bitErrorPercent, *located.readout.bitErrorPercent);
         EXPECT_GT(*skipped.readout.bitErrorPercent, 0.0);
     }
 }
 
-TEST(ExtractAligned, UnrelatedSuspectIsNotRead) {
+TEST(Decode, ShortReadFollowsTheCompletenessPolicy) {
+    // Blocks at the right and bottom edges reach past the image: a full payload has unread bits.
+    const Raster source = RasterFromBgr(test::TexturedBgr({108, 92}, 13));
+    const std::string longer = SomeBits(static_cast<std::size_t>(Capacity(108, 92, 8)), 5);
+    for (const MethodSettings& settings : {Dct(), Adaptive()}) {
+        const Decoded literal = Read(source, source, longer, settings, false);
+        EXPECT_FALSE(literal.complete);
+        EXPECT_LT(literal.readout.read.size(), longer.size());
+        EXPECT_EQ(literal.readout.bitErrorPercent, -99.99);  // strings of different lengths
+
+        try {
+            Decode(source, source, longer, settings);
+            ADD_FAILURE() << "a short read must be refused";
+        } catch (const IncompleteExtraction& refused) {
+            EXPECT_EQ(refused.read(), literal.readout.read);
+            EXPECT_EQ(refused.payloadBits(), static_cast<std::int64_t>(longer.size()));
+        }
+    }
+}
+
+TEST(Decode, UnrelatedSuspectIsNotRead) {
     const Raster source = RasterFromBgr(test::TexturedBgr({200, 200}, 41));
     const Raster other = RasterFromBgr(test::TexturedBgr({180, 150}, 42));
-    const AlignedExtraction e = ExtractAligned(other, source, SomeBits(100, 3), Dct(), true);
+    const Decoded e = Read(other, source, SomeBits(100, 3), Dct(), true);
     EXPECT_FALSE(e.extracted);
     ASSERT_TRUE(e.alignment.has_value());
     EXPECT_NE(e.alignment->verdict, Verdict::Confident);
@@ -126,8 +168,9 @@ TEST(ErrorMap, PastedPatchIsTheHotRegion) {
     const cv::Rect patch(150, 40, 70, 70);
     test::TexturedBgr({70, 70}, 99).copyTo(suspect(patch));
 
-    const AlignedExtraction e = ExtractAligned(RasterFromBgr(suspect), source, bits, Dct(), false);
-    const cv::Mat map = DrawErrorMap(e);
+    const Raster suspectRaster = RasterFromBgr(suspect);
+    const Decoded e = Read(suspectRaster, source, bits, Dct(), false, true);
+    const cv::Mat map = DrawErrorMap(e, suspectRaster);
     ASSERT_EQ(map.cols, 256 * 2 + 6);
     // In the density panel, the patch glows and the rest stays clear (red and green both high is yellow).
     const cv::Mat density = map(cv::Rect(256 + 6, 0, 256, 256));

@@ -1,4 +1,4 @@
-#include "metrics/watermark_psnr.h"
+#include "pipeline/watermark_psnr.h"
 
 #include <gtest/gtest.h>
 
