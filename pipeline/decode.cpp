@@ -21,10 +21,10 @@ IncompleteExtraction::IncompleteExtraction(std::string read, std::int64_t payloa
       payloadBits_(payloadBits) {}
 
 std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
-                             const MethodSettings& settings) {
+                             const MethodSettings& settings, std::vector<std::uint32_t>* positions) {
     if (count <= 0) throw Refusal(RefusalKind::EmptyPayload, kMsgEmptyPayload);
     BlockSize = settings.block;
-    return ExtractWatermark(marked, source, count, settings, KeyedGenerator);
+    return ExtractWatermark(marked, source, count, settings, KeyedGenerator, positions);
 }
 
 std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
@@ -96,17 +96,10 @@ Decoded Decode(const Raster& suspect, const Raster& source, std::string_view sou
     // draw them: finding it costs about as much as the extraction itself.
     const bool locate = options.locateBits || !result.lost.none();
     std::vector<std::uint32_t> positions;
-    std::string read;
-    if (options.processWide) {
-        read = ExtractWatermark(image, source, count, settings);
-        if (locate) {
-            std::uint32_t own = 0;
-            ExtractWatermark(image, source, count, settings, own, &positions);
-        }
-    } else {
-        std::uint32_t own = 0;  // every keyed step reseeds: no shared state is read or written
-        read = ExtractWatermark(image, source, count, settings, own, locate ? &positions : nullptr);
-    }
+    std::vector<std::uint32_t>* const located = locate ? &positions : nullptr;
+    std::uint32_t own = 0;  // every keyed step reseeds: no shared state is read or written
+    std::string read = options.processWide ? ExtractWatermark(image, source, count, settings, located)
+                                           : ExtractWatermark(image, source, count, settings, own, located);
     result.extracted = true;
     result.complete = read.size() == sourceBits.size();
 

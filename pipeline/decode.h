@@ -100,7 +100,7 @@ Decoded Decode(const Raster& suspect, const Raster& source, std::string_view sou
 // settings.block once the count is positive, and draws from the process-wide
 // keyed generator.
 std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
-                             const MethodSettings& settings);
+                             const MethodSettings& settings, std::vector<std::uint32_t>* positions = nullptr);
 
 // The same with the block size from settings.block and every draw from
 // `generator`: no process-wide value is read or written. `positions`, when
