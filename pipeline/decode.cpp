@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "adaptive/adaptive_extract.h"
+#include "core/blocks/block_differences.h"
 #include "core/blocks/block_grid.h"
 #include "core/io/image_file.h"
 #include "core/io/image_kind.h"
@@ -21,15 +22,16 @@ IncompleteExtraction::IncompleteExtraction(std::string read, std::int64_t payloa
       payloadBits_(payloadBits) {}
 
 std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
-                             const MethodSettings& settings, std::vector<std::uint32_t>* positions) {
+                             const MethodSettings& settings, std::vector<std::uint32_t>* positions,
+                             std::vector<std::int32_t>* differences) {
     if (count <= 0) throw Refusal(RefusalKind::EmptyPayload, kMsgEmptyPayload);
     BlockSize = settings.block;
-    return ExtractWatermark(marked, source, count, settings, KeyedGenerator, positions);
+    return ExtractWatermark(marked, source, count, settings, KeyedGenerator, positions, differences);
 }
 
 std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
                              const MethodSettings& settings, std::uint32_t& generator,
-                             std::vector<std::uint32_t>* positions) {
+                             std::vector<std::uint32_t>* positions, std::vector<std::int32_t>* differences) {
     if (count <= 0) throw Refusal(RefusalKind::EmptyPayload, kMsgEmptyPayload);
 
     const BlockGrid grid = BlockGrid::For(marked.width(), marked.height(), settings.block);
@@ -48,15 +50,25 @@ std::string ExtractWatermark(const Raster& marked, const Raster& source, std::in
         throw Refusal(RefusalKind::UnsupportedFormat, kMsgUnsupportedFormat);
     }
 
+    std::vector<std::uint32_t> walked;
+    std::vector<std::uint32_t>* const located =
+        positions != nullptr ? positions : (differences != nullptr ? &walked : nullptr);
+    std::string bits;
     switch (settings.method) {
         case Method::Dct:
-            return ExtractDctBits(suspect, source, grid, settings.channel, settings.dct.password, count, generator,
-                                  positions);
+            bits = ExtractDctBits(suspect, source, grid, settings.channel, settings.dct.password, count, generator,
+                                  located);
+            break;
         case Method::Adaptive:
-            return ExtractAdaptiveBits(suspect, source, grid, settings.channel, settings.adaptive.watermarkPassword,
-                                       settings.adaptive.blockPassword, count, generator, positions);
+            bits = ExtractAdaptiveBits(suspect, source, grid, settings.channel, settings.adaptive.watermarkPassword,
+                                       settings.adaptive.blockPassword, count, generator, located);
+            break;
+        default: throw RangeError("Metode tidak dikenal");
     }
-    throw RangeError("Metode tidak dikenal");
+    if (differences != nullptr) {
+        *differences = BlockSumDifferences(suspect, source, grid, LayoutFor(suspect, settings.channel), *located);
+    }
+    return bits;
 }
 
 std::string WriteDecodedPayload(std::string_view bits, const InfoWM& info, const std::string& folder,
@@ -94,12 +106,16 @@ Decoded Decode(const Raster& suspect, const Raster& source, std::string_view sou
 
     // Where each bit was read is only needed to tie bits to lost pixels or to
     // draw them: finding it costs about as much as the extraction itself.
-    const bool locate = options.locateBits || !result.lost.none();
+    const bool wantBlocks = options.locateBits || !result.lost.none();
+    const bool locate = wantBlocks || options.detect;
     std::vector<std::uint32_t> positions;
     std::vector<std::uint32_t>* const located = locate ? &positions : nullptr;
+    std::vector<std::int32_t> differences;
+    std::vector<std::int32_t>* const measured = options.detect ? &differences : nullptr;
     std::uint32_t own = 0;  // every keyed step reseeds: no shared state is read or written
-    std::string read = options.processWide ? ExtractWatermark(image, source, count, settings, located)
-                                           : ExtractWatermark(image, source, count, settings, own, located);
+    std::string read = options.processWide
+                           ? ExtractWatermark(image, source, count, settings, located, measured)
+                           : ExtractWatermark(image, source, count, settings, own, located, measured);
     result.extracted = true;
     result.complete = read.size() == sourceBits.size();
 
@@ -121,7 +137,8 @@ Decoded Decode(const Raster& suspect, const Raster& source, std::string_view sou
         result.readout = ReadOut(sourceBits, std::move(read), std::move(erased));
     }
     result.readout.block = settings.block;
-    if (locate) {
+    if (options.detect) result.detection = Detect(result.readout, differences, options.unit, options.threshold);
+    if (wantBlocks) {
         result.readout.blocks.reserve(positions.size());
         for (const std::uint32_t i : positions) {
             result.readout.blocks.push_back({static_cast<std::int32_t>(i % static_cast<std::uint32_t>(grid.cols)) * grid.block,

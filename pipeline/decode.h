@@ -30,6 +30,7 @@
 #include "core/raster.h"
 #include "payload/watermark_info.h"
 #include "pipeline/aligner.h"
+#include "pipeline/detection.h"
 #include "pipeline/erasures.h"
 #include "pipeline/method_settings.h"
 #include "pipeline/readout.h"
@@ -74,6 +75,11 @@ struct DecodeOptions {
     // decoding windows do; otherwise a generator of the call's own (safe on
     // worker threads).
     bool processWide = false;
+    // The detection verdict (detection.h): whether to give it, the payload's
+    // unit (PayloadUnitOf) and the false-alarm threshold.
+    bool detect = true;
+    PayloadUnit unit = PayloadUnit::Bit;
+    double threshold = kDefaultFalseAlarmThreshold;
 };
 
 struct Decoded {
@@ -83,6 +89,7 @@ struct Decoded {
     Raster aligned;          // the aligned copy that was read; empty when the suspect was read as it is
     LostPixels lost;         // of the image read
     BitReadout readout;
+    std::optional<Detection> detection;  // when extracted and asked for
 };
 
 // The image a decoding read: the aligned copy, or the suspect itself.
@@ -100,15 +107,18 @@ Decoded Decode(const Raster& suspect, const Raster& source, std::string_view sou
 // settings.block once the count is positive, and draws from the process-wide
 // keyed generator.
 std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
-                             const MethodSettings& settings, std::vector<std::uint32_t>* positions = nullptr);
+                             const MethodSettings& settings, std::vector<std::uint32_t>* positions = nullptr,
+                             std::vector<std::int32_t>* differences = nullptr);
 
 // The same with the block size from settings.block and every draw from
 // `generator`: no process-wide value is read or written. `positions`, when
 // given, receives the grid position (row-major index on the marked image's
-// grid) each decoded bit was read from.
+// grid) each decoded bit was read from, and `differences` the signed block-sum
+// difference it was read from (core/blocks/block_differences.h).
 std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
                              const MethodSettings& settings, std::uint32_t& generator,
-                             std::vector<std::uint32_t>* positions = nullptr);
+                             std::vector<std::uint32_t>* positions = nullptr,
+                             std::vector<std::int32_t>* differences = nullptr);
 
 // Writes a "bmp", "png" or "txt" payload: to `path` when it is not empty (never over
 // an existing file), else under the next free numbered name in `folder` (the
