@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -113,7 +114,7 @@ void Caption(cv::Mat& canvas, int width) {
 
 }  // namespace
 
-cv::Mat DrawErrorMap(const AlignedExtraction& extraction) {
+Raster DrawErrorMap(const AlignedExtraction& extraction) {
     CV_Assert(extraction.extracted);
     const cv::Mat left = BlockPanel(extraction), right = DensityPanel(extraction);
     const int gap = 6;
@@ -121,12 +122,11 @@ cv::Mat DrawErrorMap(const AlignedExtraction& extraction) {
     left.convertTo(canvas(cv::Rect(0, 0, left.cols, left.rows)), CV_8UC3);
     right.convertTo(canvas(cv::Rect(left.cols + gap, 0, right.cols, right.rows)), CV_8UC3);
     Caption(canvas, left.cols + gap);
-    return canvas;
+    return RasterFromBgr(canvas);
 }
 
-void SaveErrorMapPng(const cv::Mat& map, const std::string& path) {
-    CV_Assert(map.type() == CV_8UC3);
-    if (!SaveNewImageAs(RasterFromBgr(map), path, ImageFormat::Png)) {
+void SaveErrorMapPng(const Raster& map, const std::string& path) {
+    if (!SaveNewImageAs(map, path, ImageFormat::Png)) {
         throw IoError("Berkas " + path + " sudah ada; peta galat tidak ditulis di atasnya");
     }
 }

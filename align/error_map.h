@@ -13,21 +13,20 @@
 // A caption strip under the panels says what the colours mean.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
-
-#include <opencv2/core.hpp>
 
 #include "align/aligned_extraction.h"
+#include "core/raster.h"
 
 namespace lumora::align {
 
-// `extraction` must be extracted (ExtractAligned's `extracted`).
-cv::Mat DrawErrorMap(const AlignedExtraction& extraction);
+// The map as a 24-bit raster (twice the read image's width plus a gap, its
+// height plus the caption). `extraction` must be extracted (ExtractAligned's
+// `extracted`); otherwise throws cv::Exception.
+Raster DrawErrorMap(const AlignedExtraction& extraction);
 
-// Writes the map (CV_8UC3) to a PNG file, never over an existing file.
-// Throws IoError naming the file.
-void SaveErrorMapPng(const cv::Mat& map, const std::string& path);
+// Writes the map to a PNG file, never over an existing file. Throws IoError
+// naming the file.
+void SaveErrorMapPng(const Raster& map, const std::string& path);
 
 }  // namespace lumora::align

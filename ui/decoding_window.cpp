@@ -61,10 +61,6 @@ std::int32_t BitCount(const std::string& bits) {
 
 constexpr const char* kAskAlign = "Ukuran citra berwatermark berbeda dengan citra asal. Sejajarkan otomatis?";
 
-QImage ToQImage(const cv::Mat& bgr) {
-    return QImage(bgr.data, bgr.cols, bgr.rows, static_cast<qsizetype>(bgr.step), QImage::Format_BGR888).copy();
-}
-
 QStringList Summary(const align::AlignmentReport& report) {
     QStringList lines;
     const char point = QLocale().decimalPoint().at(0).toLatin1();
@@ -182,7 +178,7 @@ bool DecodingWindow::decode(MethodSettings settings) {
                                            .arg(platform::GeneralNumberText(*error))
                                            .arg(aligned->readout.erasedBits)
                                      : QStringLiteral("Persentase galat= NA (semua bit terhapus)"));
-        report.ShowAlignment(Summary(*aligned->alignment), ToQImage(align::DrawErrorMap(*aligned)));
+        report.ShowAlignment(Summary(*aligned->alignment), platform::ToQImage(align::DrawErrorMap(*aligned)));
     } else {
         report.Label5->setText(
             QStringLiteral("Persentase galat= %1%").arg(platform::GeneralNumberText(measures.bitErrorPercent)));

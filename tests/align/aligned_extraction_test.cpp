@@ -127,7 +127,7 @@ TEST(ErrorMap, PastedPatchIsTheHotRegion) {
     test::TexturedBgr({70, 70}, 99).copyTo(suspect(patch));
 
     const AlignedExtraction e = ExtractAligned(RasterFromBgr(suspect), source, bits, Dct(), false);
-    const cv::Mat map = DrawErrorMap(e);
+    const cv::Mat map = ToBgr(DrawErrorMap(e));
     ASSERT_EQ(map.cols, 256 * 2 + 6);
     // In the density panel, the patch glows and the rest stays clear (red and green both high is yellow).
     const cv::Mat density = map(cv::Rect(256 + 6, 0, 256, 256));
