@@ -13,7 +13,6 @@
 
 #include "align/aligned_extraction.h"
 #include "attacks/family_rows.h"
-#include "attacks/picture_memory.h"
 #include "attacks/serial_opencv.h"
 #include "core/errors.h"
 #include "metrics/metrics.h"
@@ -253,7 +252,6 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
         for (const double strength : plan.strengths) CheckStrength(*plan.family, strength);
     }
 
-    KeepPictureMemoryForReuse();
     std::optional<SerialOpenCv> serial;  // the workers below are then the run's only parallelism
     if (options.serialOpenCv) serial.emplace();
     RobustnessReport report;
