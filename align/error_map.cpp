@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -120,7 +121,7 @@ void Caption(cv::Mat& canvas, int width) {
 
 }  // namespace
 
-cv::Mat DrawErrorMap(const Decoded& decoded, const Raster& suspect) {
+Raster DrawErrorMap(const Decoded& decoded, const Raster& suspect) {
     CV_Assert(decoded.extracted);
     const MapInput input{ImageRead(decoded, suspect), decoded.lost, decoded.readout};
     const cv::Mat left = BlockPanel(input), right = DensityPanel(input);
@@ -129,12 +130,11 @@ cv::Mat DrawErrorMap(const Decoded& decoded, const Raster& suspect) {
     left.convertTo(canvas(cv::Rect(0, 0, left.cols, left.rows)), CV_8UC3);
     right.convertTo(canvas(cv::Rect(left.cols + gap, 0, right.cols, right.rows)), CV_8UC3);
     Caption(canvas, left.cols + gap);
-    return canvas;
+    return RasterFromBgr(canvas);
 }
 
-void SaveErrorMapPng(const cv::Mat& map, const std::string& path) {
-    CV_Assert(map.type() == CV_8UC3);
-    if (!SaveNewImageAs(RasterFromBgr(map), path, ImageFormat::Png)) {
+void SaveErrorMapPng(const Raster& map, const std::string& path) {
+    if (!SaveNewImageAs(map, path, ImageFormat::Png)) {
         throw IoError("Berkas " + path + " sudah ada; peta galat tidak ditulis di atasnya");
     }
 }

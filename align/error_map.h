@@ -13,22 +13,21 @@
 // A caption strip under the panels says what the colours mean.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-#include <opencv2/core.hpp>
-
+#include "core/raster.h"
 #include "pipeline/decode.h"
 
 namespace lumora::align {
 
-// `decoded` must be extracted (Decode's `extracted`) with its bits located
-// (DecodeOptions::locateBits); `suspect` is the image handed to Decode.
-cv::Mat DrawErrorMap(const Decoded& decoded, const Raster& suspect);
+// The map as a 24-bit raster (twice the read image's width plus a gap, its
+// height plus the caption). `decoded` must be extracted (Decode's
+// `extracted`) with its bits located (DecodeOptions::locateBits); `suspect` is
+// the image handed to Decode. Otherwise throws cv::Exception.
+Raster DrawErrorMap(const Decoded& decoded, const Raster& suspect);
 
-// Writes the map (CV_8UC3) to a PNG file, never over an existing file.
-// Throws IoError naming the file.
-void SaveErrorMapPng(const cv::Mat& map, const std::string& path);
+// Writes the map to a PNG file, never over an existing file. Throws IoError
+// naming the file.
+void SaveErrorMapPng(const Raster& map, const std::string& path);
 
 }  // namespace lumora::align

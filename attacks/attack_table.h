@@ -28,11 +28,11 @@ struct FamilyFunctions;
 }
 
 struct AttackFamily {
-    std::string_view id;           // command-line name: "jpeg", "noise", ...
-    std::string_view label;        // shown in tables and charts
-    std::string_view parameter;    // what the strength is: "kualitas", "σ", ...
-    std::string_view unit;         // after a strength: "%", "°" or nothing
-    std::vector<double> standard;  // empty: not in the "standar" preset
+    std::string_view id;                // command-line name: "jpeg", "noise", ...
+    std::string_view label;             // shown in tables and charts
+    std::string_view parameter;         // what the strength is: "kualitas", "σ", ...
+    std::string_view unit = {};         // after a strength: "%", "°" or nothing
+    std::vector<double> standard = {};  // empty: not in the "standar" preset
     std::vector<double> full;
     double minimum = 0;
     double maximum = 0;

@@ -11,7 +11,9 @@ namespace lumora {
 // fifths of a run. This sets the threshold to the ceiling glibc's own
 // adjustment stops at (32 MiB, so 64 MiB of free top kept) once for the
 // process; pictures are then reused from the heap. No effect elsewhere.
-// RunRobustness calls it; benchmarks call it to measure under the same setting.
+// A process-wide choice, so the programs that run robustness runs make it in
+// their main (lumora-robustness, the window program), never the library;
+// benchmarks call it to measure under the same setting.
 void KeepPictureMemoryForReuse();
 
 }  // namespace lumora

@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "align/raster_mat.h"
+#include "attacks/family_rows.h"
 #include "attacks/report_csv.h"
 #include "core/errors.h"
 #include "core/io/png_codec.h"
@@ -147,25 +148,9 @@ constexpr int kColumns = 4;
 constexpr int kTop = 56;
 constexpr int kMargin = 16;
 
-struct Panel {
-    const AttackFamily* family;
-    std::vector<const AttackOutcome*> rows;  // mildest first
-};
-
-std::vector<Panel> Panels(const RobustnessReport& report) {
-    std::vector<Panel> panels;
-    for (const AttackOutcome& row : report.rows) {
-        if (row.family == nullptr || row.family->raw) continue;
-        auto panel = std::find_if(panels.begin(), panels.end(), [&](const Panel& p) { return p.family == row.family; });
-        if (panel == panels.end()) panel = panels.insert(panels.end(), Panel{row.family, {}});
-        panel->rows.push_back(&row);
-    }
-    for (Panel& panel : panels) {
-        std::stable_sort(panel.rows.begin(), panel.rows.end(), [&](const AttackOutcome* a, const AttackOutcome* b) {
-            return panel.family->severity(a->strength) < panel.family->severity(b->strength);
-        });
-    }
-    return panels;
+// One panel per extractable family: raw rows have no bit error of their own to draw.
+std::vector<FamilyRows> Panels(const RobustnessReport& report) {
+    return RowsByFamily(report.rows, RawFamilies::Excluded);
 }
 
 // The top of the bit error axis: a multiple of 10 above every value and the
@@ -178,7 +163,7 @@ double AxisTop(const RobustnessReport& report) {
     return std::min(100.0, std::ceil(top / 10) * 10);
 }
 
-void DrawPanel(Painter& painter, const Panel& panel, double left, double top, double axisTop, double threshold) {
+void DrawPanel(Painter& painter, const FamilyRows& panel, double left, double top, double axisTop, double threshold) {
     const double plotLeft = left + 38;
     const double plotRight = left + kPanelWidth - 12;
     const double plotTop = top + 26;
@@ -222,7 +207,7 @@ void DrawPanel(Painter& painter, const Panel& panel, double left, double top, do
 }
 
 void Draw(Painter& painter, const RobustnessReport& report, const std::string& title,
-          const std::vector<Panel>& panels) {
+          const std::vector<FamilyRows>& panels) {
     painter.text(kMargin, 22, title, 15, Anchor::Start, kInk);
     painter.text(kMargin, 42,
                  "Galat bit (%) terhadap kekuatan serangan; garis putus-putus: ambang " +
@@ -250,7 +235,7 @@ Size CanvasSize(std::size_t panels) {
 }  // namespace
 
 std::string PlotSvg(const RobustnessReport& report, const std::string& title) {
-    const std::vector<Panel> panels = Panels(report);
+    const std::vector<FamilyRows> panels = Panels(report);
     const Size size = CanvasSize(panels.size());
     SvgPainter painter(std::max(size.width, 560), size.height);
     Draw(painter, report, title, panels);
@@ -258,7 +243,7 @@ std::string PlotSvg(const RobustnessReport& report, const std::string& title) {
 }
 
 std::vector<std::uint8_t> PlotPng(const RobustnessReport& report, const std::string& title) {
-    const std::vector<Panel> panels = Panels(report);
+    const std::vector<FamilyRows> panels = Panels(report);
     const Size size = CanvasSize(panels.size());
     PngPainter painter(std::max(size.width, 560), size.height);
     Draw(painter, report, title, panels);

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "align/align.h"
-#include "attacks/picture_memory.h"
+#include "attacks/family_rows.h"
 #include "attacks/serial_opencv.h"
 #include "core/errors.h"
 #include "metrics/metrics.h"
@@ -174,23 +174,20 @@ std::string AlignedLabel(const AttackOutcome& row) { return AttackLabel(row) + "
 
 std::vector<FamilySummary> SummariseFamilies(const std::vector<AttackOutcome>& rows,
                                              const std::vector<AttackPlan>& plan, double thresholdPercent) {
+    const std::vector<FamilyRows> families = RowsByFamily(rows, RawFamilies::Included);
+    const std::vector<const AttackOutcome*> noRows;  // a family planned without strengths
     std::vector<FamilySummary> summaries;
-    std::size_t first = 1;
     for (const AttackPlan& entry : plan) {
         FamilySummary summary;
         summary.family = entry.family;
         summary.extractable = !entry.family->raw;
-        std::vector<const AttackOutcome*> members;
-        for (std::size_t i = first; i < first + entry.strengths.size(); ++i) members.push_back(&rows[i]);
-        first += entry.strengths.size();
-        std::stable_sort(members.begin(), members.end(), [&](const AttackOutcome* a, const AttackOutcome* b) {
-            return entry.family->severity(a->strength) < entry.family->severity(b->strength);
-        });
+        const auto group = std::find_if(families.begin(), families.end(),
+                                        [&](const FamilyRows& f) { return f.family == entry.family; });
         // A raw family is judged by its readings after alignment.
         summary.aligned = entry.family->raw;
         const auto passes = summary.aligned ? PassesAligned : Passes;
         summary.allPass = true;
-        for (const AttackOutcome* member : members) {
+        for (const AttackOutcome* member : group != families.end() ? group->rows : noRows) {
             if (!passes(*member, thresholdPercent)) {
                 summary.allPass = false;
                 break;
@@ -209,7 +206,6 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
         for (const double strength : plan.strengths) CheckStrength(*plan.family, strength);
     }
 
-    KeepPictureMemoryForReuse();
     std::optional<SerialOpenCv> serial;  // the workers below are then the run's only parallelism
     if (options.serialOpenCv) serial.emplace();
     RobustnessReport report;

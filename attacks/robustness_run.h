@@ -110,7 +110,8 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
                                const RobustnessOptions& options, const RobustnessProgress& progress = {});
 
 // One summary per planned family; `rows` as in a report (rows[0] untouched,
-// then the plan in order).
+// then the plan in order). A family is judged over all its rows in order of
+// severity (attacks/family_rows.h).
 std::vector<FamilySummary> SummariseFamilies(const std::vector<AttackOutcome>& rows,
                                              const std::vector<AttackPlan>& plan, double thresholdPercent);
 

@@ -35,7 +35,7 @@ using namespace lumora;
 
 const Raster& Photo() {
     static const Raster photo = [] {
-        KeepPictureMemoryForReuse();  // as a run does, so the single embed + extract is timed alike
+        KeepPictureMemoryForReuse();  // as lumora-robustness does, for the runs and the single embed + extract alike
         const char* path = std::getenv("LUMORA_BENCH_PHOTO");
         return path != nullptr ? LoadBitmap(path) : bench::SyntheticPhoto(512, PixelFormat::Bit24, 7);
     }();

@@ -3,11 +3,15 @@
 // lumora-cli robustness ARGS runs lumora-robustness ARGS.
 #include <iostream>
 
+#include "attacks/picture_memory.h"
 #include "cli/program_main.h"
 #include "cli/robustness_command.h"
 
 int main(int argc, char** argv) {
     return lumora::cli::RunProgram(argc, argv, [](const std::vector<std::string>& args) {
+        // After RunProgram's own heap policy, whose thresholds this narrows
+        // for the pictures every attack allocates and frees.
+        lumora::KeepPictureMemoryForReuse();
         return lumora::cli::RunRobustnessCommand(args, std::cout);
     });
 }

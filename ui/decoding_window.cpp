@@ -55,10 +55,6 @@ void ShowRefusal(const Refusal& refusal) {
 
 constexpr const char* kAskAlign = "Ukuran citra berwatermark berbeda dengan citra asal. Sejajarkan otomatis?";
 
-QImage ToQImage(const cv::Mat& bgr) {
-    return QImage(bgr.data, bgr.cols, bgr.rows, static_cast<qsizetype>(bgr.step), QImage::Format_BGR888).copy();
-}
-
 QStringList Summary(const align::AlignmentReport& report) {
     QStringList lines;
     const char point = QLocale().decimalPoint().at(0).toLatin1();
@@ -178,7 +174,7 @@ bool DecodingWindow::decode(MethodSettings settings) {
                                            .arg(platform::GeneralNumberText(*error))
                                            .arg(decoded.readout.erasedBits)
                                      : QStringLiteral("Persentase galat= NA (semua bit terhapus)"));
-        report.ShowAlignment(Summary(*decoded.alignment), ToQImage(align::DrawErrorMap(decoded, marked)));
+        report.ShowAlignment(Summary(*decoded.alignment), platform::ToQImage(align::DrawErrorMap(decoded, marked)));
     } else {
         report.Label5->setText(QStringLiteral("Persentase galat= %1%").arg(platform::GeneralNumberText(*error)));
         report.ClearAlignment();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "attacks/family_rows.h"
 #include "attacks/report_csv.h"
 #include "ui/platform/numbers.h"
 
@@ -46,28 +47,6 @@ QString Decibels(const std::optional<double>& psnr) {
 
 QString StrengthText(const AttackFamily& family, double strength) {
     return platform::GeneralNumberText(strength) + Text(std::string(family.unit));
-}
-
-struct FamilyRows {
-    const AttackFamily* family;
-    std::vector<const AttackOutcome*> rows;  // mildest first
-};
-
-std::vector<FamilyRows> ByFamily(const RobustnessReport& report) {
-    std::vector<FamilyRows> families;
-    for (const AttackOutcome& row : report.rows) {
-        if (row.family == nullptr || row.family->raw) continue;
-        auto it =
-            std::find_if(families.begin(), families.end(), [&](const FamilyRows& f) { return f.family == row.family; });
-        if (it == families.end()) it = families.insert(families.end(), FamilyRows{row.family, {}});
-        it->rows.push_back(&row);
-    }
-    for (FamilyRows& f : families) {
-        std::stable_sort(f.rows.begin(), f.rows.end(), [&](const AttackOutcome* a, const AttackOutcome* b) {
-            return f.family->severity(a->strength) < f.family->severity(b->strength);
-        });
-    }
-    return families;
 }
 
 QChartView* FamilyChart(const FamilyRows& family, double threshold, double axisTop) {
@@ -189,7 +168,7 @@ QWidget* MakeRobustnessCharts(const RobustnessReport& report, QWidget* parent) {
     grid->setAutoFillBackground(true);
     grid->setPalette(QPalette(Qt::white));
     auto* layout = new QGridLayout(grid);
-    const auto families = ByFamily(report);
+    const auto families = RowsByFamily(report.rows, RawFamilies::Excluded);
     for (std::size_t i = 0; i < families.size(); ++i) {
         layout->addWidget(FamilyChart(families[i], report.thresholdPercent, axisTop), static_cast<int>(i / 4),
                           static_cast<int>(i % 4));

@@ -170,7 +170,7 @@ TEST(ErrorMap, PastedPatchIsTheHotRegion) {
 
     const Raster suspectRaster = RasterFromBgr(suspect);
     const Decoded e = Read(suspectRaster, source, bits, Dct(), false, true);
-    const cv::Mat map = DrawErrorMap(e, suspectRaster);
+    const cv::Mat map = ToBgr(DrawErrorMap(e, suspectRaster));
     ASSERT_EQ(map.cols, 256 * 2 + 6);
     // In the density panel, the patch glows and the rest stays clear (red and green both high is yellow).
     const cv::Mat density = map(cv::Rect(256 + 6, 0, 256, 256));
