@@ -1,6 +1,7 @@
 #include "cli/extract_command.h"
 
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "cli/alignment_output.h"
@@ -13,12 +14,20 @@
 #include "core/errors.h"
 #include "core/io/image_file.h"
 #include "core/io/posix_file.h"
+#include "metrics/detection_statistics.h"
 #include "metrics/metrics.h"
 #include "pipeline/decode.h"
 
 namespace lumora::cli {
 
 namespace {
+
+// What lumora-align is run with: the command's name, then its options.
+std::vector<std::string> WithCommand(DecodeCommand command, const std::vector<std::string>& args) {
+    std::vector<std::string> all{CommandName(command)};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
 
 bool HeadersAskToAlign(const std::string& markedPath, const std::string& sourcePath, align::AlignMode mode) {
     if (mode != align::AlignMode::Auto) return mode == align::AlignMode::On;
@@ -51,11 +60,16 @@ bool HeadersAskToAlign(const std::string& markedPath, const std::string& sourceP
 
 }  // namespace
 
-int RunExtract(const std::vector<std::string>& args, std::ostream& out, const AlignTools* tools) {
-    const Options options(args,
-                          {"method", "marked", "source", "watermark", "text", "password", "watermark-password",
-                           "block-password", "block", "channel", "out", "align", "error-map"},
-                          {"json"});
+const char* CommandName(DecodeCommand command) { return command == DecodeCommand::Verify ? "verify" : "extract"; }
+
+int RunExtract(const std::vector<std::string>& args, std::ostream& out, const AlignTools* tools,
+               DecodeCommand command) {
+    const bool verify = command == DecodeCommand::Verify;
+    std::set<std::string> valued = {"method",   "marked",  "source", "watermark", "text",      "password",
+                                    "watermark-password", "block-password", "block", "channel",   "align",
+                                    "error-map", "false-alarm"};
+    if (!verify) valued.insert("out");
+    const Options options(args, valued, {"json"});
     if (!options.positional().empty()) throw UsageError("Argumen tidak dikenal: " + options.positional()[0]);
     const std::string markedPath = options.require("marked");
     const std::string sourcePath = options.require("source");
@@ -65,6 +79,14 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
     const std::optional<align::AlignMode> mode = align::ParseAlignMode(options.get("align").value_or("auto"));
     if (!mode) throw UsageError("Nilai --align harus auto, on atau off");
     const std::string errorMapPath = options.get("error-map").value_or("");
+    double threshold = kDefaultFalseAlarmThreshold;
+    if (const auto given = options.get("false-alarm")) {
+        const std::optional<double> value = ParseReal(*given);
+        if (!value || !(*value > 0 && *value <= 1)) {
+            throw UsageError("Nilai --false-alarm harus bilangan di atas 0 dan paling besar 1");
+        }
+        threshold = *value;
+    }
     // Refused before any work: the map never replaces an existing file.
     if (!errorMapPath.empty() && posix::NameTaken(errorMapPath)) {
         throw IoError("Berkas " + errorMapPath + " sudah ada; peta galat tidak ditulis di atasnya");
@@ -72,7 +94,7 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
 
     // Handed over before anything is decoded when the headers already say so.
     if (tools == nullptr && (!errorMapPath.empty() || HeadersAskToAlign(markedPath, sourcePath, *mode))) {
-        RunHelperProgram(kAlignProgram, args);
+        RunHelperProgram(kAlignProgram, WithCommand(command, args));
     }
 
     LoadedImage loadedMarked = LoadImageFile(markedPath);
@@ -82,7 +104,7 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
     // An aligned copy is read in the source's frame, so the source's capacity bounds the payload.
     const bool aligning = align::ShouldAlign(marked, source, *mode);
     // Only when a decoder disagrees with its file's headers.
-    if (aligning && tools == nullptr) RunHelperProgram(kAlignProgram, args);
+    if (aligning && tools == nullptr) RunHelperProgram(kAlignProgram, WithCommand(command, args));
     const Raster& frame = aligning ? source : marked;
     const std::int32_t capacity = Capacity(frame.width(), frame.height(), settings.block);
     const PayloadSource payload = ReadPayload(options, capacity, Refusal(RefusalKind::SizeMismatch, kMsgSizeMismatch));
@@ -91,6 +113,8 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
     decodeOptions.aligner = tools != nullptr ? tools->aligner : nullptr;
     decodeOptions.completeness = Completeness::Refuse;
     decodeOptions.locateBits = !errorMapPath.empty();
+    decodeOptions.unit = PayloadUnitOf(payload.info);
+    decodeOptions.threshold = threshold;
     Decoded extraction;
     try {
         extraction = Decode(marked, source, payload.bits, settings, decodeOptions);
@@ -111,7 +135,8 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
         return 1;
     }
     const BitReadout& readout = extraction.readout;
-    const std::string written = WriteDecodedPayload(readout.read, payload.info, "", outPath);
+    const Detection& detection = *extraction.detection;
+    const std::string written = verify ? std::string() : WriteDecodedPayload(readout.read, payload.info, "", outPath);
     const std::optional<double> psnr = DecodedPsnr(payload.info, written, payload.path);
     // Erased bits were never really read: the readout's bit error counts the
     // others only (all of them when nothing is erased).
@@ -127,6 +152,13 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
             .add("payload_bits", static_cast<long long>(payload.bits.size()))
             .addReal("bit_error_percent", bitError)
             .add("erased_bits", static_cast<long long>(readout.erasedBits))
+            .addBool("detected", detection.detected)
+            .addNumberText("false_alarm_probability", FalseAlarmText(detection))
+            .addBool("mark_present", detection.markPresent)
+            .addNumberText("mark_false_alarm_probability", ProbabilityText(detection.log10MarkFalseAlarm))
+            .add("bits_compared", static_cast<long long>(detection.bitsCompared))
+            .add("bits_agreeing", static_cast<long long>(detection.bitsAgreeing))
+            .add("bits_without_difference", static_cast<long long>(detection.bitsWithoutDifference))
             .addReal("psnr", psnr)
             .add("output", written);
         if (extraction.alignment) {
@@ -140,11 +172,12 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
         if (extraction.alignment) PrintAlignment(*extraction.alignment, out);
         if (!written.empty()) out << "Watermark hasil dekode disimpan dengan nama : " << written << "\n";
         out << "Nilai PSNR        : " << (psnr ? PsnrText(*psnr) + " dB" : "NA") << "\n"
+            << "Keputusan         : " << VerdictSentence(detection) << "\n"
             << "Persentase galat= " << (bitError ? FormatReal(*bitError) + "%" : "NA (semua bit terhapus)") << "\n";
         if (extraction.alignment) out << "Bit terhapus      : " << readout.erasedBits << "\n";
         if (!errorMapPath.empty()) out << "Peta galat disimpan dengan nama : " << errorMapPath << "\n";
     }
-    return 0;
+    return verify && !detection.detected ? kNotDetected : 0;
 }
 
 }  // namespace lumora::cli

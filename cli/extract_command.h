@@ -4,7 +4,8 @@
 // milliseconds to load at every start, so lumora-cli is built without them:
 // an extraction that must align (or draw an error map) is handed over, before
 // any pixel is decoded, to lumora-align, the same command in a program
-// carrying the alignment.
+// carrying the alignment. The verify command is the extraction without the
+// payload file: it answers whether the watermark is in the copy.
 #pragma once
 
 #include <ostream>
@@ -28,8 +29,21 @@ struct AlignTools {
 // The program carrying the alignment, installed beside lumora-cli.
 inline constexpr const char* kAlignProgram = "lumora-align";
 
-// `tools` null: an extraction needing them runs kAlignProgram with `args`
-// instead, and this returns only by throwing.
-int RunExtract(const std::vector<std::string>& args, std::ostream& out, const AlignTools* tools);
+// What a decoding command does with its result.
+enum class DecodeCommand {
+    Extract,  // writes the decoded payload; exit code 0 whatever the verdict
+    Verify,   // writes no payload; exit code 0 when detected, 3 when not
+};
+
+// The name a command is given on the command line ("extract", "verify").
+const char* CommandName(DecodeCommand command);
+
+// Exit code of verify for a watermark not detected.
+inline constexpr int kNotDetected = 3;
+
+// `tools` null: a decoding needing them runs kAlignProgram with the command's
+// name and `args` instead, and this returns only by throwing.
+int RunExtract(const std::vector<std::string>& args, std::ostream& out, const AlignTools* tools,
+               DecodeCommand command = DecodeCommand::Extract);
 
 }  // namespace lumora::cli

@@ -120,6 +120,12 @@ JsonObject& JsonObject::addBool(std::string_view name, bool value) {
     return *this;
 }
 
+JsonObject& JsonObject::addNumberText(std::string_view name, std::string_view number) {
+    key(name);
+    body_ += number;
+    return *this;
+}
+
 JsonObject& JsonObject::addNull(std::string_view name) {
     key(name);
     body_ += "null";

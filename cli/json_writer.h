@@ -17,6 +17,8 @@ public:
     JsonObject& addReal(std::string_view key, std::optional<double> number);
     JsonObject& addBool(std::string_view key, bool value);
     JsonObject& addNull(std::string_view key);
+    // A number already written in JSON's number syntax (ProbabilityText).
+    JsonObject& addNumberText(std::string_view key, std::string_view number);
     JsonObject& addObject(std::string_view key, const JsonObject& object);
     JsonObject& addRealArray(std::string_view key, const double* numbers, std::size_t count);
     std::string str() const { return "{" + body_ + "}"; }

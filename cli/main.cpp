@@ -31,7 +31,8 @@ int RunCommand(const std::vector<std::string>& all) {
     }
     if (command == "capacity") return RunCapacity(args, std::cout);
     if (command == "embed") return RunEmbed(args, std::cout);
-    if (command == "extract") return RunExtract(args, std::cout, /*aligner=*/nullptr);
+    if (command == "extract") return RunExtract(args, std::cout, /*tools=*/nullptr);
+    if (command == "verify") return RunExtract(args, std::cout, /*tools=*/nullptr, DecodeCommand::Verify);
     if (command == "psnr") return RunPsnr(args, std::cout);
     if (command == "demo") return RunDemo(args, std::cout);
     if (command == "robustness") RunHelperProgram("lumora-robustness", args);

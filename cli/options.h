@@ -43,4 +43,7 @@ private:
 // Parses a whole decimal number (optional sign), or returns nothing.
 std::optional<long long> ParseInteger(const std::string& text);
 
+// Parses a finite decimal real ("0.5", "+2", "1e-6"), or returns nothing.
+std::optional<double> ParseReal(const std::string& text);
+
 }  // namespace lumora::cli

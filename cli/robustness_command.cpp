@@ -30,16 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<double> ParseReal(const std::string& text) {
-    double value = 0;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;
-    const auto [ptr, ec] = std::from_chars(first, last, value);
-    if (first == last || ec != std::errc() || ptr != last || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 // "jpeg=90,50" -> the family and its strengths.
 AttackPlan ParseAttack(const std::string& text) {
     const auto equals = text.find('=');
