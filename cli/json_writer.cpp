@@ -110,7 +110,7 @@ std::string RoundTripReal(double value) {
     } else {
         out += digits.substr(0, 1);
         if (k > 1) out += "." + digits.substr(1);
-        char exp[8];
+        char exp[16];
         std::snprintf(exp, sizeof exp, "e%c%02d", n - 1 < 0 ? '-' : '+', std::abs(n - 1));
         out += exp;
     }
