@@ -18,6 +18,7 @@
 #include "core/blocks/block_grid.h"
 #include "core/blocks/keyed_generator.h"
 #include "core/raster.h"
+#include "tests/support/random_bits.h"
 
 namespace {
 
@@ -49,10 +50,7 @@ const Raster& Host(PixelFormat format) {
 
 std::string FullCapacityBits(std::int32_t block) {
     const std::int32_t n = Capacity(kSide, kSide, block);
-    std::mt19937 random(static_cast<std::uint32_t>(block));
-    std::string bits(static_cast<std::size_t>(n), '0');
-    for (char& bit : bits) bit = (random() & 1) ? '1' : '0';
-    return bits;
+    return lumora::testing::RandomBits(static_cast<std::size_t>(n), static_cast<std::uint32_t>(block));
 }
 
 void Embed(Raster& image, PixelFormat format, const std::string& bits) {

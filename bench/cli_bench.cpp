@@ -2,20 +2,16 @@
 // a 4096 x 4096 24-bit BMP (B = 8), beside `cp` of the same file.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/io/bmp.h"
+#include "tests/support/cli_runner.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_images.h"
-
-extern char** environ;
 
 namespace {
 
@@ -35,20 +31,13 @@ const fs::path& Workdir() {
     return dir;
 }
 
-void Run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    const int failed = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (failed != 0) std::abort();
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+// The program and its arguments, output thrown away; a failure ends the benchmark.
+void Run(const std::vector<std::string>& command) {
+    lumora::testing::CliLimits limits = lumora::testing::kCommandLimits;
+    limits.standardOutput = "/dev/null";
+    const std::vector<std::string> args(command.begin() + 1, command.end());
+    const auto result = lumora::testing::RunProgram(command.front(), args, Workdir(), limits);
+    if (result.exitCode != 0) std::abort();
 }
 
 void BM_CopyHostWithCp(benchmark::State& state) {
@@ -60,7 +49,7 @@ BENCHMARK(BM_CopyHostWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_CliEmbedDctFullCapacity(benchmark::State& state) {
     const fs::path& d = Workdir();
     for (auto _ : state) {
-        Run({LUMORA_CLI, "embed", "--method", "dct", "--host", (d / "host.bmp").string(), "--out",
+        Run({lumora::testing::CliPath(), "embed", "--method", "dct", "--host", (d / "host.bmp").string(), "--out",
              (d / "marked.bmp").string(), "--watermark", (d / "payload.txt").string(), "--strength", "8", "--password",
              "kunci", "--block", "8", "--channel", "green"});
     }

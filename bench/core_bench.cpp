@@ -19,6 +19,7 @@
 #include "core/io/bmp.h"
 #include "core/blocks/keyed_generator.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/random_bits.h"
 
 namespace {
 
@@ -112,9 +113,7 @@ void BM_SelectBlocks(benchmark::State& state) {
 BENCHMARK(BM_SelectBlocks)->ArgName("count")->Arg(kBlocks / 2)->Arg(kBlocks)->Unit(benchmark::kMillisecond);
 
 void BM_ScrambleBits(benchmark::State& state) {
-    std::string bits(kBlocks, '0');
-    std::mt19937 random(2);
-    for (char& bit : bits) bit = static_cast<char>('0' + (random() & 1));
+    const std::string bits = lumora::testing::RandomBits(kBlocks, 2);
     for (auto _ : state) benchmark::DoNotOptimize(lumora::ScrambleBits(bits, "rahasia"));
     state.SetItemsProcessed(state.iterations() * kBlocks);
 }

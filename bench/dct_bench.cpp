@@ -23,6 +23,7 @@
 #include "dct/dct_extract.h"
 #include "dct/dct_extract_detail.h"
 #include "synthetic_photo.h"
+#include "tests/support/random_bits.h"
 
 namespace {
 
@@ -47,10 +48,7 @@ const Raster& Photo(PixelFormat format) {
 }
 
 std::string RandomBits(std::int32_t count, std::uint32_t seed) {
-    std::mt19937 random(seed);
-    std::string bits(static_cast<std::size_t>(count), '0');
-    for (auto& bit : bits) bit = random() % 2 ? '1' : '0';
-    return bits;
+    return lumora::testing::RandomBits(static_cast<std::size_t>(count), seed);
 }
 
 PixelFormat FormatOf(const benchmark::State& state) {

@@ -5,13 +5,13 @@
 // The counter file_bytes is the size of the PNG written.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "core/io/image_file.h"
 #include "core/io/png_codec.h"
 #include "synthetic_photo.h"
+#include "tests/support/cli_runner.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -65,15 +65,18 @@ BENCHMARK(BM_PngEncode)->DenseRange(1, 9, 1)->Unit(benchmark::kMillisecond)->Use
 
 void BM_ImageMagickLoadSave(benchmark::State& state) {
     PngFixture& f = Fixture();
-    if (std::system("command -v convert >/dev/null 2>&1") != 0) {
+    // Started without a shell, like every program the tests and benchmarks run.
+    const std::string target = f.folder.file("magick.png");
+    const auto convert = [&] {
+        return lumora::testing::RunProgram("convert", {f.source, target}, f.folder.path(),
+                                           lumora::testing::kCommandLimits);
+    };
+    if (convert().exitCode == 127) {
         state.SkipWithError("ImageMagick convert is not installed");
         return;
     }
-    // Our own scratch names only: nothing from outside reaches the command.
-    const std::string target = f.folder.file("magick.png");
-    const std::string command = "convert '" + f.source + "' '" + target + "'";
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) state.SkipWithError("convert failed");
+        if (convert().exitCode != 0) state.SkipWithError("convert failed");
     }
     Report(state, target);
 }

@@ -1,7 +1,9 @@
 #include "cli/json_writer.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace lumora::cli {
 
@@ -84,11 +86,42 @@ std::string FormatReal(double value) {
     return buf;
 }
 
+std::string RoundTripReal(double value) {
+    // Shortest scientific form first ("d.ddde+XX"), then laid out as a
+    // decimal while the point stays within 4 places left of the first digit
+    // and 15 places right of it, otherwise with an exponent of two or more digits.
+    char sci[40];
+    const auto end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    const std::string_view text(sci, static_cast<std::size_t>(end - sci));
+    const std::size_t e = text.find('e');
+    std::string out = text[0] == '-' ? "-" : "";
+    std::string digits;
+    for (const char c : text.substr(0, e))
+        if (c >= '0' && c <= '9') digits += c;
+    const int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+    const int k = static_cast<int>(digits.size());
+    const int n = exponent + 1;  // the point's place, counted from the first digit
+    if (k <= n && n <= 15) {
+        out += digits + std::string(static_cast<std::size_t>(n - k), '0') + ".0";
+    } else if (0 < n && n <= 15) {
+        out += digits.substr(0, static_cast<std::size_t>(n)) + "." + digits.substr(static_cast<std::size_t>(n));
+    } else if (-4 < n && n <= 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-n), '0') + digits;
+    } else {
+        out += digits.substr(0, 1);
+        if (k > 1) out += "." + digits.substr(1);
+        char exp[16];
+        std::snprintf(exp, sizeof exp, "e%c%02d", n - 1 < 0 ? '-' : '+', std::abs(n - 1));
+        out += exp;
+    }
+    return out;
+}
+
 std::string PsnrText(double value) { return std::isinf(value) ? "\u221e" : FormatReal(value); }
 
 void JsonObject::key(std::string_view name) {
-    if (!body_.empty()) body_ += ", ";
-    body_ += JsonQuote(name) + ": ";
+    if (!body_.empty()) body_ += separator();
+    body_ += JsonQuote(name) + (layout_ == JsonLayout::Spaced ? ": " : ":");
 }
 
 JsonObject& JsonObject::add(std::string_view name, std::string_view text) {
@@ -141,7 +174,21 @@ JsonObject& JsonObject::addObject(std::string_view name, const JsonObject& objec
 JsonObject& JsonObject::addRealArray(std::string_view name, const double* numbers, std::size_t count) {
     key(name);
     body_ += "[";
-    for (std::size_t i = 0; i < count; ++i) body_ += (i > 0 ? ", " : "") + FormatReal(numbers[i]);
+    for (std::size_t i = 0; i < count; ++i) body_ += (i > 0 ? separator() : "") + FormatReal(numbers[i]);
+    body_ += "]";
+    return *this;
+}
+
+JsonObject& JsonObject::addRoundTripReal(std::string_view name, double number) {
+    key(name);
+    body_ += std::isfinite(number) ? RoundTripReal(number) : "null";
+    return *this;
+}
+
+JsonObject& JsonObject::addObjectArray(std::string_view name, const std::vector<JsonObject>& objects) {
+    key(name);
+    body_ += "[";
+    for (std::size_t i = 0; i < objects.size(); ++i) body_ += (i > 0 ? separator() : "") + objects[i].str();
     body_ += "]";
     return *this;
 }

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include "attacks/report_csv.h"
 #include "cli/json_writer.h"
 #include "cli/method_options.h"
@@ -49,10 +47,24 @@ std::string Strength(const AttackFamily& family, double strength) {
     return std::string(family.parameter) + " " + FormatStrength(strength) + std::string(family.unit);
 }
 
-nlohmann::json Real(const std::optional<double>& value) {
-    if (!value) return nullptr;
-    if (std::isinf(*value)) return "inf";
-    return *value;
+// A measured value of the report: none is null, an infinite PSNR (identical
+// images) the string "inf".
+void AddMeasure(JsonObject& json, std::string_view key, const std::optional<double>& value) {
+    if (!value) {
+        json.addNull(key);
+    } else if (std::isinf(*value)) {
+        json.add(key, "inf");
+    } else {
+        json.addRoundTripReal(key, *value);
+    }
+}
+
+void AddCount(JsonObject& json, std::string_view key, bool known, long long count) {
+    if (known) {
+        json.add(key, count);
+    } else {
+        json.addNull(key);
+    }
 }
 
 }  // namespace
@@ -119,60 +131,66 @@ void PrintRobustnessTable(const RobustnessReport& report, const RunDescription& 
 }
 
 void PrintRobustnessJson(const RobustnessReport& report, const RunDescription& run, std::ostream& out) {
-    nlohmann::ordered_json json;
-    json["method"] = MethodName(run.settings.method);
-    json["host"] = run.host;
-    json["block"] = run.settings.block;
-    json["channel"] = ChannelName(run.settings.channel);
-    if (run.settings.method == Method::Dct) json["strength"] = run.settings.dct.strength;
-    json["payload_bits"] = run.payloadBits;
-    json["embed_psnr"] = Real(report.embedPsnr);
-    json["threshold_percent"] = report.thresholdPercent;
-    json["threads"] = run.threads;
-    json["elapsed_ms"] = run.elapsedMs;
-    json["cancelled"] = report.cancelled;
-    json["rows"] = nlohmann::json::array();
+    constexpr JsonLayout compact = JsonLayout::Compact;
+    JsonObject json(compact);
+    json.add("method", MethodName(run.settings.method))
+        .add("host", run.host)
+        .add("block", run.settings.block)
+        .add("channel", ChannelName(run.settings.channel));
+    if (run.settings.method == Method::Dct) json.add("strength", run.settings.dct.strength);
+    json.add("payload_bits", static_cast<long long>(run.payloadBits));
+    AddMeasure(json, "embed_psnr", report.embedPsnr);
+    json.addRoundTripReal("threshold_percent", report.thresholdPercent)
+        .add("threads", run.threads)
+        .add("elapsed_ms", run.elapsedMs)
+        .addBool("cancelled", report.cancelled);
+    std::vector<JsonObject> rows;
     for (const AttackOutcome& row : report.rows) {
-        nlohmann::ordered_json item;
-        item["attack"] = row.family ? std::string(row.family->id) : "tanpa";
-        item["strength"] = row.family ? nlohmann::json(row.strength) : nlohmann::json(nullptr);
-        item["label"] = AttackLabel(row);
-        item["done"] = row.done;
-        item["extractable"] = row.extractable;
-        item["psnr"] = Real(row.psnr);
-        item["bits"] = row.bits;
-        item["erased_bits"] = row.erased;
-        item["wrong_bits"] = row.bitErrorPercent ? nlohmann::json(row.errors) : nlohmann::json(nullptr);
-        item["bit_error_percent"] = Real(row.bitErrorPercent);
-        item["passes"] = Passes(row, report.thresholdPercent);
+        JsonObject item(compact);
+        item.add("attack", row.family ? std::string(row.family->id) : "tanpa");
+        if (row.family) {
+            item.addRoundTripReal("strength", row.strength);
+        } else {
+            item.addNull("strength");
+        }
+        item.add("label", AttackLabel(row))
+            .addBool("done", row.done)
+            .addBool("extractable", row.extractable);
+        AddMeasure(item, "psnr", row.psnr);
+        item.add("bits", row.bits).add("erased_bits", row.erased);
+        AddCount(item, "wrong_bits", row.bitErrorPercent.has_value(), row.errors);
+        AddMeasure(item, "bit_error_percent", row.bitErrorPercent);
+        item.addBool("passes", Passes(row, report.thresholdPercent));
         if (row.aligned) {
             const AlignedOutcome& a = *row.aligned;
-            nlohmann::ordered_json aligned;
-            aligned["verdict"] = a.verdict;
-            aligned["message"] = a.message;
-            aligned["coverage_percent"] = a.coveragePercent;
-            aligned["erased_bits"] = a.erased;
-            aligned["wrong_bits"] = a.bitErrorPercent ? nlohmann::json(a.errors) : nlohmann::json(nullptr);
-            aligned["bit_error_percent"] = Real(a.bitErrorPercent);
-            aligned["passes"] = PassesAligned(row, report.thresholdPercent);
-            item["aligned"] = aligned;
+            JsonObject aligned(compact);
+            aligned.add("verdict", a.verdict)
+                .add("message", a.message)
+                .addRoundTripReal("coverage_percent", a.coveragePercent)
+                .add("erased_bits", a.erased);
+            AddCount(aligned, "wrong_bits", a.bitErrorPercent.has_value(), a.errors);
+            AddMeasure(aligned, "bit_error_percent", a.bitErrorPercent);
+            aligned.addBool("passes", PassesAligned(row, report.thresholdPercent));
+            item.addObject("aligned", aligned);
         } else {
-            item["aligned"] = nullptr;
+            item.addNull("aligned");
         }
-        json["rows"].push_back(item);
+        rows.push_back(std::move(item));
     }
-    json["summaries"] = nlohmann::json::array();
+    json.addObjectArray("rows", rows);
+    std::vector<JsonObject> summaries;
     for (const FamilySummary& s : report.summaries) {
-        nlohmann::ordered_json item;
-        item["attack"] = std::string(s.family->id);
-        item["label"] = std::string(s.family->label);
-        item["extractable"] = s.extractable;
-        item["aligned"] = s.aligned;
-        item["strongest_passing"] = s.strongestPassing ? nlohmann::json(*s.strongestPassing) : nlohmann::json(nullptr);
-        item["all_pass"] = s.allPass;
-        json["summaries"].push_back(item);
+        JsonObject item(compact);
+        item.add("attack", std::string(s.family->id))
+            .add("label", std::string(s.family->label))
+            .addBool("extractable", s.extractable)
+            .addBool("aligned", s.aligned);
+        AddMeasure(item, "strongest_passing", s.strongestPassing);
+        item.addBool("all_pass", s.allPass);
+        summaries.push_back(std::move(item));
     }
-    out << json.dump() << "\n";
+    json.addObjectArray("summaries", summaries);
+    out << json.str() << "\n";
 }
 
 }  // namespace lumora::cli

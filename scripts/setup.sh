@@ -23,8 +23,6 @@ packages=(
   libopencv-calib3d-dev libopencv-video-dev
   # the robustness window's charts; Qt Charts' CMake package needs Qt's OpenGL package
   qt6-charts-dev libqt6opengl6-dev
-  # JSON output of the robustness report
-  nlohmann-json3-dev
   # image files: PNG through libspng (also the error map's PNG files), JPEG
   # reading through libjpeg-turbo
   libspng-dev libjpeg62-turbo-dev libturbojpeg0-dev

@@ -3,7 +3,12 @@
 #   scripts/test.sh              release build with debug info in build/
 #   scripts/test.sh --sanitize   the core and alignment suites under ASan + UBSan in build-asan/
 #   scripts/test.sh --simd-off   the core suites of build/ again with LUMORA_SIMD=off (the plain C++ paths)
-#   scripts/test.sh --no-sse2    the core suites built with -U__SSE2__ in build-nosse2/ (no vector code compiled)
+#   scripts/test.sh --no-intrinsics  the core suites built with -U__SSE2__ in build-no-intrinsics/: the
+#                                hand-written vector paths are left out (the compiler still vectorises
+#                                on its own, as x86-64 always has SSE2)
+#   scripts/test.sh --make       everything built once with CMake's default generator (Unix Makefiles)
+#                                in build-make/, as `cmake -S . -B build-make && cmake --build build-make`
+#                                does; no test is run there
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -25,11 +30,16 @@ case "${1:-}" in
     LUMORA_SIMD=off ctest --test-dir build -L core --output-on-failure -j2
     exit 0
     ;;
-  --no-sse2)
-    cmake -S . -B build-nosse2 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-U__SSE2__ \
+  --no-intrinsics)
+    cmake -S . -B build-no-intrinsics -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-U__SSE2__ \
           -DLUMORA_BUILD_GUI=OFF -DLUMORA_BUILD_BENCH=OFF >/dev/null
-    cmake --build build-nosse2 -j2
-    ctest --test-dir build-nosse2 -L core --output-on-failure -j2
+    cmake --build build-no-intrinsics -j2
+    ctest --test-dir build-no-intrinsics -L core --output-on-failure -j2
+    exit 0
+    ;;
+  --make)
+    cmake -S . -B build-make >/dev/null
+    cmake --build build-make -j2
     exit 0
     ;;
 esac

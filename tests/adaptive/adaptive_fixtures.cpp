@@ -19,13 +19,6 @@ Raster ChannelPlane(const Raster& image, char channel) {
     return Gray(image.width(), image.height(), [&](int x, int y) { return image.row(y)[3 * x + offset]; });
 }
 
-std::string RandomBits(std::size_t count, std::uint32_t seed) {
-    std::mt19937 random(seed);
-    std::string bits(count, '0');
-    for (char& bit : bits) bit = (random() & 1) ? '1' : '0';
-    return bits;
-}
-
 std::int64_t BlockSum(const Raster& image, BlockPos pos, ChannelLayout layout) {
     std::vector<std::int32_t> block(BlockSize * BlockSize);
     ReadBlock(image, pos, BlockSize, layout, block.data());

@@ -7,6 +7,7 @@
 
 #include "core/blocks/block_grid.h"
 #include "core/raster.h"
+#include "tests/support/random_bits.h"
 #include "tests/support/test_images.h"
 
 namespace lumora::testing {
@@ -16,9 +17,6 @@ Raster Gray(std::int32_t width, std::int32_t height, const std::function<int(int
 
 // The `channel` bytes of a 24-bit raster as an 8-bit raster.
 Raster ChannelPlane(const Raster& image, char channel);
-
-// A string of `count` "0"/"1" characters from a seed.
-std::string RandomBits(std::size_t count, std::uint32_t seed);
 
 // Sum of the samples of the B x B block at pos.
 std::int64_t BlockSum(const Raster& image, BlockPos pos, ChannelLayout layout);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +10,7 @@
 
 #include "align/raster_mat.h"
 #include "core/io/bmp.h"
+#include "tests/support/cli_runner.h"
 #include "textured_image.h"
 
 namespace lumora::align {
@@ -18,11 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AlignCli : public testing::Test {
+class AlignCli : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("lumora-align-cli-" + std::to_string(::getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         const cv::Mat source = test::TexturedBgr({256, 192}, 61);
@@ -40,13 +40,10 @@ protected:
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     int Run(const std::vector<std::string>& args) {
-        std::string command = "cd '" + dir_.string() + "' && '" LUMORA_CLI "'";
-        for (const std::string& a : args) command += " '" + a + "'";
-        command += " >out.txt 2>err.txt";
-        const int status = std::system(command.c_str());
-        out_ = Read("out.txt");
-        err_ = Read("err.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const lumora::testing::CliResult result = lumora::testing::RunCli(args, dir_, lumora::testing::kCommandLimits);
+        out_ = result.out;
+        err_ = result.err;
+        return result.exitCode;
     }
 
     std::vector<std::string> Extract(const std::string& marked, std::vector<std::string> more) {

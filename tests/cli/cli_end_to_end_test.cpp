@@ -9,7 +9,7 @@
 #include "core/io/bmp.h"
 #include "core/io/image_file.h"
 #include "flat_json.h"
-#include "tests/cli/cli_runner.h"
+#include "tests/support/cli_runner.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_images.h"
 
@@ -21,7 +21,7 @@ using testing::JsonValue;
 using testing::ParseFlatJson;
 
 using Result = testing::CliResult;
-using testing::ReadAll;
+using testing::ReadFile;
 
 Raster Textured(int width, int height, PixelFormat format) {
     return testing::Textured(width, height, format, 1, testing::Texture::Busy);
@@ -42,7 +42,9 @@ protected:
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-    Result run(const std::vector<std::string>& args) const { return testing::RunCli(dir_, args); }
+    Result run(const std::vector<std::string>& args) const {
+        return testing::RunCli(args, dir_, testing::kCommandLimits);
+    }
 
     testing::ScratchFolder folder_{"lumora-cli-test"};
     const fs::path& dir_ = folder_.path();
@@ -81,7 +83,7 @@ TEST_F(Cli, RoundTripsBothMethodsFormatsAndPayloads) {
                 EXPECT_EQ(xj->at("bit_error_percent").text, "0");
                 if (payload == "pesan.txt") {
                     EXPECT_EQ(xj->at("psnr").kind, JsonValue::Null);
-                    EXPECT_EQ(ReadAll(path("decoded")), "Hi!");
+                    EXPECT_EQ(ReadFile(path("decoded")), "Hi!");
                 } else {
                     EXPECT_EQ(xj->at("psnr").text, "inf");
                 }
@@ -99,7 +101,7 @@ TEST_F(Cli, TypedTextRoundTripWritesNumberedFileInCurrentFolder) {
         run({"extract", "--method", "dct", "--marked", path("m.bmp"), "--source", path("host8.bmp"), "--text", "abc"});
     ASSERT_EQ(x.exitCode, 0) << x.err;
     EXPECT_NE(x.out.find("Persentase galat= 0%"), std::string::npos) << x.out;
-    EXPECT_EQ(ReadAll(dir_ / "wm_hasil_dekode_1.txt"), "abc");
+    EXPECT_EQ(ReadFile((dir_ / "wm_hasil_dekode_1.txt").string()), "abc");
 }
 
 TEST_F(Cli, RefusalsExitWithOneAndTheWindowsText) {
@@ -147,14 +149,14 @@ TEST_F(Cli, RefusalsExitWithOneAndTheWindowsText) {
           "--strength", "5"},
          "citra penampung"},
     };
-    const std::string hostBefore = ReadAll(path("host8.bmp"));
+    const std::string hostBefore = ReadFile(path("host8.bmp"));
     for (const auto& c : cases) {
         const Result r = run(c.args);
         EXPECT_EQ(r.exitCode, 1) << c.name << ": " << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
         EXPECT_FALSE(fs::exists(path("o.bmp"))) << c.name;
     }
-    EXPECT_EQ(ReadAll(path("host8.bmp")), hostBefore);
+    EXPECT_EQ(ReadFile(path("host8.bmp")), hostBefore);
 }
 
 TEST_F(Cli, UsageErrorsExitWithTwo) {

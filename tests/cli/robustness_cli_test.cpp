@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/io/bmp.h"
-#include "tests/cli/cli_runner.h"
+#include "tests/support/cli_runner.h"
 #include "tests/support/scratch_folder.h"
 
 namespace lumora {
@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using Result = testing::CliResult;
-using testing::ReadAll;
+using testing::ReadFile;
 
 class RobustnessCli : public ::testing::Test {
 protected:
@@ -44,7 +44,7 @@ protected:
             "robustness", "--method", "dct",       "--host", path("host.bmp"), "--watermark", path("logo.bmp"),
             "--strength", "40",       "--threads", "2"};
         args.insert(args.begin(), base.begin(), base.end());
-        return testing::RunCli(dir_, args);
+        return testing::RunCli(args, dir_, testing::kCommandLimits);
     }
 
     testing::ScratchFolder folder_{"lumora-robustness-test"};
@@ -86,12 +86,29 @@ TEST_F(RobustnessCli, JsonHasARowPerAttackAndASummaryPerFamily) {
     EXPECT_FALSE(json["cancelled"]);
 }
 
+// A host name in another encoding than UTF-8: the run still ends in valid
+// JSON, each stray byte written as its Latin-1 reading.
+TEST_F(RobustnessCli, JsonStaysValidForAHostNameThatIsNotUtf8) {
+    const std::string name = "citra\xe9.bmp";
+    fs::copy_file(dir_ / "host.bmp", dir_ / name);
+    const Result r = testing::RunCli({"robustness", "--method", "dct", "--host", name, "--watermark",
+                                      path("logo.bmp"), "--strength", "40", "--attack", "noise=2", "--json"},
+                                     dir_, testing::kCommandLimits);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    nlohmann::json json;
+    ASSERT_NO_THROW(json = nlohmann::json::parse(r.out)) << r.out;
+    EXPECT_NE(r.out.find("citra\\u00e9.bmp"), std::string::npos) << r.out;
+    EXPECT_EQ(json["host"].get<std::string>(), "citra\u00e9.bmp");
+    EXPECT_EQ(json["rows"].size(), 2u);
+}
+
 TEST_F(RobustnessCli, WritesCsvPlotAndImagesButNeverOverAFile) {
     const Result r = run(
         {"--attack", "noise=2", "--csv", path("hasil.csv"), "--plot", path("grafik.svg"), "--out-dir", path("gambar")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(ReadAll(path("hasil.csv")).rfind("serangan,kekuatan,", 0), 0u);
-    EXPECT_NE(ReadAll(path("grafik.svg")).find("</svg>"), std::string::npos);
+    EXPECT_EQ(ReadFile(path("hasil.csv")).rfind("serangan,kekuatan,", 0), 0u);
+    EXPECT_NE(ReadFile(path("grafik.svg")).find("</svg>"), std::string::npos);
     for (const char* name :
          {"berwatermark.bmp", "noise_2.bmp", "noise_2_watermark.bmp", "tanpa_serangan_watermark.bmp"}) {
         EXPECT_TRUE(fs::exists(dir_ / "gambar" / name)) << name;
@@ -100,13 +117,13 @@ TEST_F(RobustnessCli, WritesCsvPlotAndImagesButNeverOverAFile) {
 
     const Result png = run({"--attack", "noise=2", "--plot", path("grafik.png")});
     ASSERT_EQ(png.exitCode, 0) << png.err;
-    EXPECT_EQ(ReadAll(path("grafik.png")).substr(1, 3), "PNG");
+    EXPECT_EQ(ReadFile(path("grafik.png")).substr(1, 3), "PNG");
 
     std::ofstream(path("milik.csv")) << "punya pengguna";
     const Result refused = run({"--attack", "noise=2", "--csv", path("milik.csv")});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("sudah ada"), std::string::npos) << refused.err;
-    EXPECT_EQ(ReadAll(path("milik.csv")), "punya pengguna");
+    EXPECT_EQ(ReadFile(path("milik.csv")), "punya pengguna");
 
     const Result again = run({"--attack", "noise=2", "--out-dir", path("gambar")});
     EXPECT_EQ(again.exitCode, 1);

@@ -9,6 +9,7 @@
 #include "dct/dct_embed.h"
 #include "dct/dct_extract_detail.h"
 #include "dct_test_support.h"
+#include "tests/support/random_bits.h"
 
 namespace lumora {
 namespace {
@@ -16,12 +17,7 @@ namespace {
 using testing::Noise;
 using testing::Uniform;
 
-std::string RandomBits(std::size_t n, std::uint32_t seed) {
-    std::mt19937 random(seed);
-    std::string bits(n, '0');
-    for (auto& bit : bits) bit = random() % 2 ? '1' : '0';
-    return bits;
-}
+using testing::RandomBits;
 
 TEST(ExtractDct, IdenticalImagesReadAllZeros) {
     ScopedBlockSize scope(4);

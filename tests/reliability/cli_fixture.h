@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/raster.h"
-#include "tests/reliability/cli_runner.h"
+#include "tests/support/cli_runner.h"
 
 namespace lumora::testing {
 

@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
 #include <QToolButton>
 
 #include "core/io/bmp.h"
 #include "core/raster.h"
+#include "tests/support/cli_runner.h"
 #include "ui/EnAdt.h"
 #include "ui/EnDCT.h"
 #include "ui/Utama.h"
@@ -109,12 +109,13 @@ QStringList EncodingTest::folderFiles() const { return QDir(folder).entryList(QD
 QStringList EncodingTest::tempFiles() const { return QDir(tempDir).entryList(QDir::Files, QDir::Name); }
 
 void EncodingTest::runCli(const QStringList& args) {
-    QProcess cli;
-    cli.setWorkingDirectory(folder);
-    cli.start(QStringLiteral(LUMORA_CLI), args);
-    ASSERT_TRUE(cli.waitForFinished(60000));
-    ASSERT_EQ(cli.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    std::vector<std::string> arguments;
+    for (const QString& arg : args) arguments.push_back(QFile::encodeName(arg).toStdString());
+    const lumora::testing::CliResult cli =
+        lumora::testing::RunCli(arguments, QFile::encodeName(folder).toStdString(), lumora::testing::kCommandLimits);
+    ASSERT_FALSE(cli.timedOut);
+    ASSERT_EQ(cli.signal, 0);
+    ASSERT_EQ(cli.exitCode, 0) << cli.err;
 }
 
 QByteArray EncodingTest::bytesOf(const QString& path) {

@@ -1,4 +1,4 @@
-#include "tests/reliability/cli_runner.h"
+#include "tests/support/cli_runner.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -40,8 +40,9 @@ std::vector<std::string> ChildEnvironment(const CliLimits& limits) {
 
 // Everything below runs in the forked child: only system calls, then exec.
 // Output goes through pipes, which the file size limit does not cover.
-[[noreturn]] void StartChild(const std::vector<std::string>& args, const std::filesystem::path& workDir,
-                             const CliLimits& limits, int out, int err, std::vector<std::string>& env) {
+[[noreturn]] void StartChild(const std::string& program, const std::vector<std::string>& args,
+                             const std::filesystem::path& workDir, const CliLimits& limits, int out, int err,
+                             std::vector<std::string>& env) {
     const int in = ::open("/dev/null", O_RDONLY);
     if (in < 0) ::_exit(126);
     ::dup2(in, 0);
@@ -69,21 +70,28 @@ std::vector<std::string> ChildEnvironment(const CliLimits& limits) {
         if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(126);
     }
     std::vector<char*> argv;
-    std::string program = LUMORA_CLI;
-    argv.push_back(program.data());
+    std::string name = program;
+    argv.push_back(name.data());
     std::vector<std::string> copies = args;
     for (auto& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    ::execve(LUMORA_CLI, argv.data(), envp.data());
+    ::execvpe(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
 }
 
 }  // namespace
 
+const char* CliPath() { return LUMORA_CLI; }
+
 CliResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& workDir, const CliLimits& limits) {
+    return RunProgram(LUMORA_CLI, args, workDir, limits);
+}
+
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::filesystem::path& workDir, const CliLimits& limits) {
     std::vector<std::string> env = ChildEnvironment(limits);
     int outPipe[2], errPipe[2];
     CliResult result;
@@ -94,7 +102,7 @@ CliResult RunCli(const std::vector<std::string>& args, const std::filesystem::pa
         return result;
     }
     const pid_t child = ::fork();
-    if (child == 0) StartChild(args, workDir, limits, outPipe[1], errPipe[1], env);
+    if (child == 0) StartChild(program, args, workDir, limits, outPipe[1], errPipe[1], env);
     ::close(outPipe[1]);
     ::close(errPipe[1]);
 

@@ -1,5 +1,6 @@
-// Runs lumora-cli as a child process with bounded memory and time, the way a
-// user or a script would start it, and collects its exit code and output.
+// The one way tests and benchmarks start lumora-cli (or another program): a
+// child process with an argument vector and no shell, bounded memory and time,
+// started the way a user or a script would, with its exit code and output.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,15 @@ struct CliLimits {
     std::vector<std::string> environment;
 };
 
+// For tests that run whole commands (robustness runs, alignment) rather than
+// test the limits themselves: room for OpenCV's threads and a slow sanitizer build.
+inline const CliLimits kCommandLimits = [] {
+    CliLimits limits;
+    limits.memoryBytes = std::uint64_t{4} << 30;
+    limits.seconds = 600;
+    return limits;
+}();
+
 struct CliResult {
     int exitCode = -1;  // -1 when the child did not exit normally
     int signal = 0;     // the signal that ended it, 0 if none
@@ -39,9 +49,17 @@ struct CliResult {
     std::string err;
 };
 
-// Runs LUMORA_CLI with `args` in `workDir`.
+// Runs the lumora-cli of this build with `args` in `workDir`. Never throws;
+// a child that could not be started exits with 126 or 127.
 CliResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& workDir,
                  const CliLimits& limits = {});
+
+// The same for any program: `program` is a path, or a name looked up in PATH.
+CliResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::filesystem::path& workDir, const CliLimits& limits = {});
+
+// The path of the lumora-cli of this build.
+const char* CliPath();
 
 // Whether an unprivileged child can run lumora-cli and enter `folder` (false
 // when not root or when the checkout is not reachable for other users).
