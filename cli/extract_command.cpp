@@ -159,8 +159,12 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
             .add("bits_compared", static_cast<long long>(detection.bitsCompared))
             .add("bits_agreeing", static_cast<long long>(detection.bitsAgreeing))
             .add("bits_without_difference", static_cast<long long>(detection.bitsWithoutDifference))
-            .addReal("psnr", psnr)
-            .add("output", written);
+            .addReal("psnr", psnr);
+        if (verify) {
+            json.addNull("output");
+        } else {
+            json.add("output", written);
+        }
         if (extraction.alignment) {
             json.addObject("alignment", AlignmentJson(*extraction.alignment));
         } else {

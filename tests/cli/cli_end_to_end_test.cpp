@@ -240,6 +240,47 @@ TEST_F(Cli, CapacityAndPsnrPrintJson) {
     EXPECT_EQ(sj->at("mse").text, "0");
 }
 
+TEST_F(Cli, VerifyAnswersByItsExitCodeAndExtractGivesTheVerdict) {
+    SaveBitmap(Textured(256, 256, PixelFormat::Bit24), path("photo.bmp"));
+    const std::string caption = "Foto pantai Kuta, hak cipta Studio Lumora 2026";
+    std::vector<std::string> embed = {"embed", "--host", path("photo.bmp"), "--out", path("marked.bmp"),
+                                      "--text", caption, "--strength", "12"};
+    for (const auto& a : MethodArgs("dct")) embed.push_back(a);
+    ASSERT_EQ(run(embed).exitCode, 0);
+    const auto verify = [&](const std::string& marked, std::vector<std::string> more) {
+        std::vector<std::string> args = {"verify", "--marked", path(marked), "--source", path("photo.bmp"),
+                                         "--text", caption};
+        for (const auto& a : MethodArgs("dct")) args.push_back(a);
+        args.insert(args.end(), more.begin(), more.end());
+        return run(args);
+    };
+
+    const Result marked = verify("marked.bmp", {});
+    EXPECT_EQ(marked.exitCode, 0) << marked.err;
+    EXPECT_NE(marked.out.find("Keputusan         : watermark terdeteksi (peluang alarm palsu "), std::string::npos)
+        << marked.out;
+    // The unmarked original: no block moved, nothing to compare.
+    const Result original = verify("photo.bmp", {});
+    EXPECT_EQ(original.exitCode, 3) << original.err;
+    EXPECT_NE(original.out.find("Keputusan         : watermark tidak terdeteksi (tidak ada blok yang berubah"),
+              std::string::npos)
+        << original.out;
+    EXPECT_EQ(verify("marked.bmp", {"--out", path("x.txt")}).exitCode, 2);
+    EXPECT_EQ(verify("marked.bmp", {"--false-alarm", "0"}).exitCode, 2);
+    EXPECT_FALSE(fs::exists(dir_ / "wm_hasil_dekode_1.txt"));  // verify writes no payload
+
+    const Result json = verify("marked.bmp", {"--json"});
+    const auto j = ParseFlatJson(json.out);
+    ASSERT_TRUE(j) << json.out;
+    EXPECT_EQ(j->at("detected").text, "true");
+    EXPECT_EQ(j->at("false_alarm_probability").kind, JsonValue::Number);
+    EXPECT_LT(std::stod(j->at("false_alarm_probability").text), 1e-30);
+    EXPECT_EQ(std::stoll(j->at("bits_compared").text) + std::stoll(j->at("bits_without_difference").text),
+              static_cast<long long>(caption.size() * 8));
+    EXPECT_EQ(j->at("bits_agreeing").text, j->at("bits_compared").text);
+    EXPECT_EQ(j->at("output").kind, JsonValue::Null);
+}
+
 TEST_F(Cli, DemoRunsWithoutInput) {
     const Result r = run({"demo", "--dir", path("demo")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
