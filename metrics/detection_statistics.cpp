@@ -112,7 +112,13 @@ double UnitPermutationUpperTailLog10(const std::vector<UnitReading>& units) {
     const long double variance = squares / (n - 1);
     if (variance <= 0) return 0;
     const long double z = (observed - mean - 0.5L) / std::sqrt(variance);
-    return std::min(0.0, NormalUpperTailLog10(z));
+    // No tail is smaller than the chance of dealing the units exactly as they
+    // are: (c1! c2! ... ) / m! for units that repeat c1, c2, ... times. A short
+    // text cannot be more certain than that, whatever the normal tail says.
+    long double arrangements = std::lgamma(n + 1);
+    for (const long double c : weight) arrangements -= std::lgamma(c + 1);
+    const double floor = static_cast<double>(-arrangements / kLn10);
+    return std::min(0.0, std::max(floor, NormalUpperTailLog10(z)));
 }
 
 std::string ProbabilityText(double log10p) {

@@ -38,8 +38,10 @@ struct UnitReading {
 // not agree "beyond chance" by their structure alone. The statistic is the
 // number of agreeing informative bits; its mean and variance under the
 // permutation are exact, the tail is the normal one (with a continuity
-// correction). Returns log10 of the upper-tail probability; 0 when fewer
-// than two units are given or the statistic cannot vary.
+// correction), never below the chance of the one arrangement observed
+// (c1! c2! ... / m! for units repeated c1, c2, ... times). Returns log10 of
+// the upper-tail probability; 0 when fewer than two units are given or the
+// statistic cannot vary.
 double UnitPermutationUpperTailLog10(const std::vector<UnitReading>& units);
 
 // "3e-19", "0.042" or "1": the probability 10^log10p in few digits, as a

@@ -50,6 +50,16 @@ TEST(FisherUpperTail, SmallTablesByHand) {
     EXPECT_THROW(FisherUpperTailLog10(3, 2, 5, 10), RangeError);
 }
 
+TEST(UnitPermutation, NoTailBelowTheOneArrangementSeen) {
+    // Four distinct bytes read back perfectly: 4! = 24 arrangements, so no
+    // p-value below 1/24, however far the normal tail reaches.
+    std::vector<UnitReading> units;
+    for (const std::uint32_t byte : {0x41u, 0x62u, 0x3Fu, 0x7Eu}) units.push_back({byte, byte, 0xFFu});
+    EXPECT_NEAR(UnitPermutationUpperTailLog10(units), std::log10(1.0 / 24), 1e-9);
+    // Every unit alike: the statistic cannot vary.
+    EXPECT_EQ(UnitPermutationUpperTailLog10({{0x41, 0x41, 0xFF}, {0x41, 0x41, 0xFF}}), 0);
+}
+
 TEST(ProbabilityText, FewDigitsAndValidJsonFarBelowADouble) {
     EXPECT_EQ(ProbabilityText(0), "1");
     EXPECT_EQ(ProbabilityText(std::log10(0.042)), "0.042");
