@@ -28,6 +28,7 @@
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"
 #include "synthetic_photo.h"
+#include "tests/support/test_settings.h"
 
 namespace {
 
@@ -52,19 +53,7 @@ const std::string& Payload() {
 }
 
 MethodSettings Settings(int method) {
-    MethodSettings settings;
-    if (method == 0) {
-        settings.method = Method::Dct;
-        settings.block = 8;
-        settings.dct.strength = 12;
-        settings.dct.password = "rahasia";
-    } else {
-        settings.method = Method::Adaptive;
-        settings.block = 16;
-        settings.adaptive.watermarkPassword = "acak";
-        settings.adaptive.blockPassword = "blok";
-    }
-    return settings;
+    return method == 0 ? testing::Settings(Method::Dct, 8, 'b', 12) : testing::Settings(Method::Adaptive, 16, 'b');
 }
 
 // The best of 25: on a shared machine the best is the steadiest figure.

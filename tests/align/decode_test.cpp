@@ -11,6 +11,7 @@
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"
 #include "textured_image.h"
+#include "tests/support/test_settings.h"
 
 namespace lumora::align {
 namespace {
@@ -22,25 +23,9 @@ std::string SomeBits(std::size_t count, unsigned seed) {
     return bits;
 }
 
-MethodSettings Dct() {
-    MethodSettings s;
-    s.method = Method::Dct;
-    s.block = 8;
-    s.channel = 'g';
-    s.dct.strength = 12;
-    s.dct.password = "kunci";
-    return s;
-}
+MethodSettings Dct() { return testing::Settings(Method::Dct, 8, 'g', 12, {.dct = "kunci"}); }
 
-MethodSettings Adaptive() {
-    MethodSettings s;
-    s.method = Method::Adaptive;
-    s.block = 8;
-    s.channel = 'g';
-    s.adaptive.watermarkPassword = "acak";
-    s.adaptive.blockPassword = "blok";
-    return s;
-}
+MethodSettings Adaptive() { return testing::Settings(Method::Adaptive, 8, 'g'); }
 
 const RegistrationAligner kAligner;
 

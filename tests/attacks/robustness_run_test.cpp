@@ -14,6 +14,7 @@
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"
 #include "textured_image.h"
+#include "tests/support/test_settings.h"
 
 namespace lumora {
 namespace {
@@ -21,24 +22,9 @@ namespace {
 using test::PayloadBits;
 using test::TexturedRaster;
 
-MethodSettings DctSettings() {
-    MethodSettings settings;
-    settings.method = Method::Dct;
-    settings.block = 8;
-    settings.dct.strength = 40;
-    settings.dct.password = "rahasia";
-    settings.channel = 'g';
-    return settings;
-}
+MethodSettings DctSettings() { return testing::Settings(Method::Dct, 8, 'g', 40); }
 
-MethodSettings AdaptiveSettings() {
-    MethodSettings settings;
-    settings.method = Method::Adaptive;
-    settings.block = 4;
-    settings.adaptive.watermarkPassword = "acak";
-    settings.adaptive.blockPassword = "blok";
-    return settings;
-}
+MethodSettings AdaptiveSettings() { return testing::Settings(Method::Adaptive, 4, 'b'); }
 
 std::vector<AttackPlan> Plan(std::initializer_list<std::pair<const char*, std::vector<double>>> entries) {
     std::vector<AttackPlan> plan;

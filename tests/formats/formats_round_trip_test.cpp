@@ -13,6 +13,7 @@
 #include "pipeline/encode.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_images.h"
+#include "tests/support/test_settings.h"
 
 namespace lumora {
 namespace {
@@ -46,17 +47,7 @@ Raster MakeHost(const HostCase& c) {
     return host;
 }
 
-MethodSettings Settings(Method method) {
-    MethodSettings s;
-    s.method = method;
-    s.block = 8;
-    s.channel = 'g';
-    s.dct.strength = 10;
-    s.dct.password = "rahasia";
-    s.adaptive.watermarkPassword = "acak";
-    s.adaptive.blockPassword = "blok";
-    return s;
-}
+MethodSettings Settings(Method method) { return testing::Settings(method, 8, 'g', 10); }
 
 TEST(FormatsRoundTrip, PngHostsWatermarkLikeTheSameImageAsBmp) {
     const std::string bits = "0110100001101001001000010101010111001100";

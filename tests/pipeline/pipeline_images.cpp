@@ -1,4 +1,5 @@
 #include "pipeline_images.h"
+#include "tests/support/test_settings.h"
 
 #include <random>
 
@@ -24,13 +25,7 @@ std::string Bits(std::size_t count, std::uint32_t seed) {
 }
 
 MethodSettings SettingsFor(Method method, std::int32_t block, char channel) {
-    MethodSettings settings;
-    settings.method = method;
-    settings.block = block;
-    settings.channel = channel;
-    settings.dct = {9, "kunci dct"};
-    settings.adaptive = {"kunci bit", "kunci blok"};
-    return settings;
+    return Settings(method, block, channel, 9, {"kunci dct", "kunci bit", "kunci blok"});
 }
 
 const char* MethodName(Method method) { return method == Method::Dct ? "Dct" : "Adaptive"; }
