@@ -155,34 +155,33 @@ template <class V>
     const V::Reg straddles = V::Splat32(static_cast<std::uint32_t>(RoundedGaussian::kStraddles));
     const V::Reg step = V::Splat32(kStep);
     const V::Reg key = V::Splat32(draws.cellKey);
-    V::Reg counters[2] = {V::Add32(V::Load(kFirstCounters), key), V::Add32(V::Load(kFirstCounters + kLanes), key)};
+    V::Reg low = V::Add32(V::Load(kFirstCounters), key);
+    V::Reg high = V::Add32(V::Load(kFirstCounters + kLanes), key);
     std::size_t i = 0;
     for (; i + kStep <= count; i += kStep) {
+        const V::Reg uLow = Hash32Lanes<V>(low, kCellMultipliers);
+        const V::Reg uHigh = Hash32Lanes<V>(high, kCellMultipliers);
+        const V::Reg kLow = V::Gather32(cells, V::ShiftRight32(uLow, kCellShift));
+        const V::Reg kHigh = V::Gather32(cells, V::ShiftRight32(uHigh, kCellShift));
         const Half::Reg bytes = Half::Load(samples + i);
-        const Half::Reg widened[2] = {bytes, Half::ShiftBytesRight<kLanes>(bytes)};
-        V::Reg u[2];
-        V::Reg k[2];
-        V::Reg sums[2];
-        unsigned straddling = 0;
-        for (int h = 0; h < 2; ++h) {
-            u[h] = Hash32Lanes<V>(counters[h], kCellMultipliers);
-            k[h] = V::Gather32(cells, V::ShiftRight32(u[h], kCellShift));
-            sums[h] = V::Add32(V::WidenBytes32(widened[h]), k[h]);
-            straddling |= V::SignMask32(V::Equal32(k[h], straddles)) << (kLanes * h);
-            counters[h] = V::Add32(counters[h], step);
-        }
+        const V::Reg sums[2] = {V::Add32(V::WidenBytes32(bytes), kLow),
+                                V::Add32(V::WidenBytes32(Half::ShiftBytesRight<kLanes>(bytes)), kHigh)};
         Half::Store(samples + i, V::PackLowBytes(sums));
+        const unsigned straddling =
+            V::SignMask32(V::Equal32(kLow, straddles)) | (V::SignMask32(V::Equal32(kHigh, straddles)) << kLanes);
         if (straddling != 0) {
-            alignas(32) std::uint32_t draw[kStep];
+            alignas(32) std::uint32_t u[kStep];
             alignas(16) std::uint8_t before[kStep];
-            V::Store(draw, u[0]);
-            V::Store(draw + kLanes, u[1]);
+            V::Store(u, uLow);
+            V::Store(u + kLanes, uHigh);
             Half::Store(before, bytes);
             for (unsigned left = straddling; left != 0; left &= left - 1) {
                 const int lane = std::countr_zero(left);
-                samples[i + lane] = Saturated(before[lane] + draws.Straddling(draw[lane], i + lane));
+                samples[i + lane] = Saturated(before[lane] + draws.Straddling(u[lane], i + lane));
             }
         }
+        low = V::Add32(low, step);
+        high = V::Add32(high, step);
     }
     return i;
 }

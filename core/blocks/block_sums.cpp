@@ -84,9 +84,15 @@ V::Reg AddRowBytes(V::Reg acc, const std::uint8_t* p, const std::uint8_t* mask) 
         return acc;
     } else {
         static_assert(N == 4);
-        V::Reg v = V::LoadLow32(p);
-        if (mask) v = V::And(v, V::LoadLow32(mask));
-        return V::Add64(acc, V::SumBytes(v));
+        // Masked as a word: quicker than two vector loads and a vector and.
+        std::uint32_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (mask) {
+            std::uint32_t m;
+            std::memcpy(&m, mask, sizeof m);
+            word &= m;
+        }
+        return V::Add64(acc, V::SumBytes(V::LoadLow32(&word)));
     }
 }
 
