@@ -11,17 +11,17 @@
 namespace lumora::adaptive_detail {
 
 [[gnu::target("avx2")]] BlockStatistics MeasureAvx2(const std::uint8_t* samples, int count) {
-    return avx2::MeasureAny<Bytes32>(samples, count);
+    return avx2::MeasureAny<simd::Bytes32>(samples, count);
 }
 
 [[gnu::target("avx2")]] void RewriteAvx2(const std::uint8_t* samples, int count, const BlockStatistics& stats, bool one,
                                          std::uint32_t& generator, std::uint8_t* out, StoreMode store) {
-    avx2::RewriteAny<Bytes32>(samples, count, stats, one, generator, out, store);
+    avx2::RewriteAny<simd::Bytes32>(samples, count, stats, one, generator, out, store);
 }
 
 [[gnu::target("avx2")]] void RewriteBlocksAvx2(std::span<const BlockJob> jobs, ChannelLayout layout, int block,
                                                std::size_t rowBytes, std::uint32_t& generator, StoreMode store) {
-    avx2::RewriteBatchAny<Bytes32>(jobs, layout, block, rowBytes, generator, store);
+    avx2::RewriteBatchAny<simd::Bytes32>(jobs, layout, block, rowBytes, generator, store);
 }
 
 }  // namespace lumora::adaptive_detail

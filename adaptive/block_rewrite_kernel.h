@@ -1,5 +1,5 @@
 // The vector kernel of the adaptive rewrite, written once over the vector
-// width V (vector_bytes.h): Bytes32 on AVX2 processors, Bytes16 on SSSE3
+// width V (core/simd/vector_bytes.h): Bytes32 on AVX2 processors, Bytes16 on SSSE3
 // ones. Blocks of 4, 8 and 16 (16, 64 and 256 samples); a block whose sample
 // count is not a multiple of V's width takes V::Half.
 //
@@ -23,7 +23,7 @@
 #include "adaptive/block_runs.h"
 #include "adaptive/block_samples.h"
 #include "adaptive/rewrite_common.h"
-#include "adaptive/vector_bytes.h"
+#include "core/simd/vector_bytes.h"
 #include "core/store_mode.h"
 
 #if !defined(LUMORA_KERNEL_TARGET) || !defined(LUMORA_KERNEL_NAMESPACE)
@@ -151,14 +151,14 @@ LUMORA_KERNEL void NoiseInRankOrder(std::uint32_t state, std::uint32_t range, in
         for (int part = 0; part < 16 / kLanes; ++part) {
             const int k = base + kLanes * part + 1;
             const Reg s = V::Add32(V::MulLow32(V::Load(kJump.mul.data() + k), start), V::Load(kJump.add.data() + k));
-            const Reg draw = V::MulHigh32(s, r);
+            const Reg draw = V::MulHighBySplat32(s, r);
             // Round(draw / 10), ties to even; x * 205 >> 11 is x / 10 for
             // x < 1029, and draw * 205 stays in the low 16 bits of the lane.
             const Reg tens = V::ShiftRight32(V::MulLow16(draw, tenth), 11);
             const Reg lifted = V::Add32(V::Add32(draw, four), V::And(tens, one));
             values[part] = V::ShiftRight32(V::MulLow16(lifted, tenth), 11);
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(noise + base), V::PackLowBytes(values));
+        V::Half::Store(noise + base, V::PackLowBytes(values));
     }
 }
 
@@ -247,7 +247,7 @@ LUMORA_KERNEL void GatherPacked(const std::uint8_t* run, std::size_t rowBytes, i
     constexpr int Area = B * B;
     using W = VectorFor<V, Area>;
     for (int at = 0; at < Area; at += W::kBytes) {
-        __m128i parts[W::kBytes / 16];
+        typename W::Half::Reg parts[W::kBytes / 16];
         for (int part = 0; part < W::kBytes / 16; ++part) {
             parts[part] = GatherPart<Stride, B>(run, rowBytes, offset, at / 16 + part);
         }

@@ -11,17 +11,17 @@
 namespace lumora::adaptive_detail {
 
 [[gnu::target("ssse3")]] BlockStatistics MeasureSsse3(const std::uint8_t* samples, int count) {
-    return ssse3::MeasureAny<Bytes16>(samples, count);
+    return ssse3::MeasureAny<simd::Bytes16>(samples, count);
 }
 
 [[gnu::target("ssse3")]] void RewriteSsse3(const std::uint8_t* samples, int count, const BlockStatistics& stats,
                                            bool one, std::uint32_t& generator, std::uint8_t* out, StoreMode store) {
-    ssse3::RewriteAny<Bytes16>(samples, count, stats, one, generator, out, store);
+    ssse3::RewriteAny<simd::Bytes16>(samples, count, stats, one, generator, out, store);
 }
 
 [[gnu::target("ssse3")]] void RewriteBlocksSsse3(std::span<const BlockJob> jobs, ChannelLayout layout, int block,
                                                  std::size_t rowBytes, std::uint32_t& generator, StoreMode store) {
-    ssse3::RewriteBatchAny<Bytes16>(jobs, layout, block, rowBytes, generator, store);
+    ssse3::RewriteBatchAny<simd::Bytes16>(jobs, layout, block, rowBytes, generator, store);
 }
 
 }  // namespace lumora::adaptive_detail

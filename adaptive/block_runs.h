@@ -1,20 +1,20 @@
 // The samples of one channel of a 24-bit block moved between the block's
 // pixel runs (3B bytes per row) and a packed B x B array by byte shuffles, 16
 // bytes at a time, for the vector kernel of the adaptive rewrite. Also the
-// rows of an 8-bit block, by plain loads. SSSE3; only for x86-64 builds with
-// vector code (cpu_features.h).
+// rows of an 8-bit block, by plain loads. SSSE3 (simd::Bytes16); only for
+// x86-64 builds with vector code (cpu_features.h).
 #pragma once
 
 #include "core/cpu_features.h"
 
 #ifdef LUMORA_X86_SIMD
 
-#include <immintrin.h>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "core/blocks/block_shape.h"
+#include "core/simd/vector_bytes.h"
 
 namespace lumora::adaptive_detail {
 
@@ -47,76 +47,70 @@ constexpr RunShuffles<B> kRunShuffles = [] {
     return t;
 }();
 
-[[gnu::always_inline]] inline __m128i LoadBytes(const std::uint8_t* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
+using Run16 = simd::Bytes16;
 
 // Part `part` of a run of 3B bytes. A row may end with the run, so no load
 // reaches past it: the 24 bytes of B = 8 are a 16- and an 8-byte load, the
 // 12 bytes of B = 4 an 8- and a 4-byte load (bytes 12..15 read as 0).
 template <int B>
-[[gnu::always_inline]] inline __m128i LoadRunPart(const std::uint8_t* run, int part) {
-    if constexpr (B == 16) return LoadBytes(run + 16 * part);
-    if constexpr (B == 8) {
-        return part == 0 ? LoadBytes(run) : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(run + 16));
-    }
-    if constexpr (B == 4) {
-        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(run)), _mm_loadu_si32(run + 8));
-    }
+[[gnu::always_inline]] inline Run16::Reg LoadRunPart(const std::uint8_t* run, int part) {
+    if constexpr (B == 16) return Run16::Load(run + 16 * part);
+    if constexpr (B == 8) return part == 0 ? Run16::Load(run) : Run16::LoadLow64(run + 16);
+    if constexpr (B == 4) return Run16::InterleaveLow64(Run16::LoadLow64(run), Run16::LoadLow32(run + 8));
 }
 
 // Stores the run bytes of part `part` that LoadRunPart read.
 template <int B>
-[[gnu::always_inline]] inline void StoreRunPart(std::uint8_t* run, int part, __m128i bytes) {
+[[gnu::always_inline]] inline void StoreRunPart(std::uint8_t* run, int part, Run16::Reg bytes) {
     if constexpr (B == 16) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(run + 16 * part), bytes);
+        Run16::Store(run + 16 * part, bytes);
     } else if constexpr (B == 8) {
         if (part == 0) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(run), bytes);
+            Run16::Store(run, bytes);
         } else {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(run + 16), bytes);
+            Run16::StoreLow64(run + 16, bytes);
         }
     } else {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(run), bytes);
-        _mm_storeu_si32(run + 8, _mm_srli_si128(bytes, 8));
+        Run16::StoreLow64(run, bytes);
+        Run16::StoreLow32(run + 8, Run16::ShiftBytesRight<8>(bytes));
     }
 }
 
 // The B samples of one 24-bit block row, in the low B bytes.
 template <int B>
-[[gnu::target("ssse3"), gnu::always_inline]] inline __m128i GatherRun(const std::uint8_t* row, int offset) {
+[[gnu::target("ssse3"), gnu::always_inline]] inline Run16::Reg GatherRun(const std::uint8_t* row, int offset) {
     const auto& from = kRunShuffles<B>.fromRun[static_cast<std::size_t>(offset)];
-    __m128i samples = _mm_shuffle_epi8(LoadRunPart<B>(row, 0), LoadBytes(from[0].data()));
+    Run16::Reg samples = Run16::Shuffle8(LoadRunPart<B>(row, 0), Run16::Load(from[0].data()));
     for (int part = 1; part < RunShuffles<B>::kParts; ++part) {
-        samples = _mm_or_si128(samples, _mm_shuffle_epi8(LoadRunPart<B>(row, part),
-                                                         LoadBytes(from[static_cast<std::size_t>(part)].data())));
+        samples = Run16::Or(samples, Run16::Shuffle8(LoadRunPart<B>(row, part),
+                                                     Run16::Load(from[static_cast<std::size_t>(part)].data())));
     }
     return samples;
 }
 
 // The B samples of one block row in the low bytes, 8-bit or 24-bit.
 template <int Stride, int B>
-[[gnu::target("ssse3"), gnu::always_inline]] inline __m128i GatherRowSamples(const std::uint8_t* row, int offset) {
+[[gnu::target("ssse3"), gnu::always_inline]] inline Run16::Reg GatherRowSamples(const std::uint8_t* row, int offset) {
     if constexpr (Stride == 3) return GatherRun<B>(row, offset);
-    if constexpr (Stride == 1 && B == 16) return LoadBytes(row);
-    if constexpr (Stride == 1 && B == 8) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row));
-    if constexpr (Stride == 1 && B == 4) return _mm_loadu_si32(row);
+    if constexpr (Stride == 1 && B == 16) return Run16::Load(row);
+    if constexpr (Stride == 1 && B == 8) return Run16::LoadLow64(row);
+    if constexpr (Stride == 1 && B == 4) return Run16::LoadLow32(row);
 }
 
 // Samples 16*part .. 16*part + 15 of a block of 4, 8 or 16 (`run` is the
 // first byte of the block's first pixel): 16 / B rows, or one row of 16.
 template <int Stride, int B>
-[[gnu::target("ssse3"), gnu::always_inline]] inline __m128i GatherPart(const std::uint8_t* run, std::size_t rowBytes,
-                                                                       int offset, int part) {
+[[gnu::target("ssse3"), gnu::always_inline]] inline Run16::Reg GatherPart(const std::uint8_t* run, std::size_t rowBytes,
+                                                                          int offset, int part) {
     static_assert(B == 4 || B == 8 || B == 16);
     const std::uint8_t* at = run + static_cast<std::size_t>(part * 16 / B) * rowBytes;
-    const __m128i first = GatherRowSamples<Stride, B>(at, offset);
+    const Run16::Reg first = GatherRowSamples<Stride, B>(at, offset);
     if constexpr (B == 16) return first;
-    const __m128i second = GatherRowSamples<Stride, B>(at + rowBytes, offset);
-    if constexpr (B == 8) return _mm_unpacklo_epi64(first, second);
-    const __m128i third = GatherRowSamples<Stride, B>(at + 2 * rowBytes, offset);
-    const __m128i fourth = GatherRowSamples<Stride, B>(at + 3 * rowBytes, offset);
-    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(first, second), _mm_unpacklo_epi32(third, fourth));
+    const Run16::Reg second = GatherRowSamples<Stride, B>(at + rowBytes, offset);
+    if constexpr (B == 8) return Run16::InterleaveLow64(first, second);
+    const Run16::Reg third = GatherRowSamples<Stride, B>(at + 2 * rowBytes, offset);
+    const Run16::Reg fourth = GatherRowSamples<Stride, B>(at + 3 * rowBytes, offset);
+    return Run16::InterleaveLow64(Run16::InterleaveLow32(first, second), Run16::InterleaveLow32(third, fourth));
 }
 
 // The inverse for a 24-bit block: each part of a run takes its channel's
@@ -130,16 +124,11 @@ template <int B>
                                              : kChannelMask<2>.data();
     for (int r = 0; r < B; ++r) {
         std::uint8_t* row = run + static_cast<std::size_t>(r) * rowBytes;
-        __m128i samples;
-        if constexpr (B == 16) samples = LoadBytes(in + r * B);
-        if constexpr (B == 8) samples = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + r * B));
-        if constexpr (B == 4) samples = _mm_loadu_si32(in + r * B);
+        const Run16::Reg samples = GatherRowSamples<1, B>(in + r * B, 0);
         for (int part = 0; part < RunShuffles<B>::kParts; ++part) {
-            const __m128i keep = LoadBytes(mask + 16 * part);
-            const __m128i placed = _mm_shuffle_epi8(samples, LoadBytes(to[static_cast<std::size_t>(part)].data()));
-            const __m128i bytes =
-                _mm_or_si128(_mm_and_si128(keep, placed), _mm_andnot_si128(keep, LoadRunPart<B>(row, part)));
-            StoreRunPart<B>(row, part, bytes);
+            const Run16::Reg keep = Run16::Load(mask + 16 * part);
+            const Run16::Reg placed = Run16::Shuffle8(samples, Run16::Load(to[static_cast<std::size_t>(part)].data()));
+            StoreRunPart<B>(row, part, Run16::Select(keep, placed, LoadRunPart<B>(row, part)));
         }
     }
 }

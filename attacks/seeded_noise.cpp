@@ -8,10 +8,7 @@
 #include <vector>
 
 #include "core/cpu_features.h"
-
-#ifdef LUMORA_X86_SIMD
-#include <immintrin.h>
-#endif
+#include "core/simd/vector_bytes.h"
 
 namespace lumora::attack_detail {
 
@@ -133,53 +130,58 @@ void AddNoisePlain(std::uint8_t* samples, std::size_t begin, std::size_t end, co
 }
 
 #ifdef LUMORA_X86_SIMD
-[[gnu::target("avx2")]] __m256i Hash32Avx2(__m256i x, const Multipliers& multipliers) {
-    x = _mm256_xor_si256(x, _mm256_srli_epi32(x, 16));
-    x = _mm256_mullo_epi32(x, _mm256_set1_epi32(static_cast<int>(multipliers[0])));
-    x = _mm256_xor_si256(x, _mm256_srli_epi32(x, 15));
-    x = _mm256_mullo_epi32(x, _mm256_set1_epi32(static_cast<int>(multipliers[1])));
-    return _mm256_xor_si256(x, _mm256_srli_epi32(x, 15));
+// Hash32 of every 32-bit lane.
+template <class V>
+[[gnu::target("avx2"), gnu::always_inline]] inline typename V::Reg Hash32Lanes(typename V::Reg x,
+                                                                               const Multipliers& multipliers) {
+    x = V::Xor(x, V::ShiftRight32(x, 16));
+    x = V::MulLow32(x, V::Splat32(multipliers[0]));
+    x = V::Xor(x, V::ShiftRight32(x, 15));
+    x = V::MulLow32(x, V::Splat32(multipliers[1]));
+    return V::Xor(x, V::ShiftRight32(x, 15));
 }
 
 // Sixteen samples at a time: the draws of two counters of eight lanes, the
 // cells' outcomes gathered from the table, added and saturated by the
 // packing instructions; straddling samples are then redone one by one as in
-// the plain loop. Returns where it stopped.
+// the plain loop. Returns where it stopped: the plain loop does the rest.
 [[gnu::target("avx2")]] std::size_t AddNoiseAvx2(std::uint8_t* samples, std::size_t count, const NoiseDraws& draws) {
+    using V = simd::Bytes32;
+    using Half = V::Half;
+    constexpr int kLanes = V::kBytes / 4;
+    constexpr int kStep = Half::kBytes;  // samples a step: one 16-byte load of them
+    static constexpr std::uint32_t kFirstCounters[kStep] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     const std::int32_t* cells = draws.noise.Cells();
-    const __m256i straddles = _mm256_set1_epi32(RoundedGaussian::kStraddles);
-    const __m256i step = _mm256_set1_epi32(16);
-    const __m256i key = _mm256_set1_epi32(static_cast<int>(draws.cellKey));
-    __m256i low = _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), key);
-    __m256i high = _mm256_add_epi32(_mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15), key);
+    const V::Reg straddles = V::Splat32(static_cast<std::uint32_t>(RoundedGaussian::kStraddles));
+    const V::Reg step = V::Splat32(kStep);
+    const V::Reg key = V::Splat32(draws.cellKey);
+    V::Reg low = V::Add32(V::Load(kFirstCounters), key);
+    V::Reg high = V::Add32(V::Load(kFirstCounters + kLanes), key);
     std::size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        const __m256i uLow = Hash32Avx2(low, kCellMultipliers);
-        const __m256i uHigh = Hash32Avx2(high, kCellMultipliers);
-        const __m256i kLow = _mm256_i32gather_epi32(cells, _mm256_srli_epi32(uLow, kCellShift), 4);
-        const __m256i kHigh = _mm256_i32gather_epi32(cells, _mm256_srli_epi32(uHigh, kCellShift), 4);
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
-        const __m256i sumLow = _mm256_add_epi32(_mm256_cvtepu8_epi32(bytes), kLow);
-        const __m256i sumHigh = _mm256_add_epi32(_mm256_cvtepu8_epi32(_mm_srli_si128(bytes, 8)), kHigh);
-        // int32 -> int16 -> uint8 with saturation, the lanes back in order.
-        const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(sumLow, sumHigh), 0b11011000);
-        const __m128i out = _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(samples + i), out);
-        const int straddling = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(kLow, straddles))) |
-                               (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(kHigh, straddles))) << 8);
+    for (; i + kStep <= count; i += kStep) {
+        const V::Reg uLow = Hash32Lanes<V>(low, kCellMultipliers);
+        const V::Reg uHigh = Hash32Lanes<V>(high, kCellMultipliers);
+        const V::Reg kLow = V::Gather32(cells, V::ShiftRight32(uLow, kCellShift));
+        const V::Reg kHigh = V::Gather32(cells, V::ShiftRight32(uHigh, kCellShift));
+        const Half::Reg bytes = Half::Load(samples + i);
+        const V::Reg sums[2] = {V::Add32(V::WidenBytes32(bytes), kLow),
+                                V::Add32(V::WidenBytes32(Half::ShiftBytesRight<kLanes>(bytes)), kHigh)};
+        Half::Store(samples + i, V::PackLowBytes(sums));
+        const unsigned straddling =
+            V::SignMask32(V::Equal32(kLow, straddles)) | (V::SignMask32(V::Equal32(kHigh, straddles)) << kLanes);
         if (straddling != 0) {
-            alignas(32) std::uint32_t u[16];
-            alignas(16) std::uint8_t before[16];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(u), uLow);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(u + 8), uHigh);
-            _mm_store_si128(reinterpret_cast<__m128i*>(before), bytes);
-            for (unsigned left = static_cast<unsigned>(straddling); left != 0; left &= left - 1) {
+            alignas(32) std::uint32_t u[kStep];
+            alignas(16) std::uint8_t before[kStep];
+            V::Store(u, uLow);
+            V::Store(u + kLanes, uHigh);
+            Half::Store(before, bytes);
+            for (unsigned left = straddling; left != 0; left &= left - 1) {
                 const int lane = std::countr_zero(left);
                 samples[i + lane] = Saturated(before[lane] + draws.Straddling(u[lane], i + lane));
             }
         }
-        low = _mm256_add_epi32(low, step);
-        high = _mm256_add_epi32(high, step);
+        low = V::Add32(low, step);
+        high = V::Add32(high, step);
     }
     return i;
 }

@@ -6,6 +6,7 @@
 
 #include "core/cpu_features.h"
 #include "core/errors.h"
+#include "core/simd/vector_doubles.h"
 #include "dct/block_dct.h"
 #include "dct/block_embedding.h"
 #include "dct/reference_arithmetic.h"
@@ -65,22 +66,6 @@ constexpr double kRoundingMagic = 0x1.8p52;
 // |x| < 2^51 (every value here is far below).
 inline double RoundHalfEven(double x) { return (x + kRoundingMagic) - kRoundingMagic; }
 
-// W doubles of W neighbouring columns, the same bits as integers, and W bytes.
-template <int W>
-struct Lanes;
-template <>
-struct Lanes<2> {
-    typedef double Row __attribute__((vector_size(2 * sizeof(double))));
-    typedef std::int64_t Bits __attribute__((vector_size(2 * sizeof(std::int64_t))));
-    typedef std::uint8_t Bytes __attribute__((vector_size(2)));
-};
-template <>
-struct Lanes<4> {
-    typedef double Row __attribute__((vector_size(4 * sizeof(double))));
-    typedef std::int64_t Bits __attribute__((vector_size(4 * sizeof(std::int64_t))));
-    typedef std::uint8_t Bytes __attribute__((vector_size(4)));
-};
-
 constexpr int Log2(int n) { return n <= 1 ? 0 : 1 + Log2(n / 2); }
 
 // The constants of both butterflies for one block size.
@@ -128,12 +113,13 @@ struct BlockJob {
     FastBlockCounters* counters;
 };
 
-// The block in strips of W columns: every column is transformed on its own.
+// The block in strips of W columns (core/simd/vector_doubles.h): every
+// column is transformed on its own.
 template <int B, int W>
 struct Kernel {
-    using Row = typename Lanes<W>::Row;
-    using Bits = typename Lanes<W>::Bits;
-    using Bytes = typename Lanes<W>::Bytes;
+    using V = simd::Doubles<W>;
+    using Row = typename V::Reg;
+    using Bits = typename V::Bits;
     static constexpr int kStrips = B / W;
 
     // Rows of every strip: strip s holds columns s*W .. s*W + W-1.
@@ -199,22 +185,14 @@ struct Kernel {
     // bit of `safe` stays set only in lanes where all of them do.
     [[gnu::always_inline]] static inline void Round(const Row* x, double margin, Row* rounded, Bits* clear,
                                                     Bits& safe) {
-        const Row magic = Row{} + kRoundingMagic;
-        const Bits magnitude = Bits{} + INT64_MAX;
+        const Row magic = V::Splat(kRoundingMagic);
         _Pragma("GCC unroll 16")
         for (int r = 0; r < B; ++r) {
             rounded[r] = (x[r] + magic) - magic;
-            const Row offset = (Row)((Bits)(x[r] - rounded[r]) & magnitude);  // |x - rounded| <= 1/2, exact
+            const Row offset = V::Abs(x[r] - rounded[r]);  // |x - rounded| <= 1/2, exact
             clear[r] = (Bits)((offset - 0.5) + margin);
             safe &= clear[r];
         }
-    }
-
-    [[gnu::always_inline]] static inline bool AllSafe(const Bits& safe) {
-        bool all = true;
-        _Pragma("GCC unroll 16")
-        for (int l = 0; l < W; ++l) all = all && safe[l] < 0;
-        return all;
     }
 
     // The first inverse pass of a block, rounded, and where it lies near a
@@ -266,27 +244,23 @@ struct Kernel {
         const Butterfly& k = ButterflyFor(B);
         Row sums[kStrips][B];
         Bits clear[kStrips][B];
-        Bits safe = Bits{} - 1;
+        Bits safe = V::SplatBits(-1);
         const double strength = static_cast<double>(job.strength);
         const double shift = (job.bit == '0' ? -strength : strength) * k.dc;
         for (int s = 0; s < kStrips; ++s) {
             Row x[B];
             _Pragma("GCC unroll 16")
-            for (int m = 0; m < B; ++m) {
-                Bytes pixels;
-                std::memcpy(&pixels, job.pixels + m * B + s * W, sizeof pixels);
-                x[m] = __builtin_convertvector(pixels, Row);
-            }
+            for (int m = 0; m < B; ++m) x[m] = V::LoadBytes(job.pixels + m * B + s * W);
             Forward<B>(k, x, sums[s]);
             sums[s][0] = sums[s][0] + shift;
             Round(sums[s], job.firstMargin, first.rounded[s], clear[s], safe);
         }
         if (job.trace) {
             for (int s = 0; s < kStrips; ++s) {
-                for (int q = 0; q < B; ++q) std::memcpy(&job.trace->first[q * 16 + s * W], &sums[s][q], sizeof(Row));
+                for (int q = 0; q < B; ++q) V::Store(&job.trace->first[q * 16 + s * W], sums[s][q]);
             }
         }
-        if (job.firstMargin < 0 || AllSafe(safe)) return false;
+        if (job.firstMargin < 0 || V::AllNegative(safe)) return false;
 
         std::uint32_t elsewhere = 0;  // near values outside the tie rows
         std::int64_t nearCount = 0;
@@ -336,18 +310,14 @@ struct Kernel {
     // value: the lanes near a boundary take the rounded literal sum, the
     // others keep what they had.
     [[gnu::always_inline]] static inline void TakeTieRows(FirstPass& first, const TieRowSums<B>& sums) {
-        const Row magic = Row{} + kRoundingMagic;
+        const Row magic = V::Splat(kRoundingMagic);
         for (int r = 0; r < 2; ++r) {
             const int q = r * (B / 2);
             for (int s = 0; s < kStrips; ++s) {
-                Row literal;
-                std::memcpy(&literal, &sums.row[r][s * W], sizeof literal);
-                const std::uint32_t lanes = first.near[q] >> (s * W);
-                Bits take;
-                _Pragma("GCC unroll 16")
-                for (int l = 0; l < W; ++l) take[l] = -static_cast<std::int64_t>((lanes >> l) & 1);
+                const Row literal = V::Load(&sums.row[r][s * W]);
+                const Bits take = V::MaskFromBits(first.near[q] >> (s * W));
                 const Row settled = (literal + magic) - magic;
-                first.rounded[s][q] = (Row)(((Bits)settled & take) | ((Bits)first.rounded[s][q] & ~take));
+                first.rounded[s][q] = V::Select(take, settled, first.rounded[s][q]);
             }
         }
     }
@@ -356,16 +326,16 @@ struct Kernel {
     [[gnu::always_inline]] static inline void FinishBlock(BlockJob<B>& job, const FirstPass& first) {
         const Butterfly& k = ButterflyFor(B);
         Passes second;
-        Bits safe = Bits{} - 1;
+        Bits safe = V::SplatBits(-1);
         for (int s = 0; s < kStrips; ++s) {
             Inverse<B>(k, first.rounded[s], second.sums[s]);
             Round(second.sums[s], job.secondMargin, second.rounded[s], second.clear[s], safe);
         }
-        if (job.secondMargin >= 0 && !AllSafe(safe)) SettleSecondPass(job, first, second);
+        if (job.secondMargin >= 0 && !V::AllNegative(safe)) SettleSecondPass(job, first, second);
 
-        const Row magic = Row{} + kRoundingMagic;
-        const Row lowest = Row{};
-        const Row highest = Row{} + kLargestPixel;
+        const Row magic = V::Splat(kRoundingMagic);
+        const Row lowest = V::Splat(0);
+        const Row highest = V::Splat(kLargestPixel);
         for (int s = 0; s < kStrips; ++s) {
             _Pragma("GCC unroll 16")
             for (int r = 0; r < B; ++r) {
@@ -375,15 +345,14 @@ struct Kernel {
                     value = value > highest ? highest : value;
                 }
                 // The low bits of (value + magic) are the integer itself.
-                const Bytes bytes = __builtin_convertvector((Bits)(value + magic), Bytes);
-                std::memcpy(job.out + r * B + s * W, &bytes, sizeof bytes);
+                V::StoreLowBytes(job.out + r * B + s * W, (Bits)(value + magic));
             }
         }
         if (job.trace) {
             for (int s = 0; s < kStrips; ++s) {
                 _Pragma("GCC unroll 16")
                 for (int r = 0; r < B; ++r) {
-                    std::memcpy(&job.trace->second[r * 16 + s * W], &second.sums[s][r], sizeof(Row));
+                    V::Store(&job.trace->second[r * 16 + s * W], second.sums[s][r]);
                 }
             }
         }

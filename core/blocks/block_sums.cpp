@@ -13,10 +13,7 @@
 
 #include "core/cpu_features.h"
 #include "core/errors.h"
-
-#ifdef LUMORA_X86_SIMD
-#include <emmintrin.h>
-#endif
+#include "core/simd/vector_bytes.h"
 
 namespace lumora {
 
@@ -64,27 +61,30 @@ void CompareBandPortable(const ImagePair& images, std::int32_t band, const Block
 }
 
 #ifdef LUMORA_X86_SIMD
+// The vector path needs SSE2 alone, the baseline of every build that has one.
+using V = simd::Bytes16Sse2;
+
 // Adds the byte sums of the N bytes at p (under the mask, if one is given) to
 // two 64-bit lanes of acc. N is 4, 8, 12, 16, 24 or 48: one row of a block of
 // 4, 8 or 16 samples, 8-bit or as the pixel run of a 24-bit block, which lies
 // inside the block's own pixels.
 template <int N>
-__m128i AddRowBytes(__m128i acc, const std::uint8_t* p, const std::uint8_t* mask) {
-    const __m128i zero = _mm_setzero_si128();
+V::Reg AddRowBytes(V::Reg acc, const std::uint8_t* p, const std::uint8_t* mask) {
     if constexpr (N >= 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if (mask) v = _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask)));
-        acc = _mm_add_epi64(acc, _mm_sad_epu8(v, zero));
+        V::Reg v = V::Load(p);
+        if (mask) v = V::And(v, V::Load(mask));
+        acc = V::Add64(acc, V::SumBytes(v));
         if constexpr (N > 16) acc = AddRowBytes<N - 16>(acc, p + 16, mask ? mask + 16 : nullptr);
         return acc;
     } else if constexpr (N >= 8) {
-        __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-        if (mask) v = _mm_and_si128(v, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask)));
-        acc = _mm_add_epi64(acc, _mm_sad_epu8(v, zero));
+        V::Reg v = V::LoadLow64(p);
+        if (mask) v = V::And(v, V::LoadLow64(mask));
+        acc = V::Add64(acc, V::SumBytes(v));
         if constexpr (N > 8) acc = AddRowBytes<N - 8>(acc, p + 8, mask ? mask + 8 : nullptr);
         return acc;
     } else {
         static_assert(N == 4);
+        // Masked as a word: quicker than two vector loads and a vector and.
         std::uint32_t word;
         std::memcpy(&word, p, sizeof word);
         if (mask) {
@@ -92,18 +92,21 @@ __m128i AddRowBytes(__m128i acc, const std::uint8_t* p, const std::uint8_t* mask
             std::memcpy(&m, mask, sizeof m);
             word &= m;
         }
-        return _mm_add_epi64(acc, _mm_sad_epu8(_mm_cvtsi32_si128(static_cast<int>(word)), zero));
+        return V::Add64(acc, V::SumBytes(V::LoadLow32(&word)));
     }
 }
 
-std::int64_t Total(__m128i lanes) {
-    return _mm_cvtsi128_si64(lanes) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes));
+// The two lanes' sum, signed: a lane may hold a difference of sums.
+std::int64_t Total(V::Reg lanes) { return static_cast<std::int64_t>(V::SumLanes64(lanes)); }
+template <int I>
+std::int64_t Lane(V::Reg lanes) {
+    return static_cast<std::int64_t>(V::Lane64<I>(lanes));
 }
 
 // Two 64-bit partial sums of one block (wrapped: a vector of bare __m128i
 // would drop the type's attributes).
 struct BlockSum {
-    __m128i lanes;
+    V::Reg lanes;
 };
 
 // 8-bit rows need no mask; 24-bit rows are summed as whole pixel runs under
@@ -118,15 +121,12 @@ const std::uint8_t* MaskFor(int offset) {
 }
 
 template <int Stride, int B>
-std::int64_t SumBlockSse2(const std::uint8_t* first, std::size_t rowBytes, const std::uint8_t* mask) {
-    __m128i acc = _mm_setzero_si128();
+std::int64_t SumBlockVector(const std::uint8_t* first, std::size_t rowBytes, const std::uint8_t* mask) {
+    V::Reg acc = V::Zero();
     for (int r = 0; r < B; ++r)
         acc = AddRowBytes<Stride * B>(acc, first + static_cast<std::size_t>(r) * rowBytes, mask);
     return Total(acc);
 }
-
-std::int64_t Lane0(__m128i x) { return _mm_cvtsi128_si64(x); }
-std::int64_t Lane1(__m128i x) { return _mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x)); }
 
 // Differences (marked minus source) of the sums of the first
 // difference.size() blocks of a band, read row after row (each row of both
@@ -142,9 +142,8 @@ void BandDifferences(const ImagePair& images, std::size_t bandStart, const std::
     const std::size_t blocks = difference.size();
     const std::size_t loads = kPerLoad > 1 ? blocks / kPerLoad : 0;
     const std::size_t tail = loads * kPerLoad;  // blocks from here on are summed one by one
-    acc.assign(loads * kAccPerLoad + (blocks - tail), BlockSum{_mm_setzero_si128()});
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lowHalves = _mm_set_epi32(0, -1, 0, -1);
+    acc.assign(loads * kAccPerLoad + (blocks - tail), BlockSum{V::Zero()});
+    const V::Reg lowHalves = V::Splat64(0xFFFFFFFFu);
     for (int r = 0; r < B; ++r) {
         const std::size_t rowStart = bandStart + static_cast<std::size_t>(r) * images.rowBytes;
         const std::uint8_t* m = images.marked + rowStart;
@@ -152,38 +151,37 @@ void BandDifferences(const ImagePair& images, std::size_t bandStart, const std::
         BlockSum* a = acc.data();
         if constexpr (kPerLoad > 1) {
             for (std::size_t i = 0; i < loads; ++i) {
-                const __m128i vm = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + 16 * i));
-                const __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * i));
+                const V::Reg vm = V::Load(m + 16 * i);
+                const V::Reg vs = V::Load(s + 16 * i);
                 if constexpr (kPerLoad == 2) {
-                    a[i].lanes =
-                        _mm_add_epi64(a[i].lanes, _mm_sub_epi64(_mm_sad_epu8(vm, zero), _mm_sad_epu8(vs, zero)));
+                    a[i].lanes = V::Add64(a[i].lanes, V::Sub64(V::SumBytes(vm), V::SumBytes(vs)));
                 } else {
-                    const __m128i even = _mm_sub_epi64(_mm_sad_epu8(_mm_and_si128(vm, lowHalves), zero),
-                                                       _mm_sad_epu8(_mm_and_si128(vs, lowHalves), zero));
-                    const __m128i odd = _mm_sub_epi64(_mm_sad_epu8(_mm_srli_epi64(vm, 32), zero),
-                                                      _mm_sad_epu8(_mm_srli_epi64(vs, 32), zero));
-                    a[2 * i].lanes = _mm_add_epi64(a[2 * i].lanes, even);
-                    a[2 * i + 1].lanes = _mm_add_epi64(a[2 * i + 1].lanes, odd);
+                    const V::Reg even =
+                        V::Sub64(V::SumBytes(V::And(vm, lowHalves)), V::SumBytes(V::And(vs, lowHalves)));
+                    const V::Reg odd =
+                        V::Sub64(V::SumBytes(V::ShiftRight64(vm, 32)), V::SumBytes(V::ShiftRight64(vs, 32)));
+                    a[2 * i].lanes = V::Add64(a[2 * i].lanes, even);
+                    a[2 * i + 1].lanes = V::Add64(a[2 * i + 1].lanes, odd);
                 }
             }
             a += loads * kAccPerLoad;
         }
         for (std::size_t c = tail; c < blocks; ++c, ++a) {
             const std::size_t at = c * (Stride * B);
-            a->lanes = _mm_sub_epi64(AddRowBytes<Stride * B>(a->lanes, m + at, mask),
-                                     AddRowBytes<Stride * B>(zero, s + at, mask));
+            a->lanes = V::Sub64(AddRowBytes<Stride * B>(a->lanes, m + at, mask),
+                                AddRowBytes<Stride * B>(V::Zero(), s + at, mask));
         }
     }
     const BlockSum* a = acc.data();
     for (std::size_t i = 0; i < loads; ++i) {
         if constexpr (kPerLoad == 2) {
-            difference[2 * i] = Lane0(a[i].lanes);
-            difference[2 * i + 1] = Lane1(a[i].lanes);
+            difference[2 * i] = Lane<0>(a[i].lanes);
+            difference[2 * i + 1] = Lane<1>(a[i].lanes);
         } else if constexpr (kPerLoad == 4) {
-            difference[4 * i] = Lane0(a[2 * i].lanes);
-            difference[4 * i + 1] = Lane0(a[2 * i + 1].lanes);
-            difference[4 * i + 2] = Lane1(a[2 * i].lanes);
-            difference[4 * i + 3] = Lane1(a[2 * i + 1].lanes);
+            difference[4 * i] = Lane<0>(a[2 * i].lanes);
+            difference[4 * i + 1] = Lane<0>(a[2 * i + 1].lanes);
+            difference[4 * i + 2] = Lane<1>(a[2 * i].lanes);
+            difference[4 * i + 3] = Lane<1>(a[2 * i + 1].lanes);
         }
     }
     a += loads * kAccPerLoad;
@@ -195,9 +193,9 @@ void BandDifferences(const ImagePair& images, std::size_t bandStart, const std::
 constexpr std::int64_t kBandShare = 8;
 
 template <int Stride, int B>
-class Sse2Bands {
+class VectorBands {
 public:
-    Sse2Bands(const ImagePair& images, std::int32_t insideColumns, int offset)
+    VectorBands(const ImagePair& images, std::int32_t insideColumns, int offset)
         : images_(images), mask_(MaskFor<Stride>(offset)), difference_(static_cast<std::size_t>(insideColumns)) {}
 
     void compare(std::int32_t band, std::int32_t cols, std::int64_t handledCount, const std::uint8_t* handled,
@@ -213,8 +211,8 @@ public:
         for (std::int32_t c = 0; c < cols; ++c) {
             if (handled[c] == 0) continue;
             const std::size_t at = bandStart + static_cast<std::size_t>(c) * (Stride * B);
-            larger[c] = SumBlockSse2<Stride, B>(images_.marked + at, images_.rowBytes, mask_) >
-                        SumBlockSse2<Stride, B>(images_.source + at, images_.rowBytes, mask_);
+            larger[c] = SumBlockVector<Stride, B>(images_.marked + at, images_.rowBytes, mask_) >
+                        SumBlockVector<Stride, B>(images_.source + at, images_.rowBytes, mask_);
         }
     }
 
@@ -267,9 +265,9 @@ std::vector<std::uint8_t> CompareBands(const Raster& marked, const Raster& sourc
         constexpr int Stride = decltype(strideConstant)::value;
         constexpr int FixedB = decltype(blockConstant)::value;
 #ifdef LUMORA_X86_SIMD
-        std::optional<Sse2Bands<Stride, FixedB ? FixedB : 4>> sse2;
+        std::optional<VectorBands<Stride, FixedB ? FixedB : 4>> vector;
         if constexpr (FixedB != 0) {
-            if (path == BlockSumPath::Fastest && HasSse2()) sse2.emplace(images, insideColumns, layout.offset);
+            if (path == BlockSumPath::Fastest && HasSse2()) vector.emplace(images, insideColumns, layout.offset);
         }
 #else
         (void)path;
@@ -292,8 +290,8 @@ std::vector<std::uint8_t> CompareBands(const Raster& marked, const Raster& sourc
                                  Describe(marked) + ")");
             }
 #ifdef LUMORA_X86_SIMD
-            if (sse2) {
-                sse2->compare(band, insideColumns, handledCount, bandHandled, larger.data() + first);
+            if (vector) {
+                vector->compare(band, insideColumns, handledCount, bandHandled, larger.data() + first);
                 continue;
             }
 #endif

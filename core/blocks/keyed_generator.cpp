@@ -7,10 +7,7 @@
 
 #include "core/cpu_features.h"
 #include "core/errors.h"
-
-#ifdef LUMORA_X86_SIMD
-#include <immintrin.h>
-#endif
+#include "core/simd/vector_bytes.h"
 
 namespace lumora {
 
@@ -69,10 +66,13 @@ std::uint64_t FillAndLookPlain(std::uint32_t state, std::uint32_t range, const s
 template <bool Look>
 [[gnu::target("avx2")]] std::uint64_t FillAvx2(std::uint32_t state, std::uint32_t range, const std::uint64_t* used,
                                                DrawBatch& batch) {
+    using V = simd::Bytes32;
+    constexpr int kLanes = V::kBytes / 4;
+    static_assert(kBatch % kLanes == 0);
     constexpr auto kJump = [] {
-        std::array<std::array<std::uint32_t, 9>, 2> jump{};  // a^j and c(j), j = 0..8
+        std::array<std::array<std::uint32_t, kLanes + 1>, 2> jump{};  // a^j and c(j), j = 0..8
         std::uint32_t a = 1, c = 0;
-        for (int j = 0; j <= 8; ++j) {
+        for (int j = 0; j <= kLanes; ++j) {
             jump[0][j] = a;
             jump[1][j] = c;
             a *= 134775813u;
@@ -80,32 +80,25 @@ template <bool Look>
         }
         return jump;
     }();
-    const __m256i multiplier = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJump[0][1]));
-    const __m256i increment = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJump[1][1]));
-    const __m256i stepMultiplier = _mm256_set1_epi32(static_cast<int>(kJump[0][8]));
-    const __m256i stepIncrement = _mm256_set1_epi32(static_cast<int>(kJump[1][8]));
-    const __m256i wideRange = _mm256_set1_epi64x(range);
-    const __m256i low5 = _mm256_set1_epi32(31);
+    const V::Reg multiplier = V::Load(&kJump[0][1]);
+    const V::Reg increment = V::Load(&kJump[1][1]);
+    const V::Reg stepMultiplier = V::Splat32(kJump[0][kLanes]);
+    const V::Reg stepIncrement = V::Splat32(kJump[1][kLanes]);
+    const V::Reg wideRange = V::Splat32(range);
+    const V::Reg low5 = V::Splat32(31);
     std::uint64_t missing = 0;
-    __m256i lanes =
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(state)), multiplier), increment);
-    for (int k = 0; k < kBatch; k += 8) {
-        // The high half of state * range: even lanes from one 32 x 32 -> 64
-        // multiply, odd lanes from another, blended into place.
-        const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(lanes, wideRange), 32);
-        const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(lanes, 32), wideRange);
-        const __m256i values = _mm256_blend_epi32(even, odd, 0b10101010);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(&batch.states[k]), lanes);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(&batch.values[k]), values);
+    V::Reg lanes = V::Add32(V::MulLow32(V::Splat32(state), multiplier), increment);
+    for (int k = 0; k < kBatch; k += kLanes) {
+        const V::Reg values = V::MulHighBySplat32(lanes, wideRange);
+        V::Store(&batch.states[k], lanes);
+        V::Store(&batch.values[k], values);
         if constexpr (Look) {
             // Word indexes (values / 32) are below 2^27: valid signed offsets.
-            const __m256i words =
-                _mm256_i32gather_epi32(reinterpret_cast<const int*>(used), _mm256_srli_epi32(values, 5), 4);
-            const __m256i bits = _mm256_slli_epi32(_mm256_srlv_epi32(words, _mm256_and_si256(values, low5)), 31);
-            const auto clear = static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(bits))) ^ 0xffu;
-            missing |= std::uint64_t{clear} << k;
+            const V::Reg words = V::Gather32(used, V::ShiftRight32(values, 5));
+            const V::Reg bits = V::ShiftLeft32(V::ShiftRightEach32(words, V::And(values, low5)), 31);
+            missing |= std::uint64_t{V::SignMask32(bits) ^ 0xffu} << k;
         }
-        lanes = _mm256_add_epi32(_mm256_mullo_epi32(lanes, stepMultiplier), stepIncrement);
+        lanes = V::Add32(V::MulLow32(lanes, stepMultiplier), stepIncrement);
     }
     return missing;
 }
