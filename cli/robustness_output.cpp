@@ -7,6 +7,7 @@
 #include "attacks/report_csv.h"
 #include "cli/json_writer.h"
 #include "cli/method_options.h"
+#include "metrics/detection_statistics.h"
 
 namespace lumora::cli {
 
@@ -55,10 +56,39 @@ nlohmann::json Real(const std::optional<double>& value) {
     return *value;
 }
 
+std::string DetectedText(const std::optional<Detection>& detection) {
+    if (!detection) return "-";
+    return detection->detected ? "ya" : "tidak";
+}
+
+std::string LostText(const std::optional<double>& lostPercent) { return lostPercent ? FormatReal(*lostPercent) : "-"; }
+
+// nlohmann writes every double it holds, but a false-alarm probability is
+// often far below what a double holds. It goes in as a marked string and
+// comes out of the dump as the bare number ProbabilityText wrote.
+constexpr const char* kRawNumberMark = "\x01";
+
+nlohmann::json Probability(const std::optional<Detection>& detection) {
+    if (!detection) return nullptr;
+    return std::string(kRawNumberMark) + ProbabilityText(detection->log10FalseAlarm);
+}
+
+std::string UnmarkRawNumbers(std::string dumped) {
+    // Quotes inside strings are escaped, so this key-and-mark can only be ours.
+    const std::string marked = "\"false_alarm_probability\":\"\\u0001";
+    for (std::size_t at = dumped.find(marked); at != std::string::npos; at = dumped.find(marked, at)) {
+        const std::size_t value = at + marked.size();
+        const std::size_t end = dumped.find('"', value);
+        dumped = dumped.substr(0, at) + "\"false_alarm_probability\":" + dumped.substr(value, end - value) +
+                 dumped.substr(end + 1);
+    }
+    return dumped;
+}
+
 }  // namespace
 
 std::string SummaryText(const FamilySummary& summary, double thresholdPercent) {
-    const std::string bound = "galat \u2264 " + FormatReal(thresholdPercent) + " %";
+    const std::string bound = "hilang \u2264 " + FormatReal(thresholdPercent) + " %";
     std::string text;
     if (!summary.strongestPassing) {
         text = "gagal sejak kekuatan teringan (" + bound + ")";
@@ -66,6 +96,12 @@ std::string SummaryText(const FamilySummary& summary, double thresholdPercent) {
         const std::string reach = Strength(*summary.family, *summary.strongestPassing);
         text = summary.allPass ? "tahan pada semua kekuatan yang diuji, sampai " + reach + " (" + bound + ")"
                                : "tahan sampai " + reach + " (" + bound + ")";
+    }
+    if (!summary.strongestDetected) {
+        text += "; tidak terdeteksi sejak kekuatan teringan";
+    } else {
+        const std::string reach = Strength(*summary.family, *summary.strongestDetected);
+        text += summary.allDetected ? "; terdeteksi pada semua kekuatan yang diuji" : "; terdeteksi sampai " + reach;
     }
     if (summary.aligned) return "tanpa penyelarasan tidak dapat diekstrak; dengan penyelarasan " + text;
     return text;
@@ -83,7 +119,8 @@ void PrintRobustnessTable(const RobustnessReport& report, const RunDescription& 
         labelWidth = std::max(labelWidth, DisplayWidth(row.aligned ? AlignedLabel(row) : AttackLabel(row)));
     }
     out << PadRight("Serangan", labelWidth) << "  " << PadLeft("PSNR (dB)", 10) << "  " << PadLeft("Galat (%)", 10)
-        << "  " << PadLeft("Bit salah", 12) << "  " << PadLeft("Terhapus", 9) << "  Keterangan\n";
+        << "  " << PadLeft("Bit salah", 12) << "  " << PadLeft("Terhapus", 9) << "  " << PadLeft("Hilang (%)", 10) << "  " << PadLeft("Terdeteksi", 10)
+        << "  Keterangan\n";
     for (const AttackOutcome& row : report.rows) {
         const std::string wrong =
             row.bitErrorPercent ? std::to_string(row.errors) + "/" + std::to_string(row.bits - row.erased) : "-";
@@ -91,7 +128,9 @@ void PrintRobustnessTable(const RobustnessReport& report, const RunDescription& 
         if (remark.empty()) remark = Passes(row, report.thresholdPercent) ? "lolos" : "gagal";
         out << PadRight(AttackLabel(row), labelWidth) << "  " << PadLeft(Decibels(row.psnr), 10) << "  "
             << PadLeft(row.bitErrorPercent ? FormatReal(*row.bitErrorPercent) : "-", 10) << "  " << PadLeft(wrong, 12)
-            << "  " << PadLeft(std::to_string(row.erased), 9) << "  " << remark << "\n";
+            << "  " << PadLeft(std::to_string(row.erased), 9) << "  " << PadLeft(LostText(LostPercent(row)), 10)
+            << "  " << PadLeft(DetectedText(row.extractable ? row.detection : std::nullopt), 10) << "  " << remark
+            << "\n";
         if (!row.aligned) continue;
         const AlignedOutcome& aligned = *row.aligned;
         const bool read = aligned.bitErrorPercent.has_value();
@@ -101,7 +140,9 @@ void PrintRobustnessTable(const RobustnessReport& report, const RunDescription& 
             << PadLeft(read ? FormatReal(*aligned.bitErrorPercent) : "-", 10) << "  "
             << PadLeft(read ? std::to_string(aligned.errors) + "/" + std::to_string(row.bits - aligned.erased) : "-",
                        12)
-            << "  " << PadLeft(std::to_string(aligned.erased), 9) << "  " << alignedRemark << "\n";
+            << "  " << PadLeft(std::to_string(aligned.erased), 9) << "  "
+            << PadLeft(LostText(LostPercentAligned(row)), 10) << "  " << PadLeft(DetectedText(aligned.detection), 10)
+            << "  " << alignedRemark << "\n";
     }
 
     if (report.cancelled) {
@@ -145,6 +186,10 @@ void PrintRobustnessJson(const RobustnessReport& report, const RunDescription& r
         item["wrong_bits"] = row.bitErrorPercent ? nlohmann::json(row.errors) : nlohmann::json(nullptr);
         item["bit_error_percent"] = Real(row.bitErrorPercent);
         item["passes"] = Passes(row, report.thresholdPercent);
+        const std::optional<Detection> detection = row.extractable ? row.detection : std::nullopt;
+        item["detected"] = detection ? nlohmann::json(detection->detected) : nlohmann::json(nullptr);
+        item["false_alarm_probability"] = Probability(detection);
+        item["lost_percent"] = Real(LostPercent(row));
         if (row.aligned) {
             const AlignedOutcome& a = *row.aligned;
             nlohmann::ordered_json aligned;
@@ -155,6 +200,9 @@ void PrintRobustnessJson(const RobustnessReport& report, const RunDescription& r
             aligned["wrong_bits"] = a.bitErrorPercent ? nlohmann::json(a.errors) : nlohmann::json(nullptr);
             aligned["bit_error_percent"] = Real(a.bitErrorPercent);
             aligned["passes"] = PassesAligned(row, report.thresholdPercent);
+            aligned["detected"] = a.detection ? nlohmann::json(a.detection->detected) : nlohmann::json(nullptr);
+            aligned["false_alarm_probability"] = Probability(a.detection);
+            aligned["lost_percent"] = Real(LostPercentAligned(row));
             item["aligned"] = aligned;
         } else {
             item["aligned"] = nullptr;
@@ -170,9 +218,12 @@ void PrintRobustnessJson(const RobustnessReport& report, const RunDescription& r
         item["aligned"] = s.aligned;
         item["strongest_passing"] = s.strongestPassing ? nlohmann::json(*s.strongestPassing) : nlohmann::json(nullptr);
         item["all_pass"] = s.allPass;
+        item["strongest_detected"] =
+            s.strongestDetected ? nlohmann::json(*s.strongestDetected) : nlohmann::json(nullptr);
+        item["all_detected"] = s.allDetected;
         json["summaries"].push_back(item);
     }
-    out << json.dump() << "\n";
+    out << UnmarkRawNumbers(json.dump()) << "\n";
 }
 
 }  // namespace lumora::cli

@@ -28,11 +28,13 @@ constexpr const char* kCaption = "Foto pantai Kuta, hak cipta Studio Lumora 2026
 
 class VerdictReportTest : public DecodingTest {
 protected:
-    void decodeText(TFTemplate* window, const QString& marked) {
+    // `askedToAlign`: the copy has another size, and the alignment question gets Yes.
+    void decodeText(TFTemplate* window, const QString& marked, bool askedToAlign = false) {
         chooseMarked(window, marked);
         choosePayload(window, "pesan.txt");
         chooseSource(window, "host.bmp");
         typePasswords(window);
+        if (askedToAlign) dialogs.answer(platform::BoxAnswer::Yes);
         pressOk(window);
     }
     QString verdict() const { return FLapDekode->Label7->text(); }
@@ -96,8 +98,7 @@ TEST_F(VerdictReportTest, AnAlignedCropSaysOverHowManyBitsTheErrorWasTaken) {
     SaveBitmap(align::RasterFromBgr(marked(cv::Rect(0, 0, 160, 192)).clone()), platform::LocalPath(file("crop.bmp")));
 
     FUtama->MetodeDCT2->trigger();
-    dialogs.answer(platform::BoxAnswer::Yes);
-    decodeText(FDeDCT, "crop.bmp");
+    decodeText(FDeDCT, "crop.bmp", /*askedToAlign=*/true);
     ASSERT_TRUE(FLapDekode->isVisible());
     const QRegularExpression line(
         QStringLiteral("^Persentase galat= \\d+(,\\d+)?% \\(dari (\\d+) bit terbaca; (\\d+) bit terhapus\\)$"));
