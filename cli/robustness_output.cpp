@@ -101,7 +101,8 @@ std::string SummaryText(const FamilySummary& summary, double thresholdPercent) {
         text += "; tidak terdeteksi sejak kekuatan teringan";
     } else {
         const std::string reach = Strength(*summary.family, *summary.strongestDetected);
-        text += summary.allDetected ? "; terdeteksi pada semua kekuatan yang diuji" : "; terdeteksi sampai " + reach;
+        text += summary.allDetected ? "; terdeteksi pada semua kekuatan yang diuji, sampai " + reach
+                                    : "; terdeteksi sampai " + reach;
     }
     if (summary.aligned) return "tanpa penyelarasan tidak dapat diekstrak; dengan penyelarasan " + text;
     return text;

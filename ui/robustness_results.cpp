@@ -218,11 +218,11 @@ QString RobustnessSummary(const RobustnessReport& report) {
         }
         if (!s.strongestDetected) {
             text += QStringLiteral("; tidak terdeteksi sejak kekuatan teringan");
-        } else if (s.allDetected) {
-            text += QStringLiteral("; terdeteksi pada semua kekuatan yang diuji");
         } else {
-            text += QStringLiteral("; terdeteksi sampai %1 %2")
-                        .arg(Text(std::string(s.family->parameter)), StrengthText(*s.family, *s.strongestDetected));
+            text += QStringLiteral("; terdeteksi %1 %2 %3")
+                        .arg(s.allDetected ? QStringLiteral("pada semua kekuatan yang diuji, sampai")
+                                           : QStringLiteral("sampai"),
+                             Text(std::string(s.family->parameter)), StrengthText(*s.family, *s.strongestDetected));
         }
         if (s.aligned) text = QStringLiteral("tanpa penyelarasan tidak dapat diekstrak; dengan penyelarasan ") + text;
         lines << Text(std::string(s.family->label)) + QStringLiteral(": ") + text;
