@@ -5,11 +5,14 @@
 // - left, block by block: a block whose bit came back wrong tinted red, an
 //   erased block (not wholly covered by the suspect) grey, a correct block left
 //   as it is;
-// - right, the density of wrong bits: the share of wrong bits among the bits
-//   read nearby, smoothed over a Gaussian window wide enough to hold about 30
-//   read bits (the bits are spread pseudo-randomly, so single wrong blocks say
-//   little, but an altered region gathers them). Yellow at half wrong (what
-//   an unrelated region gives), dark red at a tenth, clear below that.
+// - right, where wrong bits are significantly denser than over the whole
+//   image: each block's neighbourhood (a Gaussian window holding about 40
+//   read bits) is tested against the image's own error rate (one-sided, more
+//   than four standard deviations above it). Only significant places are
+//   painted, dark red for a small excess over the rate up to yellow for 40
+//   points over it; erased blocks are never painted. Errors spread evenly
+//   over the picture (a JPEG save, a screenshot) thus paint nothing, while an
+//   altered region, which gathers them, stands out.
 // A caption strip under the panels says what the colours mean.
 #pragma once
 

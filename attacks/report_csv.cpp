@@ -3,6 +3,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "metrics/detection_statistics.h"
+
 namespace lumora {
 
 namespace {
@@ -24,6 +26,12 @@ std::string ReportNumber(double value) {
     return FormatStrength(value);
 }
 
+std::string DetectionFields(const std::optional<Detection>& detection, const std::optional<double>& lostPercent) {
+    if (!detection) return ",,";
+    return std::string(detection->detected ? "1" : "0") + ',' + ProbabilityText(detection->log10FalseAlarm) + ',' +
+           (lostPercent ? ReportNumber(*lostPercent) : "");
+}
+
 std::string RowRemark(const AttackOutcome& row) {
     if (!row.done) return "dibatalkan";
     if (!row.extractable) return "tidak dapat diekstrak tanpa penyelarasan";
@@ -42,7 +50,8 @@ std::string AlignedRemark(const AttackOutcome& row) {
 
 std::string ReportCsv(const RobustnessReport& report) {
     std::ostringstream csv;
-    csv << "serangan,kekuatan,label,psnr_db,bit,bit_terhapus,bit_salah,galat_persen,lolos,keterangan,disejajarkan\n";
+    csv << "serangan,kekuatan,label,psnr_db,bit,bit_terhapus,bit_salah,galat_persen,lolos,keterangan,disejajarkan,"
+           "terdeteksi,peluang_alarm_palsu,hilang_persen\n";
     for (const AttackOutcome& row : report.rows) {
         const std::string id = row.family ? std::string(row.family->id) : "tanpa";
         const std::string strength = row.family ? FormatStrength(row.strength) : "";
@@ -50,14 +59,16 @@ std::string ReportCsv(const RobustnessReport& report) {
             << (row.psnr ? ReportNumber(*row.psnr) : "") << ',' << row.bits << ',' << row.erased << ','
             << (row.bitErrorPercent ? std::to_string(row.errors) : "") << ','
             << (row.bitErrorPercent ? ReportNumber(*row.bitErrorPercent) : "") << ','
-            << (Passes(row, report.thresholdPercent) ? 1 : 0) << ',' << CsvField(RowRemark(row)) << ",0\n";
+            << (Passes(row, report.thresholdPercent) ? 1 : 0) << ',' << CsvField(RowRemark(row)) << ",0,"
+            << DetectionFields(row.extractable ? row.detection : std::nullopt, LostPercent(row)) << '\n';
         if (!row.aligned) continue;
         const AlignedOutcome& aligned = *row.aligned;
         const bool read = aligned.bitErrorPercent.has_value();
         csv << id << ',' << strength << ',' << CsvField(AlignedLabel(row)) << ",," << row.bits << ',' << aligned.erased
             << ',' << (read ? std::to_string(aligned.errors) : "") << ','
             << (read ? ReportNumber(*aligned.bitErrorPercent) : "") << ','
-            << (PassesAligned(row, report.thresholdPercent) ? 1 : 0) << ',' << CsvField(AlignedRemark(row)) << ",1\n";
+            << (PassesAligned(row, report.thresholdPercent) ? 1 : 0) << ',' << CsvField(AlignedRemark(row)) << ",1,"
+            << DetectionFields(aligned.detection, LostPercentAligned(row)) << '\n';
     }
     return csv.str();
 }

@@ -16,6 +16,7 @@
 #include "attacks/serial_opencv.h"
 #include "core/errors.h"
 #include "metrics/metrics.h"
+#include "metrics/rounding.h"
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"
 
@@ -64,11 +65,13 @@ void Measure(AttackOutcome& row, const Raster& attacked, const LostPixels& lost,
     DecodeOptions options;
     options.lost = lost;
     options.completeness = Completeness::Literal;
+    options.unit = in.options.unit;
     Decoded decoded = Decode(attacked, in.host, in.bits, in.settings, options);
     BitReadout& read = decoded.readout;
     row.erased = static_cast<std::int32_t>(read.erasedBits);
     row.errors = static_cast<std::int32_t>(read.wrongBits);
     row.bitErrorPercent = read.bitErrorPercent;
+    row.detection = decoded.detection;
     row.extracted = std::move(read.read);
 }
 
@@ -82,6 +85,7 @@ AlignedOutcome MeasureAligned(const Raster& attacked, const RunInputs& in) {
     options.align = align::AlignMode::On;
     options.aligner = &aligner;
     options.completeness = Completeness::Literal;
+    options.unit = in.options.unit;
     Decoded read;
     try {
         read = Decode(attacked, in.host, in.bits, in.settings, options);
@@ -99,6 +103,7 @@ AlignedOutcome MeasureAligned(const Raster& attacked, const RunInputs& in) {
     outcome.erased = static_cast<std::int32_t>(read.readout.erasedBits);
     outcome.errors = static_cast<std::int32_t>(read.readout.wrongBits);
     outcome.bitErrorPercent = read.readout.bitErrorPercent;
+    outcome.detection = read.detection;
     return outcome;
 }
 
@@ -149,6 +154,11 @@ std::vector<std::size_t> LongestFirst(const std::vector<AttackOutcome>& rows) {
     return order;
 }
 
+std::optional<double> Lost(std::int32_t errors, std::int32_t erased, std::int32_t bits) {
+    if (bits <= 0) return std::nullopt;
+    return RoundToHundredths(100.0 * (errors + erased) / bits);
+}
+
 int ThreadCount(int requested, std::size_t work) {
     int threads = requested > 0 ? requested : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     return std::max(1, std::min(threads, static_cast<int>(work)));
@@ -156,12 +166,33 @@ int ThreadCount(int requested, std::size_t work) {
 
 }  // namespace
 
+bool Detected(const AttackOutcome& row) {
+    return row.done && row.extractable && row.detection && row.detection->detected;
+}
+
+bool DetectedAligned(const AttackOutcome& row) {
+    return row.done && row.aligned && row.aligned->detection && row.aligned->detection->detected;
+}
+
+std::optional<double> LostPercent(const AttackOutcome& row) {
+    if (!row.done || !row.extractable) return std::nullopt;
+    return Lost(row.bitErrorPercent ? row.errors : 0, row.bitErrorPercent ? row.erased : row.bits, row.bits);
+}
+
+std::optional<double> LostPercentAligned(const AttackOutcome& row) {
+    if (!row.done || !row.aligned || !row.aligned->detection) return std::nullopt;
+    const AlignedOutcome& a = *row.aligned;
+    return Lost(a.bitErrorPercent ? a.errors : 0, a.bitErrorPercent ? a.erased : row.bits, row.bits);
+}
+
 bool Passes(const AttackOutcome& row, double thresholdPercent) {
-    return row.done && row.extractable && row.bitErrorPercent && *row.bitErrorPercent <= thresholdPercent;
+    const std::optional<double> lost = LostPercent(row);
+    return Detected(row) && lost && *lost <= thresholdPercent;
 }
 
 bool PassesAligned(const AttackOutcome& row, double thresholdPercent) {
-    return row.done && row.aligned && row.aligned->bitErrorPercent && *row.aligned->bitErrorPercent <= thresholdPercent;
+    const std::optional<double> lost = LostPercentAligned(row);
+    return DetectedAligned(row) && lost && *lost <= thresholdPercent;
 }
 
 std::string AttackLabel(const AttackOutcome& row) {
@@ -186,13 +217,23 @@ std::vector<FamilySummary> SummariseFamilies(const std::vector<AttackOutcome>& r
         // A raw family is judged by its readings after alignment.
         summary.aligned = entry.family->raw;
         const auto passes = summary.aligned ? PassesAligned : Passes;
+        const auto detected = summary.aligned ? DetectedAligned : Detected;
+        const std::vector<const AttackOutcome*>& members = group != families.end() ? group->rows : noRows;
         summary.allPass = true;
-        for (const AttackOutcome* member : group != families.end() ? group->rows : noRows) {
+        for (const AttackOutcome* member : members) {
             if (!passes(*member, thresholdPercent)) {
                 summary.allPass = false;
                 break;
             }
             summary.strongestPassing = member->strength;
+        }
+        summary.allDetected = true;
+        for (const AttackOutcome* member : members) {
+            if (!detected(*member)) {
+                summary.allDetected = false;
+                break;
+            }
+            summary.strongestDetected = member->strength;
         }
         summaries.push_back(summary);
     }

@@ -1,8 +1,10 @@
 // The robustness run shared by lumora-cli and the "Uji Ketahanan" window:
 // embed the watermark once, apply every planned attack to the watermarked
 // image, extract from each attacked image, and report for each the PSNR
-// against the watermarked image and the share of watermark bits that came
-// back wrong.
+// against the watermarked image, the share of watermark bits that came
+// back wrong, whether the watermark is still detected (pipeline/detection.h)
+// and the share of the payload lost (wrong or erased). A row passes when the
+// watermark is detected and the share lost is within the threshold.
 //
 // The attacks are spread over worker threads, the longest first (the
 // family's `cost`); every row has its fixed place in the report and every
@@ -36,13 +38,15 @@
 
 #include "attacks/attack_table.h"
 #include "core/raster.h"
+#include "pipeline/detection.h"
 #include "pipeline/method_settings.h"
 
 namespace lumora {
 
 struct RobustnessOptions {
     std::vector<AttackPlan> plan;
-    double thresholdPercent = 5;  // a row passes when its bit error is at most this
+    double thresholdPercent = 5;  // a row passes when its share lost ("hilang") is at most this
+    PayloadUnit unit = PayloadUnit::Bit;  // of the payload, for the detection verdict (PayloadUnitOf)
     std::uint64_t seed = 1;       // of the randomised attacks
     int threads = 0;              // 0: one per processor
     bool keepImages = false;      // keep each attacked image in its row
@@ -61,6 +65,7 @@ struct AlignedOutcome {
     std::int32_t erased = 0;
     std::int32_t errors = 0;
     std::optional<double> bitErrorPercent;  // over the bits not erased; none when nothing was read
+    std::optional<Detection> detection;     // when read
 };
 
 struct AttackOutcome {
@@ -75,6 +80,7 @@ struct AttackOutcome {
     // Percentage of wrong bits among those not erased, rounded to hundredths;
     // none when nothing could be read.
     std::optional<double> bitErrorPercent;
+    std::optional<Detection> detection;  // when read
     std::string extracted;  // the bits read, in payload order (erased ones as read)
     Raster attacked;        // when keepImages
     // Raw geometric rows only: the same image read after alignment. The fields
@@ -91,6 +97,9 @@ struct FamilySummary {
     // order of severity; none when the mildest already fails.
     std::optional<double> strongestPassing;
     bool allPass = false;
+    // The same for "the watermark is still detected", whatever the share lost.
+    std::optional<double> strongestDetected;
+    bool allDetected = false;
 };
 
 struct RobustnessReport {
@@ -115,11 +124,23 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
 std::vector<FamilySummary> SummariseFamilies(const std::vector<AttackOutcome>& rows,
                                              const std::vector<AttackPlan>& plan, double thresholdPercent);
 
-// Whether a finished row counts as surviving the attack.
+// Whether a finished row counts as surviving the attack: the watermark is
+// detected and its share lost is at most the threshold.
 bool Passes(const AttackOutcome& row, double thresholdPercent);
 
 // Whether a raw row, read after alignment, counts as surviving the attack.
 bool PassesAligned(const AttackOutcome& row, double thresholdPercent);
+
+// Whether the watermark is detected in the row as read (as it is, or after
+// alignment).
+bool Detected(const AttackOutcome& row);
+bool DetectedAligned(const AttackOutcome& row);
+
+// The share of the payload bits that did not come back ("hilang"): wrong
+// plus erased, of all payload bits, in percent rounded to hundredths; none
+// when the row was not read (cancelled, refused, or not aligned).
+std::optional<double> LostPercent(const AttackOutcome& row);
+std::optional<double> LostPercentAligned(const AttackOutcome& row);
 
 // "JPEG 50", "Rotasi dan kembali 5°", "Tanpa serangan".
 std::string AttackLabel(const AttackOutcome& row);

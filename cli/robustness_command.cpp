@@ -195,6 +195,8 @@ int RunRobustnessCommand(const std::vector<std::string>& args, std::ostream& out
     const PayloadSource payload = ReadPayload(options, Capacity(host.width(), host.height(), settings.block),
                                               Refusal(RefusalKind::PayloadTooLarge, kMsgTooLarge));
 
+    run.unit = PayloadUnitOf(payload.info);
+
     const bool json = options.flag("json");
     const bool shown = !json && ::isatty(STDERR_FILENO) == 1;
     ProgressBar bar(shown);

@@ -5,6 +5,7 @@
 #include "attacks/report_csv.h"
 #include "cli/json_writer.h"
 #include "cli/method_options.h"
+#include "metrics/detection_statistics.h"
 
 namespace lumora::cli {
 
@@ -67,10 +68,28 @@ void AddCount(JsonObject& json, std::string_view key, bool known, long long coun
     }
 }
 
+std::string DetectedText(const std::optional<Detection>& detection) {
+    if (!detection) return "-";
+    return detection->detected ? "ya" : "tidak";
+}
+
+std::string LostText(const std::optional<double>& lostPercent) { return lostPercent ? FormatReal(*lostPercent) : "-"; }
+
+// Whether the mark was detected and its false-alarm probability, a JSON
+// number also far below what a double holds; both null when nothing was read.
+void AddDetection(JsonObject& json, const std::optional<Detection>& detection) {
+    if (!detection) {
+        json.addNull("detected").addNull("false_alarm_probability");
+        return;
+    }
+    json.addBool("detected", detection->detected)
+        .addNumberText("false_alarm_probability", ProbabilityText(detection->log10FalseAlarm));
+}
+
 }  // namespace
 
 std::string SummaryText(const FamilySummary& summary, double thresholdPercent) {
-    const std::string bound = "galat \u2264 " + FormatReal(thresholdPercent) + " %";
+    const std::string bound = "hilang \u2264 " + FormatReal(thresholdPercent) + " %";
     std::string text;
     if (!summary.strongestPassing) {
         text = "gagal sejak kekuatan teringan (" + bound + ")";
@@ -78,6 +97,13 @@ std::string SummaryText(const FamilySummary& summary, double thresholdPercent) {
         const std::string reach = Strength(*summary.family, *summary.strongestPassing);
         text = summary.allPass ? "tahan pada semua kekuatan yang diuji, sampai " + reach + " (" + bound + ")"
                                : "tahan sampai " + reach + " (" + bound + ")";
+    }
+    if (!summary.strongestDetected) {
+        text += "; tidak terdeteksi sejak kekuatan teringan";
+    } else {
+        const std::string reach = Strength(*summary.family, *summary.strongestDetected);
+        text += summary.allDetected ? "; terdeteksi pada semua kekuatan yang diuji, sampai " + reach
+                                    : "; terdeteksi sampai " + reach;
     }
     if (summary.aligned) return "tanpa penyelarasan tidak dapat diekstrak; dengan penyelarasan " + text;
     return text;
@@ -95,7 +121,8 @@ void PrintRobustnessTable(const RobustnessReport& report, const RunDescription& 
         labelWidth = std::max(labelWidth, DisplayWidth(row.aligned ? AlignedLabel(row) : AttackLabel(row)));
     }
     out << PadRight("Serangan", labelWidth) << "  " << PadLeft("PSNR (dB)", 10) << "  " << PadLeft("Galat (%)", 10)
-        << "  " << PadLeft("Bit salah", 12) << "  " << PadLeft("Terhapus", 9) << "  Keterangan\n";
+        << "  " << PadLeft("Bit salah", 12) << "  " << PadLeft("Terhapus", 9) << "  " << PadLeft("Hilang (%)", 10) << "  " << PadLeft("Terdeteksi", 10)
+        << "  Keterangan\n";
     for (const AttackOutcome& row : report.rows) {
         const std::string wrong =
             row.bitErrorPercent ? std::to_string(row.errors) + "/" + std::to_string(row.bits - row.erased) : "-";
@@ -103,7 +130,9 @@ void PrintRobustnessTable(const RobustnessReport& report, const RunDescription& 
         if (remark.empty()) remark = Passes(row, report.thresholdPercent) ? "lolos" : "gagal";
         out << PadRight(AttackLabel(row), labelWidth) << "  " << PadLeft(Decibels(row.psnr), 10) << "  "
             << PadLeft(row.bitErrorPercent ? FormatReal(*row.bitErrorPercent) : "-", 10) << "  " << PadLeft(wrong, 12)
-            << "  " << PadLeft(std::to_string(row.erased), 9) << "  " << remark << "\n";
+            << "  " << PadLeft(std::to_string(row.erased), 9) << "  " << PadLeft(LostText(LostPercent(row)), 10)
+            << "  " << PadLeft(DetectedText(row.extractable ? row.detection : std::nullopt), 10) << "  " << remark
+            << "\n";
         if (!row.aligned) continue;
         const AlignedOutcome& aligned = *row.aligned;
         const bool read = aligned.bitErrorPercent.has_value();
@@ -113,7 +142,9 @@ void PrintRobustnessTable(const RobustnessReport& report, const RunDescription& 
             << PadLeft(read ? FormatReal(*aligned.bitErrorPercent) : "-", 10) << "  "
             << PadLeft(read ? std::to_string(aligned.errors) + "/" + std::to_string(row.bits - aligned.erased) : "-",
                        12)
-            << "  " << PadLeft(std::to_string(aligned.erased), 9) << "  " << alignedRemark << "\n";
+            << "  " << PadLeft(std::to_string(aligned.erased), 9) << "  "
+            << PadLeft(LostText(LostPercentAligned(row)), 10) << "  " << PadLeft(DetectedText(aligned.detection), 10)
+            << "  " << alignedRemark << "\n";
     }
 
     if (report.cancelled) {
@@ -161,6 +192,9 @@ void PrintRobustnessJson(const RobustnessReport& report, const RunDescription& r
         AddCount(item, "wrong_bits", row.bitErrorPercent.has_value(), row.errors);
         AddMeasure(item, "bit_error_percent", row.bitErrorPercent);
         item.addBool("passes", Passes(row, report.thresholdPercent));
+        const std::optional<Detection> detection = row.extractable ? row.detection : std::nullopt;
+        AddDetection(item, detection);
+        AddMeasure(item, "lost_percent", LostPercent(row));
         if (row.aligned) {
             const AlignedOutcome& a = *row.aligned;
             JsonObject aligned(compact);
@@ -171,6 +205,8 @@ void PrintRobustnessJson(const RobustnessReport& report, const RunDescription& r
             AddCount(aligned, "wrong_bits", a.bitErrorPercent.has_value(), a.errors);
             AddMeasure(aligned, "bit_error_percent", a.bitErrorPercent);
             aligned.addBool("passes", PassesAligned(row, report.thresholdPercent));
+            AddDetection(aligned, a.detection);
+            AddMeasure(aligned, "lost_percent", LostPercentAligned(row));
             item.addObject("aligned", aligned);
         } else {
             item.addNull("aligned");
@@ -187,6 +223,8 @@ void PrintRobustnessJson(const RobustnessReport& report, const RunDescription& r
             .addBool("aligned", s.aligned);
         AddMeasure(item, "strongest_passing", s.strongestPassing);
         item.addBool("all_pass", s.allPass);
+        AddMeasure(item, "strongest_detected", s.strongestDetected);
+        item.addBool("all_detected", s.allDetected);
         summaries.push_back(std::move(item));
     }
     json.addObjectArray("summaries", summaries);

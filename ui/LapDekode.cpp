@@ -25,6 +25,8 @@ namespace {
 constexpr int kHeight = 403;
 constexpr int kAlignedHeight = 523;  // room for the alignment summary
 constexpr int kButtonTop = 336;
+constexpr int kVerdictTop = 296;
+constexpr int kAlignmentRoom = kAlignedHeight - kHeight;
 
 // The error map's own window; closing it destroys it.
 void ShowErrorMapWindow(QWidget* owner, const QImage& map) {
@@ -65,6 +67,11 @@ TFLapDekode::TFLapDekode(QWidget* parent) : TFLaporan(parent) {
     Label5 = MakeReportLabel(this, QString(), 8, 296);
     Label5->resize(440, Label5->sizeHint().height());
 
+    Label7 = MakeReportLabel(this, QString(), 8, kVerdictTop);
+    Label7->setWordWrap(true);
+    Label7->resize(448, Label7->sizeHint().height());
+    Label7->hide();
+
     Panel1 = MakePanel(this, 8);
     StaticText1 = MakeReportLabel(Panel1, QStringLiteral("Hasil ekstraksi"), 8, 8);
     Image1 = MakeHiddenView<platform::ImageView>(Panel1, 8, 32, 161, 130);
@@ -87,7 +94,7 @@ TFLapDekode::TFLapDekode(QWidget* parent) : TFLaporan(parent) {
     Label6->hide();
     Button2 = new QPushButton(QStringLiteral("Peta Galat"), this);
     Button2->setFont(Button1->font());
-    Button2->setGeometry(256, kButtonTop + 120, Button1->width(), Button1->height());
+    Button2->setGeometry(256, kButtonTop + kAlignmentRoom, Button1->width(), Button1->height());
     Button2->hide();
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
@@ -96,9 +103,8 @@ void TFLapDekode::ShowAlignment(const QStringList& summary, const QImage& errorM
     errorMap_ = errorMap;
     Label6->setText(summary.join(QLatin1Char('\n')));
     Label6->show();
-    Button1->move(88, kButtonTop + 120);
     Button2->show();
-    platform::SetOuterSize(this, 464, kAlignedHeight);
+    arrange();
 }
 
 void TFLapDekode::ClearAlignment() {
@@ -106,8 +112,30 @@ void TFLapDekode::ClearAlignment() {
     Label6->clear();
     Label6->hide();
     Button2->hide();
-    Button1->move(168, kButtonTop);
-    platform::SetOuterSize(this, 464, kHeight);
+    arrange();
+}
+
+void TFLapDekode::ShowVerdict(const QString& verdict) {
+    Label7->setText(verdict);
+    Label7->resize(Label7->width(), Label7->heightForWidth(Label7->width()));
+    Label7->show();
+    arrange();
+}
+
+void TFLapDekode::ClearVerdict() {
+    Label7->clear();
+    Label7->hide();
+    arrange();
+}
+
+void TFLapDekode::arrange() {
+    const int shift = Label7->isHidden() ? 0 : Label7->height() + 4;
+    const bool aligned = !Label6->isHidden();
+    Label5->move(8, kVerdictTop + shift);
+    Label6->move(8, 320 + shift);
+    Button1->move(aligned ? 88 : 168, kButtonTop + shift + (aligned ? kAlignmentRoom : 0));
+    Button2->move(256, kButtonTop + kAlignmentRoom + shift);
+    platform::SetOuterSize(this, 464, (aligned ? kAlignedHeight : kHeight) + shift);
 }
 
 void TFLapDekode::Button2Click() {
@@ -124,6 +152,7 @@ void TFLapDekode::Button1Click() {
     Label5->clear();
     Edit1->clear();
     Edit2->clear();
+    ClearVerdict();
     ClearAlignment();
     navigation::Show(navigation::Screen::MainMenu);
 }

@@ -1,7 +1,8 @@
 // The decoding report: the extracted payload beside the source watermark
 // (pictures in Image1 and Image2, texts in Memo1 and Memo2, all hidden until a
 // decoding fills and shows them), the PSNR, the processing time and the bit
-// error line. "OK" deletes the decoded payload file, empties the report and
+// error line, with the detection verdict on a line above it once a decoding
+// gave one. "OK" deletes the decoded payload file, empties the report and
 // returns to the main window. A decoding of an aligned copy adds the
 // alignment summary and a button that shows the error map in its own window.
 #pragma once
@@ -26,6 +27,7 @@ public:
     explicit TFLapDekode(QWidget* parent = nullptr);
 
     QLabel* Label5;  // the bit error line
+    QLabel* Label7;  // the detection verdict, above the bit error line
     platform::BevelPanel* Panel1;
     QLabel* StaticText1;
     platform::ImageView* Image1;  // the extracted image payload
@@ -48,8 +50,15 @@ public:
     void ClearAlignment();
     const QImage& errorMap() const { return errorMap_; }
 
+    // Shows the verdict line (wrapped when long); everything below it moves
+    // down to make room. ClearVerdict hides it and moves them back.
+    void ShowVerdict(const QString& verdict);
+    void ClearVerdict();
+
 private:
     void Button2Click();
+    // Places the rows below the panels for what is shown, and sizes the window.
+    void arrange();
     QImage errorMap_;
 };
 

@@ -166,7 +166,7 @@ QWidget* TFUjiKetahanan::makeAttacks() {
     top->addWidget(new QLabel(QStringLiteral("Preset")));
     top->addWidget(PresetBox);
     top->addSpacing(16);
-    top->addWidget(new QLabel(QStringLiteral("Ambang galat (%)")));
+    top->addWidget(new QLabel(QStringLiteral("Ambang hilang (%)")));
     ThresholdBox = new QDoubleSpinBox();
     ThresholdBox->setRange(0, 100);
     ThresholdBox->setDecimals(2);
@@ -346,6 +346,7 @@ void TFUjiKetahanan::StartClick() {
     RobustnessOptions options;
     options.plan = plan;
     options.thresholdPercent = ThresholdBox->value();
+    options.unit = PayloadUnitOf(info);
     report_.reset();
     ResultTable->clearContents();
     ResultTable->setRowCount(0);

@@ -17,6 +17,7 @@
 #include "metrics/clock.h"
 #include "payload/payload_reader.h"
 #include "pipeline/decode.h"
+#include "pipeline/verdict_text.h"
 #include "ui/LapDekode.h"
 #include "ui/image_filters.h"
 #include "ui/method_state.h"
@@ -55,11 +56,29 @@ void ShowRefusal(const Refusal& refusal) {
 
 constexpr const char* kAskAlign = "Ukuran citra berwatermark berbeda dengan citra asal. Sejajarkan otomatis?";
 
+char DecimalPoint() { return QLocale().decimalPoint().at(0).toLatin1(); }
+
 QStringList Summary(const align::AlignmentReport& report) {
     QStringList lines;
-    const char point = QLocale().decimalPoint().at(0).toLatin1();
-    for (const std::string& line : align::AlignmentSummary(report, point)) lines << QString::fromStdString(line);
+    for (const std::string& line : align::AlignmentSummary(report, DecimalPoint())) {
+        lines << QString::fromStdString(line);
+    }
     return lines;
+}
+
+// Erased bits were never read: the bit error counts the others only, and says
+// over how many bits it was taken when some were erased.
+QString BitErrorLine(const Decoded& decoded) {
+    const BitReadout& readout = decoded.readout;
+    const std::optional<double>& error = readout.bitErrorPercent;
+    if (!error) return QStringLiteral("Persentase galat= NA (semua bit terhapus)");
+    const QString percent = QStringLiteral("Persentase galat= %1%").arg(platform::GeneralNumberText(*error));
+    if (readout.erasedBits > 0) {
+        return percent + QStringLiteral(" (dari %1 bit terbaca; %2 bit terhapus)")
+                             .arg(readout.comparedBits)
+                             .arg(readout.erasedBits);
+    }
+    return decoded.alignment ? percent + QStringLiteral(" (0 bit terhapus)") : percent;
 }
 
 void ShowPayloadViews(TFLapDekode& report, bool pictures) {
@@ -130,6 +149,7 @@ bool DecodingWindow::decode(MethodSettings settings) {
     options.completeness = Completeness::Literal;
     // An image read as it is goes through the shared block size and keyed generator, as it always has.
     options.processWide = !aligning;
+    options.unit = PayloadUnitOf(info);
     Decoded decoded;
     try {
         decoded = Decode(marked, source, WatermarkBits, settings, options);
@@ -167,16 +187,15 @@ bool DecodingWindow::decode(MethodSettings settings) {
         if (!typed) platform::LoadLines(report.Memo2, Edit2->text());
         ShowPayloadViews(report, false);
     }
-    // Erased bits were never read: the bit error counts the others only.
-    const std::optional<double>& error = decoded.readout.bitErrorPercent;
+    report.Label5->setText(BitErrorLine(decoded));
+    if (decoded.detection) {
+        report.ShowVerdict(QString::fromStdString(VerdictLine(*decoded.detection, DecimalPoint())));
+    } else {
+        report.ClearVerdict();
+    }
     if (decoded.alignment) {
-        report.Label5->setText(error ? QStringLiteral("Persentase galat= %1% (%2 bit terhapus)")
-                                           .arg(platform::GeneralNumberText(*error))
-                                           .arg(decoded.readout.erasedBits)
-                                     : QStringLiteral("Persentase galat= NA (semua bit terhapus)"));
         report.ShowAlignment(Summary(*decoded.alignment), platform::ToQImage(align::DrawErrorMap(decoded, marked)));
     } else {
-        report.Label5->setText(QStringLiteral("Persentase galat= %1%").arg(platform::GeneralNumberText(*error)));
         report.ClearAlignment();
     }
 

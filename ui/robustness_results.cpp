@@ -15,6 +15,7 @@
 
 #include "attacks/family_rows.h"
 #include "attacks/report_csv.h"
+#include "pipeline/verdict_text.h"
 #include "ui/platform/numbers.h"
 
 namespace lumora {
@@ -39,6 +40,8 @@ private:
 };
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+char DecimalPoint() { return QLocale().decimalPoint().at(0).toLatin1(); }
 
 QString Decibels(const std::optional<double>& psnr) {
     if (!psnr) return QStringLiteral("-");
@@ -99,6 +102,22 @@ QChartView* FamilyChart(const FamilyRows& family, double threshold, double axisT
     return view;
 }
 
+// Columns 6 and 7 of a line: the share lost (wrong plus erased, of all bits)
+// and whether the watermark is detected, "-" when nothing was read.
+void SetDetectionCells(QTableWidget* table, int r, std::optional<double> lostPercent,
+                       const std::optional<Detection>& detection) {
+    table->setItem(
+        r, 6, new NumberItem(lostPercent ? platform::GeneralNumberText(*lostPercent) : QStringLiteral("-"), lostPercent));
+    auto* detected = new QTableWidgetItem(!detection ? QStringLiteral("-")
+                                          : detection->detected ? QStringLiteral("ya")
+                                                                : QStringLiteral("tidak"));
+    if (detection) {
+        detected->setToolTip(QStringLiteral("Peluang alarm palsu ") +
+                             Text(FalseAlarmOddsText(detection->log10FalseAlarm, DecimalPoint())));
+    }
+    table->setItem(r, 7, detected);
+}
+
 // Columns 2 to 5 of a line: the bit error, the wrong bits of those read, the
 // erased bits and the remark ("lolos" or "gagal" when the row has none).
 void SetReadingCells(QTableWidget* table, int r, std::optional<double> bitErrorPercent, std::int32_t errors,
@@ -126,6 +145,7 @@ void AddAlignedLine(QTableWidget* table, int r, int reportRow, const AttackOutco
     table->setItem(r, 1, new NumberItem(QStringLiteral("-"), std::nullopt));
     SetReadingCells(table, r, aligned.bitErrorPercent, aligned.errors, row.bits, aligned.erased, AlignedRemark(row),
                     PassesAligned(row, thresholdPercent));
+    SetDetectionCells(table, r, LostPercentAligned(row), aligned.detection);
 }
 
 }  // namespace
@@ -133,10 +153,11 @@ void AddAlignedLine(QTableWidget* table, int r, int reportRow, const AttackOutco
 void FillRobustnessTable(QTableWidget* table, const RobustnessReport& report) {
     table->setSortingEnabled(false);
     table->clear();
-    table->setColumnCount(6);
+    table->setColumnCount(8);
     table->setHorizontalHeaderLabels({QStringLiteral("Serangan"), QStringLiteral("PSNR (dB)"),
                                       QStringLiteral("Galat (%)"), QStringLiteral("Bit salah"),
-                                      QStringLiteral("Terhapus"), QStringLiteral("Keterangan")});
+                                      QStringLiteral("Terhapus"), QStringLiteral("Keterangan"),
+                                      QStringLiteral("Hilang (%)"), QStringLiteral("Terdeteksi")});
     int lines = 0;
     for (const AttackOutcome& row : report.rows) lines += row.aligned ? 2 : 1;
     table->setRowCount(lines);
@@ -149,6 +170,7 @@ void FillRobustnessTable(QTableWidget* table, const RobustnessReport& report) {
         table->setItem(r, 1, new NumberItem(Decibels(row.psnr), row.psnr));
         SetReadingCells(table, r, row.bitErrorPercent, row.errors, row.bits, row.erased, RowRemark(row),
                         Passes(row, report.thresholdPercent));
+        SetDetectionCells(table, r, LostPercent(row), row.extractable ? row.detection : std::nullopt);
         if (row.aligned) AddAlignedLine(table, ++r, static_cast<int>(i), row, report.thresholdPercent);
     }
     table->setSortingEnabled(true);
@@ -178,7 +200,7 @@ QWidget* MakeRobustnessCharts(const RobustnessReport& report, QWidget* parent) {
 
 QString RobustnessSummary(const RobustnessReport& report) {
     QStringList lines;
-    lines << QStringLiteral("PSNR citra berwatermark: %1 dB; ambang galat: %2 %")
+    lines << QStringLiteral("PSNR citra berwatermark: %1 dB; ambang hilang: %2 %")
                  .arg(Decibels(report.embedPsnr), platform::GeneralNumberText(report.thresholdPercent));
     if (report.cancelled) {
         lines << QStringLiteral("Uji dibatalkan; baris yang belum selesai tidak berisi angka.");
@@ -193,6 +215,14 @@ QString RobustnessSummary(const RobustnessReport& report) {
                 QStringLiteral("%1 sampai %2 %3")
                     .arg(s.allPass ? QStringLiteral("tahan pada semua kekuatan yang diuji,") : QStringLiteral("tahan"),
                          Text(std::string(s.family->parameter)), StrengthText(*s.family, *s.strongestPassing));
+        }
+        if (!s.strongestDetected) {
+            text += QStringLiteral("; tidak terdeteksi sejak kekuatan teringan");
+        } else {
+            text += QStringLiteral("; terdeteksi %1 %2 %3")
+                        .arg(s.allDetected ? QStringLiteral("pada semua kekuatan yang diuji, sampai")
+                                           : QStringLiteral("sampai"),
+                             Text(std::string(s.family->parameter)), StrengthText(*s.family, *s.strongestDetected));
         }
         if (s.aligned) text = QStringLiteral("tanpa penyelarasan tidak dapat diekstrak; dengan penyelarasan ") + text;
         lines << Text(std::string(s.family->label)) + QStringLiteral(": ") + text;

@@ -8,6 +8,7 @@
 #include "align/align.h"
 #include "align/error_map.h"
 #include "align/raster_mat.h"
+#include "attacks/attack_table.h"
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"
 #include "textured_image.h"
@@ -165,6 +166,31 @@ TEST(ErrorMap, PastedPatchIsTheHotRegion) {
     };
     const cv::Rect inside(patch.x + 15, patch.y + 15, 40, 40), away(20, 150, 60, 60);
     EXPECT_GT(heat(inside), heat(away) + 60);
+}
+
+// The share of a density panel's pixels painted over the dimmed picture.
+double PaintedShare(const cv::Mat& density, const Raster& read) {
+    cv::Mat dimmed, difference;
+    ToBgr(read).convertTo(dimmed, CV_8UC3, 0.45);
+    cv::absdiff(density, dimmed, difference);
+    cv::Mat largest;
+    cv::transform(difference, largest, cv::Matx13f(1, 1, 1));
+    return static_cast<double>(cv::countNonZero(largest > 12)) / density.total();
+}
+
+// A JPEG save spreads its errors over the whole picture: however many bits
+// it turns, no place is significantly worse than the rest, so nothing glows.
+TEST(ErrorMap, EvenlySpreadErrorsOfAJpegSaveShowNoHotRegion) {
+    const Raster source = RasterFromBgr(test::TexturedBgr({256, 256}, 51));
+    const std::string bits = SomeBits(1000, 4);
+    const Raster marked = EncodeWatermark(source, bits, Dct());
+    const Raster saved = ApplyAttack(*FindAttackFamily("jpeg"), marked, 40, 1).image;
+
+    const Decoded e = Read(saved, source, bits, Dct(), false, true);
+    ASSERT_TRUE(e.readout.bitErrorPercent);
+    EXPECT_GT(*e.readout.bitErrorPercent, 3) << "the save must turn bits for the map to have something to show";
+    const cv::Mat map = ToBgr(DrawErrorMap(e, saved));
+    EXPECT_LT(PaintedShare(map(cv::Rect(256 + 6, 0, 256, 256)), saved), 0.01);
 }
 
 }  // namespace

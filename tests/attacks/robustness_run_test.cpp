@@ -32,6 +32,13 @@ std::vector<AttackPlan> Plan(std::initializer_list<std::pair<const char*, std::v
     return plan;
 }
 
+Detection Detected(bool detected = true) {
+    Detection d;
+    d.detected = detected;
+    d.log10FalseAlarm = detected ? -20 : -1;
+    return d;
+}
+
 RobustnessOptions Options(std::vector<AttackPlan> plan, int threads = 1) {
     RobustnessOptions options;
     options.plan = std::move(plan);
@@ -218,7 +225,9 @@ TEST(RobustnessRun, RawAttacksAreRefusedAsTheyAreAndReadAfterAlignment) {
     ASSERT_EQ(report.summaries.size(), 4u);
     EXPECT_TRUE(report.summaries[0].aligned);
     EXPECT_FALSE(report.summaries[0].extractable);
-    EXPECT_EQ(report.summaries[2].strongestPassing, 75);
+    // A quarter of the picture cut away: the mark is detected, but too much of it is lost to pass.
+    EXPECT_FALSE(report.summaries[2].strongestPassing);
+    EXPECT_EQ(report.summaries[2].strongestDetected, 75);
     EXPECT_FALSE(report.summaries[1].aligned);
 }
 
@@ -274,7 +283,10 @@ TEST(RobustnessSummary, TheStrongestStrengthBeforeTheFirstFailureInOrderOfSeveri
     for (int i = 0; i < 5; ++i) {
         rows[i].family = i == 0 ? nullptr : jpeg;
         rows[i].strength = strengths[i];
+        rows[i].bits = 100;
+        rows[i].errors = static_cast<std::int32_t>(errors[i]);
         rows[i].bitErrorPercent = errors[i];
+        rows[i].detection = Detected();
         rows[i].done = true;
     }
     const auto lenient = SummariseFamilies(rows, plan, 5);
@@ -286,8 +298,51 @@ TEST(RobustnessSummary, TheStrongestStrengthBeforeTheFirstFailureInOrderOfSeveri
     const auto loose = SummariseFamilies(rows, plan, 10);
     EXPECT_EQ(loose[0].strongestPassing, 30.0);
     EXPECT_TRUE(loose[0].allPass);
+    rows[2].errors = 20;
     rows[2].bitErrorPercent = 20;
     EXPECT_FALSE(SummariseFamilies(rows, plan, 5)[0].strongestPassing) << "the mildest already fails";
+}
+
+// A row passes only when the watermark is detected and little of it is lost
+// (wrong plus erased, of all bits); the summary also names how far the mark
+// alone is still detected.
+TEST(RobustnessSummary, PassingNeedsDetectionAndLittleLossDetectionReachesFurther) {
+    const AttackFamily* crop = FindAttackFamily("crop");
+    const std::vector<AttackPlan> plan{{crop, {90, 75, 50}}};
+    std::vector<AttackOutcome> rows(4);
+    struct Row {
+        double strength;
+        std::int32_t erased, errors;
+        bool detected;
+    };
+    const Row table[] = {{0, 0, 0, true}, {90, 3, 1, true}, {75, 30, 0, true}, {50, 60, 1, false}};
+    for (int i = 0; i < 4; ++i) {
+        rows[i].family = i == 0 ? nullptr : crop;
+        rows[i].strength = table[i].strength;
+        rows[i].bits = 100;
+        rows[i].erased = table[i].erased;
+        rows[i].errors = table[i].errors;
+        rows[i].bitErrorPercent = 100.0 * table[i].errors / (100 - table[i].erased);
+        rows[i].detection = Detected(table[i].detected);
+        rows[i].done = true;
+    }
+    EXPECT_EQ(LostPercent(rows[1]), 4.0);
+    EXPECT_EQ(LostPercent(rows[2]), 30.0) << "no wrong bit, but a third of the payload gone";
+    EXPECT_TRUE(Passes(rows[1], 5));
+    EXPECT_FALSE(Passes(rows[2], 5));
+    EXPECT_TRUE(Passes(rows[2], 30));
+    EXPECT_FALSE(Passes(rows[3], 100)) << "not detected: fails whatever the threshold";
+
+    const auto summary = SummariseFamilies(rows, plan, 5);
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(summary[0].strongestPassing, 90.0);
+    EXPECT_EQ(summary[0].strongestDetected, 75.0);
+    EXPECT_FALSE(summary[0].allDetected);
+
+    AttackOutcome refused = rows[1];
+    refused.extractable = false;
+    EXPECT_FALSE(LostPercent(refused));
+    EXPECT_FALSE(Detected(refused));
 }
 
 }  // namespace
