@@ -648,6 +648,17 @@ void PrintNegatives(const std::vector<Negative>& negatives) {
     row("DCT, informative", [&](const Negative& n) { return informative(n) && n.method == Method::Dct; });
     row("adaptive, informative", [&](const Negative& n) { return informative(n) && n.method == Method::Adaptive; });
     row("informative, without 'another logo'", [&](const Negative& n) { return informative(n) && n.kind != kOtherLogo; });
+    row("text, informative, without 'another text'",
+        [&](const Negative& n) { return informative(n) && n.text && n.kind != kOtherText; });
+    row("bitmap adaptive, informative, without 'another logo'", [&](const Negative& n) {
+        return informative(n) && !n.text && n.method == Method::Adaptive && n.kind != kOtherLogo;
+    });
+    row("bitmap DCT, informative, without 'another logo'", [&](const Negative& n) {
+        return informative(n) && !n.text && n.method == Method::Dct && n.kind != kOtherLogo;
+    });
+    row("bitmap DCT, no mark at all (unmarked or unrelated)", [&](const Negative& n) {
+        return informative(n) && !n.text && n.method == Method::Dct && n.kind <= kUnrelatedOtherSizeAligned;
+    });
 
     // The smallest p-values met, with where they came from.
     std::vector<const Negative*> sorted;
@@ -800,6 +811,14 @@ void PrintRankAgainstFisher(const std::vector<Positive>& positives, const std::v
     line("negatives (bitmap)", "rank", rankNeg);
     line("negatives without another logo", "Fisher", fisherNegNoLogo);
     line("negatives without another logo", "rank", rankNegNoLogo);
+    std::vector<double> fisherAdaptive, rankAdaptive;
+    for (const Negative& n : negatives) {
+        if (n.text || n.kind == kOtherLogo || n.method != Method::Adaptive) continue;
+        fisherAdaptive.push_back(LogP(n.reading));
+        rankAdaptive.push_back(n.reading.extracted ? n.reading.rankLog10 : 0.0);
+    }
+    line("adaptive negatives without another logo", "Fisher", fisherAdaptive);
+    line("adaptive negatives without another logo", "rank", rankAdaptive);
     std::cout << "\nOf the " << fisherPos.size() << " logo readings: detected by Fisher only " << onlyFisher
               << ", by the rank test only " << onlyRank << "; the rank test's p is the smaller in " << rankSmaller
               << " of " << both << " informative readings.\n";
