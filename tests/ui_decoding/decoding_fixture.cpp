@@ -15,6 +15,7 @@
 #include "ui/DeDCT.h"
 #include "ui/method_state.h"
 #include "ui/platform/local_path.h"
+#include "tests/support/test_settings.h"
 
 namespace lumora::testing {
 namespace {
@@ -38,23 +39,13 @@ void AddGreyPalette(Raster& image, int entries) {
 }  // namespace
 
 MethodSettings DctSettings(int block, char channel) {
-    MethodSettings settings;
-    settings.method = Method::Dct;
-    settings.block = block;
-    settings.channel = channel;
-    settings.dct.strength = kStrength;
-    settings.dct.password = PasswordToBytes(kDctPassword);
-    return settings;
+    return testing::Settings(Method::Dct, block, channel, kStrength, {.dct = PasswordToBytes(kDctPassword)});
 }
 
 MethodSettings AdaptiveSettings(int block, char channel) {
-    MethodSettings settings;
-    settings.method = Method::Adaptive;
-    settings.block = block;
-    settings.channel = channel;
-    settings.adaptive.watermarkPassword = PasswordToBytes(kWatermarkPassword);
-    settings.adaptive.blockPassword = PasswordToBytes(kBlockPassword);
-    return settings;
+    return testing::Settings(Method::Adaptive, block, channel, 0,
+                             {.watermark = PasswordToBytes(kWatermarkPassword),
+                              .block = PasswordToBytes(kBlockPassword)});
 }
 
 void DecodingTest::SetUp() {
