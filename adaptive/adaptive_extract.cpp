@@ -25,22 +25,26 @@ std::string ExtractAdaptive24(const Raster& source, const Raster& marked, std::s
 
 std::string ExtractAdaptiveBits(const Raster& marked, const Raster& source, const BlockGrid& grid, char channel,
                                 std::string_view watermarkPassword, std::string_view blockPassword, std::int32_t count,
-                                std::uint32_t& generator, std::vector<std::uint32_t>* positions) {
+                                std::uint32_t& generator, ReadTrace* trace) {
     const ChannelLayout layout = LayoutFor(marked, channel);
     RequirePair(marked, source, marked.pixelFormat(), "Ekstraksi adaptif");
     RequireGridOf(marked, grid);
     // Both means divide their sum by the same B^2: comparing the sums compares them exactly.
-    std::vector<std::uint32_t> walked;
-    const std::string raw = ReadSelectedBits(marked, source, grid, Walk::RowFirst, layout, blockPassword, count,
-                                             generator, positions != nullptr ? &walked : nullptr);
-    if (positions != nullptr) {
+    const std::string raw =
+        ReadSelectedBits(marked, source, grid, Walk::RowFirst, layout, blockPassword, count, generator, trace);
+    if (trace != nullptr) {
         // Decoded bit j is the raw bit read at walk step order[j]. A generator
         // of its own: the state the extraction leaves is the unscramble's.
         std::uint32_t own = generator;
         const std::vector<std::uint32_t> order =
-            ScrambleOrder(watermarkPassword, static_cast<std::uint32_t>(walked.size()), own);
-        positions->resize(walked.size());
-        for (std::size_t j = 0; j < walked.size(); ++j) (*positions)[j] = walked[order[j]];
+            ScrambleOrder(watermarkPassword, static_cast<std::uint32_t>(raw.size()), own);
+        ReadTrace walked = std::move(*trace);
+        trace->positions.resize(order.size());
+        trace->differences.resize(order.size());
+        for (std::size_t j = 0; j < order.size(); ++j) {
+            trace->positions[j] = walked.positions[order[j]];
+            trace->differences[j] = walked.differences[order[j]];
+        }
     }
     return UnscrambleBits(raw, watermarkPassword, generator);
 }

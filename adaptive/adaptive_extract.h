@@ -18,9 +18,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/blocks/block_grid.h"
+#include "core/blocks/block_walk.h"
 #include "core/raster.h"
 
 namespace lumora {
@@ -33,10 +33,10 @@ std::string ExtractAdaptive24(const Raster& source, const Raster& marked, std::s
 
 // The extraction of either format on `grid` (the images' grid), drawing from
 // `generator`; 8-bit images ignore the channel. Same errors as above.
-// `positions`, when given, receives the grid position (row-major index) each
-// decoded bit was read from: the walk unscrambled as the bits are.
+// `trace`, when given, receives where each decoded bit was read and the block
+// difference it was read from: the walk unscrambled as the bits are.
 std::string ExtractAdaptiveBits(const Raster& marked, const Raster& source, const BlockGrid& grid, char channel,
                                 std::string_view watermarkPassword, std::string_view blockPassword, std::int32_t count,
-                                std::uint32_t& generator, std::vector<std::uint32_t>* positions = nullptr);
+                                std::uint32_t& generator, ReadTrace* trace = nullptr);
 
 }  // namespace lumora

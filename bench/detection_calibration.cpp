@@ -258,10 +258,9 @@ Reading Read(const Raster& image, const Raster& source, const std::string& bits,
     r.bitErrorPercent = decoded.readout.bitErrorPercent;
     if (!text) {
         std::uint32_t generator = 0;
-        std::vector<std::uint32_t> positions;
-        std::vector<std::int32_t> differences;
-        ExtractWatermark(image, source, static_cast<std::int32_t>(bits.size()), settings, generator, &positions,
-                         &differences);
+        ReadTrace trace;
+        ExtractWatermark(image, source, static_cast<std::int32_t>(bits.size()), settings, generator, &trace);
+        const std::vector<std::int32_t>& differences = trace.differences;
         if (Detect(decoded.readout, differences, options.unit).log10FalseAlarm != r.detection.log10FalseAlarm) {
             throw RangeError("the re-read block differences do not match the decoding's");
         }
@@ -326,10 +325,12 @@ struct Negative {
 std::int64_t SameBlockBits(const Raster& marked, const Raster& host, std::size_t count, const MethodSettings& marking,
                            const MethodSettings& reading) {
     if (marking.block != reading.block) return -1;
-    std::vector<std::uint32_t> put, taken;
+    ReadTrace putTrace, takenTrace;
     std::uint32_t generator = 0;
-    ExtractWatermark(marked, host, static_cast<std::int32_t>(count), marking, generator, &put);
-    ExtractWatermark(marked, host, static_cast<std::int32_t>(count), reading, generator, &taken);
+    ExtractWatermark(marked, host, static_cast<std::int32_t>(count), marking, generator, &putTrace);
+    ExtractWatermark(marked, host, static_cast<std::int32_t>(count), reading, generator, &takenTrace);
+    const std::vector<std::uint32_t>& put = putTrace.positions;
+    const std::vector<std::uint32_t>& taken = takenTrace.positions;
     std::int64_t same = 0;
     for (std::size_t j = 0; j < std::min(put.size(), taken.size()); ++j) same += put[j] == taken[j];
     return same;

@@ -99,9 +99,7 @@ BlockPos BlockAt(const BlockGrid& grid, std::uint32_t index) {
         throw RangeError("Posisi blok " + std::to_string(index) + " di luar kisi " + std::to_string(grid.cols) + " x " +
                          std::to_string(grid.rows));
     }
-    const auto cols = static_cast<std::uint32_t>(grid.cols);
-    const BlockPos pos{static_cast<std::int32_t>(index % cols) * grid.block,
-                       static_cast<std::int32_t>(index / cols) * grid.block};
+    const BlockPos pos = grid.at(index);
     if (!grid.inside(pos)) throw RangeError("Blok di luar citra");
     return pos;
 }

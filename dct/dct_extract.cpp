@@ -28,12 +28,12 @@ std::string ExtractDct24(const Raster& marked, const Raster& source, std::int32_
 
 std::string ExtractDctBits(const Raster& marked, const Raster& source, const BlockGrid& grid, char channel,
                            std::string_view password, std::int32_t count, std::uint32_t& generator,
-                           std::vector<std::uint32_t>* positions) {
+                           ReadTrace* trace) {
     const ChannelLayout layout = LayoutFor(marked, channel);
     RequirePair(marked, source, marked.pixelFormat(), "Ekstraksi DCT");
     CheckedBlockSize(grid.block);
     RequireGridOf(marked, grid);
-    return ReadSelectedBits(marked, source, grid, Walk::ColumnFirst, layout, password, count, generator, positions);
+    return ReadSelectedBits(marked, source, grid, Walk::ColumnFirst, layout, password, count, generator, trace);
 }
 
 namespace detail {

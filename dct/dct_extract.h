@@ -23,9 +23,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/blocks/block_grid.h"
+#include "core/blocks/block_walk.h"
 #include "core/raster.h"
 
 namespace lumora {
@@ -37,10 +37,10 @@ std::string ExtractDct24(const Raster& marked, const Raster& source, std::int32_
 
 // The extraction of either format on `grid` (the images' grid, block size
 // 1..16), selecting with `password` from `generator`; 8-bit images ignore the
-// channel. Same errors as above. `positions`, when given, receives the grid
-// position (row-major index) each decoded bit was read from.
+// channel. Same errors as above. `trace`, when given, receives where each
+// decoded bit was read and the block difference it was read from.
 std::string ExtractDctBits(const Raster& marked, const Raster& source, const BlockGrid& grid, char channel,
                            std::string_view password, std::int32_t count, std::uint32_t& generator,
-                           std::vector<std::uint32_t>* positions = nullptr);
+                           ReadTrace* trace = nullptr);
 
 }  // namespace lumora

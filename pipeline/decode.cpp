@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "adaptive/adaptive_extract.h"
-#include "core/blocks/block_differences.h"
 #include "core/blocks/block_grid.h"
 #include "core/io/image_file.h"
 #include "core/io/image_kind.h"
@@ -22,16 +21,14 @@ IncompleteExtraction::IncompleteExtraction(std::string read, std::int64_t payloa
       payloadBits_(payloadBits) {}
 
 std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
-                             const MethodSettings& settings, std::vector<std::uint32_t>* positions,
-                             std::vector<std::int32_t>* differences) {
+                             const MethodSettings& settings, ReadTrace* trace) {
     if (count <= 0) throw Refusal(RefusalKind::EmptyPayload, kMsgEmptyPayload);
     BlockSize = settings.block;
-    return ExtractWatermark(marked, source, count, settings, KeyedGenerator, positions, differences);
+    return ExtractWatermark(marked, source, count, settings, KeyedGenerator, trace);
 }
 
 std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
-                             const MethodSettings& settings, std::uint32_t& generator,
-                             std::vector<std::uint32_t>* positions, std::vector<std::int32_t>* differences) {
+                             const MethodSettings& settings, std::uint32_t& generator, ReadTrace* trace) {
     if (count <= 0) throw Refusal(RefusalKind::EmptyPayload, kMsgEmptyPayload);
 
     const BlockGrid grid = BlockGrid::For(marked.width(), marked.height(), settings.block);
@@ -50,25 +47,15 @@ std::string ExtractWatermark(const Raster& marked, const Raster& source, std::in
         throw Refusal(RefusalKind::UnsupportedFormat, kMsgUnsupportedFormat);
     }
 
-    std::vector<std::uint32_t> walked;
-    std::vector<std::uint32_t>* const located =
-        positions != nullptr ? positions : (differences != nullptr ? &walked : nullptr);
-    std::string bits;
     switch (settings.method) {
         case Method::Dct:
-            bits = ExtractDctBits(suspect, source, grid, settings.channel, settings.dct.password, count, generator,
-                                  located);
-            break;
+            return ExtractDctBits(suspect, source, grid, settings.channel, settings.dct.password, count, generator,
+                                  trace);
         case Method::Adaptive:
-            bits = ExtractAdaptiveBits(suspect, source, grid, settings.channel, settings.adaptive.watermarkPassword,
-                                       settings.adaptive.blockPassword, count, generator, located);
-            break;
-        default: throw RangeError("Metode tidak dikenal");
+            return ExtractAdaptiveBits(suspect, source, grid, settings.channel, settings.adaptive.watermarkPassword,
+                                       settings.adaptive.blockPassword, count, generator, trace);
     }
-    if (differences != nullptr) {
-        *differences = BlockSumDifferences(suspect, source, grid, LayoutFor(suspect, settings.channel), *located);
-    }
-    return bits;
+    throw RangeError("Metode tidak dikenal");
 }
 
 std::string WriteDecodedPayload(std::string_view bits, const InfoWM& info, const std::string& folder,
@@ -108,14 +95,11 @@ Decoded Decode(const Raster& suspect, const Raster& source, std::string_view sou
     // draw them: finding it costs about as much as the extraction itself.
     const bool wantBlocks = options.locateBits || !result.lost.none();
     const bool locate = wantBlocks || options.detect;
-    std::vector<std::uint32_t> positions;
-    std::vector<std::uint32_t>* const located = locate ? &positions : nullptr;
-    std::vector<std::int32_t> differences;
-    std::vector<std::int32_t>* const measured = options.detect ? &differences : nullptr;
+    ReadTrace trace;
+    ReadTrace* const traced = locate ? &trace : nullptr;
     std::uint32_t own = 0;  // every keyed step reseeds: no shared state is read or written
-    std::string read = options.processWide
-                           ? ExtractWatermark(image, source, count, settings, located, measured)
-                           : ExtractWatermark(image, source, count, settings, own, located, measured);
+    std::string read = options.processWide ? ExtractWatermark(image, source, count, settings, traced)
+                                           : ExtractWatermark(image, source, count, settings, own, traced);
     result.extracted = true;
     result.complete = read.size() == sourceBits.size();
 
@@ -132,18 +116,15 @@ Decoded Decode(const Raster& suspect, const Raster& source, std::string_view sou
         result.readout.read = std::move(read);
     } else {
         // Without positions nothing is lost: only bits never read are erased (ReadOut marks those).
-        std::vector<std::uint8_t> erased = locate ? ErasedBits(result.lost, grid, positions, sourceBits.size())
+        std::vector<std::uint8_t> erased = locate ? ErasedBits(result.lost, grid, trace.positions, sourceBits.size())
                                                   : std::vector<std::uint8_t>(sourceBits.size(), 0);
         result.readout = ReadOut(sourceBits, std::move(read), std::move(erased));
     }
     result.readout.block = settings.block;
-    if (options.detect) result.detection = Detect(result.readout, differences, options.unit, options.threshold);
+    if (options.detect) result.detection = Detect(result.readout, trace.differences, options.unit, options.threshold);
     if (wantBlocks) {
-        result.readout.blocks.reserve(positions.size());
-        for (const std::uint32_t i : positions) {
-            result.readout.blocks.push_back({static_cast<std::int32_t>(i % static_cast<std::uint32_t>(grid.cols)) * grid.block,
-                                             static_cast<std::int32_t>(i / static_cast<std::uint32_t>(grid.cols)) * grid.block});
-        }
+        result.readout.blocks.reserve(trace.positions.size());
+        for (const std::uint32_t i : trace.positions) result.readout.blocks.push_back(grid.at(i));
     }
     return result;
 }

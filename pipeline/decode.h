@@ -26,6 +26,7 @@
 
 #include <vector>
 
+#include "core/blocks/block_walk.h"
 #include "core/errors.h"
 #include "core/raster.h"
 #include "payload/watermark_info.h"
@@ -107,18 +108,15 @@ Decoded Decode(const Raster& suspect, const Raster& source, std::string_view sou
 // settings.block once the count is positive, and draws from the process-wide
 // keyed generator.
 std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
-                             const MethodSettings& settings, std::vector<std::uint32_t>* positions = nullptr,
-                             std::vector<std::int32_t>* differences = nullptr);
+                             const MethodSettings& settings, ReadTrace* trace = nullptr);
 
 // The same with the block size from settings.block and every draw from
-// `generator`: no process-wide value is read or written. `positions`, when
-// given, receives the grid position (row-major index on the marked image's
-// grid) each decoded bit was read from, and `differences` the signed block-sum
-// difference it was read from (core/blocks/block_differences.h).
+// `generator`: no process-wide value is read or written. `trace`, when given,
+// receives for each decoded bit the grid position (row-major index on the
+// marked image's grid) it was read from and its block-sum difference
+// (core/blocks/block_walk.h).
 std::string ExtractWatermark(const Raster& marked, const Raster& source, std::int32_t count,
-                             const MethodSettings& settings, std::uint32_t& generator,
-                             std::vector<std::uint32_t>* positions = nullptr,
-                             std::vector<std::int32_t>* differences = nullptr);
+                             const MethodSettings& settings, std::uint32_t& generator, ReadTrace* trace = nullptr);
 
 // Writes a "bmp", "png" or "txt" payload: to `path` when it is not empty (never over
 // an existing file), else under the next free numbered name in `folder` (the

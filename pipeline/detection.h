@@ -48,7 +48,7 @@ struct Detection {
 };
 
 // `differences[j]`: the signed block-sum difference bit j was read from
-// (BlockSumDifferences, payload order, one per bit read). Throws RangeError
+// (ReadTrace::differences, payload order, one per bit read). Throws RangeError
 // when it does not have one entry per bit read, or for a threshold outside
 // (0, 1].
 Detection Detect(const BitReadout& readout, const std::vector<std::int32_t>& differences, PayloadUnit unit,

@@ -35,9 +35,8 @@ std::vector<std::uint8_t> ErasedBits(const LostPixels& lost, const BlockGrid& gr
     for (std::size_t j = 0; j < read; ++j) {
         std::int8_t& k = known[positions[j]];
         if (k < 0) {
-            const std::int32_t column = static_cast<std::int32_t>(positions[j] % static_cast<std::uint32_t>(grid.cols));
-            const std::int32_t band = static_cast<std::int32_t>(positions[j] / static_cast<std::uint32_t>(grid.cols));
-            k = BlockLost(lost, column * grid.block, band * grid.block, grid.block) ? 1 : 0;
+            const BlockPos pos = grid.at(positions[j]);
+            k = BlockLost(lost, pos.x, pos.y, grid.block) ? 1 : 0;
         }
         erased[j] = static_cast<std::uint8_t>(k);
     }

@@ -64,6 +64,11 @@ struct BlockGrid {
     std::int64_t steps(Walk walk) const { return walk == Walk::ColumnFirst ? positions() : capacity; }
     // Position of walk step j, 0 <= j < steps(walk).
     BlockPos position(Walk walk, std::int64_t j) const;
+    // Position of the block at row-major index i (band * cols + column), cols > 0.
+    BlockPos at(std::uint32_t i) const {
+        const auto c = static_cast<std::uint32_t>(cols);
+        return {static_cast<std::int32_t>(i % c) * block, static_cast<std::int32_t>(i / c) * block};
+    }
     bool inside(BlockPos p) const { return std::int64_t{p.x} + block <= width && std::int64_t{p.y} + block <= height; }
 };
 

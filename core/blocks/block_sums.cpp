@@ -48,15 +48,17 @@ std::int64_t SumBlockPortable(const std::uint8_t* first, std::size_t rowBytes, i
     return sum;
 }
 
+// A block holds at most 256 samples of 255: its sum, and a difference of two, fit 32 bits.
 template <int Stride, int FixedB>
-void CompareBandPortable(const ImagePair& images, std::int32_t band, const BlockGrid& grid, int offset,
-                         const std::uint8_t* handled, std::uint8_t* larger) {
+void DifferenceBandPortable(const ImagePair& images, std::int32_t band, const BlockGrid& grid, int offset,
+                            const std::uint8_t* handled, std::int32_t* difference) {
     const int b = FixedB ? FixedB : grid.block;
     for (std::int32_t c = 0; c < grid.cols; ++c) {
         if (handled[c] == 0) continue;
         const std::size_t at = PixelOffset(images.rowBytes, std::int64_t{c} * b, std::int64_t{band} * b, Stride);
-        larger[c] = SumBlockPortable<Stride, FixedB>(images.marked + at, images.rowBytes, b, offset) >
-                    SumBlockPortable<Stride, FixedB>(images.source + at, images.rowBytes, b, offset);
+        difference[c] = static_cast<std::int32_t>(
+            SumBlockPortable<Stride, FixedB>(images.marked + at, images.rowBytes, b, offset) -
+            SumBlockPortable<Stride, FixedB>(images.source + at, images.rowBytes, b, offset));
     }
 }
 
@@ -198,21 +200,22 @@ public:
     VectorBands(const ImagePair& images, std::int32_t insideColumns, int offset)
         : images_(images), mask_(MaskFor<Stride>(offset)), difference_(static_cast<std::size_t>(insideColumns)) {}
 
-    void compare(std::int32_t band, std::int32_t cols, std::int64_t handledCount, const std::uint8_t* handled,
-                 std::uint8_t* larger) {
+    void differences(std::int32_t band, std::int32_t cols, std::int64_t handledCount, const std::uint8_t* handled,
+                     std::int32_t* difference) {
         const std::size_t bandStart = PixelOffset(images_.rowBytes, 0, std::int64_t{band} * B, Stride);
         if (handledCount * kBandShare >= cols) {
             BandDifferences<Stride, B>(images_, bandStart, mask_, acc_, difference_);
             for (std::size_t c = 0; c < difference_.size(); ++c) {
-                if (handled[c] != 0) larger[c] = difference_[c] > 0;
+                if (handled[c] != 0) difference[c] = static_cast<std::int32_t>(difference_[c]);
             }
             return;
         }
         for (std::int32_t c = 0; c < cols; ++c) {
             if (handled[c] == 0) continue;
             const std::size_t at = bandStart + static_cast<std::size_t>(c) * (Stride * B);
-            larger[c] = SumBlockVector<Stride, B>(images_.marked + at, images_.rowBytes, mask_) >
-                        SumBlockVector<Stride, B>(images_.source + at, images_.rowBytes, mask_);
+            difference[c] =
+                static_cast<std::int32_t>(SumBlockVector<Stride, B>(images_.marked + at, images_.rowBytes, mask_) -
+                                          SumBlockVector<Stride, B>(images_.source + at, images_.rowBytes, mask_));
         }
     }
 
@@ -250,12 +253,12 @@ void RequireComparable(const Raster& marked, const Raster& source, const BlockGr
     }
 }
 
-// The comparison itself; handledRow(band) gives the band's grid.cols flags,
-// or nullptr when none of its blocks is handled.
+// The differences themselves; handledRow(band) gives the band's grid.cols
+// flags, or nullptr when none of its blocks is handled.
 template <class HandledRow>
-std::vector<std::uint8_t> CompareBands(const Raster& marked, const Raster& source, const BlockGrid& grid,
-                                       ChannelLayout layout, BlockSumPath path, HandledRow handledRow) {
-    std::vector<std::uint8_t> larger(static_cast<std::size_t>(grid.positions()), 0);
+std::vector<std::int32_t> DifferenceBands(const Raster& marked, const Raster& source, const BlockGrid& grid,
+                                          ChannelLayout layout, BlockSumPath path, HandledRow handledRow) {
+    std::vector<std::int32_t> difference(static_cast<std::size_t>(grid.positions()), 0);
     const int b = grid.block;
     const std::int32_t insideColumns = marked.width() / b;
     const std::int32_t insideBands = marked.height() / b;
@@ -291,37 +294,50 @@ std::vector<std::uint8_t> CompareBands(const Raster& marked, const Raster& sourc
             }
 #ifdef LUMORA_X86_SIMD
             if (vector) {
-                vector->compare(band, insideColumns, handledCount, bandHandled, larger.data() + first);
+                vector->differences(band, insideColumns, handledCount, bandHandled, difference.data() + first);
                 continue;
             }
 #endif
-            CompareBandPortable<Stride, FixedB>(images, band, grid, layout.offset, bandHandled, larger.data() + first);
+            DifferenceBandPortable<Stride, FixedB>(images, band, grid, layout.offset, bandHandled,
+                                                   difference.data() + first);
         }
     });
+    return difference;
+}
+
+std::vector<std::uint8_t> Larger(const std::vector<std::int32_t>& difference) {
+    std::vector<std::uint8_t> larger(difference.size());
+    for (std::size_t i = 0; i < difference.size(); ++i) larger[i] = difference[i] > 0;
     return larger;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> CompareBlockSums(const Raster& marked, const Raster& source, const BlockGrid& grid,
-                                           ChannelLayout layout, std::span<const std::uint8_t> handled,
-                                           BlockSumPath path) {
+std::vector<std::int32_t> BlockSumDifferences(const Raster& marked, const Raster& source, const BlockGrid& grid,
+                                              ChannelLayout layout, std::span<const std::uint8_t> handled,
+                                              BlockSumPath path) {
     RequireComparable(marked, source, grid, layout, handled.size());
-    return CompareBands(marked, source, grid, layout, path, [&](std::int32_t band) {
+    return DifferenceBands(marked, source, grid, layout, path, [&](std::int32_t band) {
         return handled.data() + static_cast<std::size_t>(band) * static_cast<std::size_t>(grid.cols);
     });
 }
 
-std::vector<std::uint8_t> CompareInsideBlockSums(const Raster& marked, const Raster& source, const BlockGrid& grid,
-                                                 ChannelLayout layout, BlockSumPath path) {
+std::vector<std::int32_t> InsideBlockSumDifferences(const Raster& marked, const Raster& source, const BlockGrid& grid,
+                                                    ChannelLayout layout, BlockSumPath path) {
     RequireComparable(marked, source, grid, layout, static_cast<std::size_t>(grid.positions()));
     // One band's flags serve every band that lies inside.
     std::vector<std::uint8_t> insideRow(static_cast<std::size_t>(std::max(grid.cols, 0)), 0);
     const std::int32_t insideColumns = std::min(grid.cols, marked.width() / grid.block);
     const std::int32_t insideBands = marked.height() / grid.block;
     std::fill(insideRow.begin(), insideRow.begin() + std::max(insideColumns, 0), 1);
-    return CompareBands(marked, source, grid, layout, path,
-                        [&](std::int32_t band) { return band < insideBands ? insideRow.data() : nullptr; });
+    return DifferenceBands(marked, source, grid, layout, path,
+                           [&](std::int32_t band) { return band < insideBands ? insideRow.data() : nullptr; });
+}
+
+std::vector<std::uint8_t> CompareBlockSums(const Raster& marked, const Raster& source, const BlockGrid& grid,
+                                           ChannelLayout layout, std::span<const std::uint8_t> handled,
+                                           BlockSumPath path) {
+    return Larger(BlockSumDifferences(marked, source, grid, layout, handled, path));
 }
 
 }  // namespace lumora

@@ -1,7 +1,8 @@
 // Block-by-block comparison of one channel's integer sample sums in two
-// images of the same shape, as both extraction methods read their bits: a
-// handled block reads "1" when its sum in the watermarked image is larger than
-// in the source image, "0" otherwise (also when equal).
+// images of the same shape, as both extraction methods read their bits: the
+// signed difference of a handled block's sum in the watermarked image and in
+// the source image. A block reads "1" when it is positive, "0" otherwise (also
+// when equal); a difference of zero carries no information about the bit.
 #pragma once
 
 #include <cstdint>
@@ -20,21 +21,26 @@ namespace lumora {
 enum class BlockSumPath { Fastest, Portable };
 
 // For every grid position i (row-major: band * grid.cols + column) with
-// handled[i] != 0, result[i] is 1 when the block's sample sum in `marked`
-// exceeds the one in `source`; every other entry is 0. The caller reads the
-// results in its own walk order.
+// handled[i] != 0, result[i] is the block's sample sum in `marked` minus the
+// one in `source`; every other entry is 0. The caller reads the results in its
+// own walk order.
 //
 // `marked` and `source` must have the same width, height and pixel format,
 // `grid` must be that image's grid, `layout` must come from LayoutFor for
 // that format, handled.size() must be grid.positions(), and every handled
 // block must lie wholly inside the image; otherwise RangeError.
+std::vector<std::int32_t> BlockSumDifferences(const Raster& marked, const Raster& source, const BlockGrid& grid,
+                                              ChannelLayout layout, std::span<const std::uint8_t> handled,
+                                              BlockSumPath path = BlockSumPath::Fastest);
+
+// BlockSumDifferences with every block that lies wholly inside the image
+// handled, without a flag per block.
+std::vector<std::int32_t> InsideBlockSumDifferences(const Raster& marked, const Raster& source, const BlockGrid& grid,
+                                                    ChannelLayout layout, BlockSumPath path = BlockSumPath::Fastest);
+
+// BlockSumDifferences as the bits it reads: 1 where the difference is positive.
 std::vector<std::uint8_t> CompareBlockSums(const Raster& marked, const Raster& source, const BlockGrid& grid,
                                            ChannelLayout layout, std::span<const std::uint8_t> handled,
                                            BlockSumPath path = BlockSumPath::Fastest);
-
-// CompareBlockSums with every block that lies wholly inside the image handled,
-// without a flag per block.
-std::vector<std::uint8_t> CompareInsideBlockSums(const Raster& marked, const Raster& source, const BlockGrid& grid,
-                                                 ChannelLayout layout, BlockSumPath path = BlockSumPath::Fastest);
 
 }  // namespace lumora

@@ -65,17 +65,33 @@ namespace {
 // known without drawing.
 bool AllSelected(const BlockGrid& grid, std::int32_t count) { return count > 0 && count == grid.capacity; }
 
-// One bit from each of the walked positions, in that order.
-std::string ReadWalkedBits(const Raster& marked, const Raster& source, const BlockGrid& grid, ChannelLayout layout,
-                           const std::vector<std::uint32_t>& walked) {
-    std::vector<std::uint8_t> handled(static_cast<std::size_t>(grid.positions()), 0);
-    for (const std::uint32_t i : walked) handled[i] = 1;
-    const std::vector<std::uint8_t> larger = CompareBlockSums(marked, source, grid, layout, handled);
-    std::string bits;
-    bits.reserve(walked.size());
-    for (const std::uint32_t i : walked) bits.push_back(larger[i] != 0 ? '1' : '0');
-    return bits;
-}
+// One bit from each walked position, in that order, with its trace when asked.
+class BitReader {
+public:
+    BitReader(std::vector<std::int32_t> differences, std::size_t expected, ReadTrace* trace)
+        : differences_(std::move(differences)), trace_(trace) {
+        bits_.reserve(expected);
+        if (trace_ != nullptr) {
+            trace_->positions.clear();
+            trace_->differences.clear();
+            trace_->positions.reserve(expected);
+            trace_->differences.reserve(expected);
+        }
+    }
+    void read(std::uint32_t i) {
+        bits_.push_back(differences_[i] > 0 ? '1' : '0');
+        if (trace_ != nullptr) {
+            trace_->positions.push_back(i);
+            trace_->differences.push_back(differences_[i]);
+        }
+    }
+    std::string bits() && { return std::move(bits_); }
+
+private:
+    std::vector<std::int32_t> differences_;
+    ReadTrace* trace_;
+    std::string bits_;
+};
 
 }  // namespace
 
@@ -87,30 +103,26 @@ std::vector<std::uint32_t> SelectedPositions(std::string_view password, const Bl
 
 std::string ReadSelectedBits(const Raster& marked, const Raster& source, const BlockGrid& grid, Walk walk,
                              ChannelLayout layout, std::string_view password, std::int32_t count,
-                             std::uint32_t& generator, std::vector<std::uint32_t>* walked) {
+                             std::uint32_t& generator, ReadTrace* trace) {
     if (AllSelected(grid, count)) {
         // Every step is handled when its block lies inside: the blocks are
         // compared without marking them, and the walk is made once, without
         // being stored.
-        const std::vector<std::uint8_t> larger = CompareInsideBlockSums(marked, source, grid, layout);
-        std::string bits;
-        bits.reserve(static_cast<std::size_t>(std::min<std::int64_t>(grid.steps(walk), count)));
-        if (walked != nullptr) walked->clear();
+        BitReader reader(InsideBlockSumDifferences(marked, source, grid, layout),
+                         static_cast<std::size_t>(std::min<std::int64_t>(grid.steps(walk), count)), trace);
         VisitHandledSteps(
-            grid, walk, count, [](std::int64_t) { return true; },
-            [&](std::uint32_t i) {
-                bits.push_back(larger[i] != 0 ? '1' : '0');
-                if (walked != nullptr) walked->push_back(i);
-            });
-        return bits;
+            grid, walk, count, [](std::int64_t) { return true; }, [&](std::uint32_t i) { reader.read(i); });
+        return std::move(reader).bits();
     }
     // No extraction reads the state its selection leaves (the adaptive
     // unscramble reseeds).
-    std::vector<std::uint32_t> positions =
+    const std::vector<std::uint32_t> walked =
         HandledPositions(grid, walk, SelectBlocks(password, grid.capacity, count, generator));
-    std::string bits = ReadWalkedBits(marked, source, grid, layout, positions);
-    if (walked != nullptr) *walked = std::move(positions);
-    return bits;
+    std::vector<std::uint8_t> handled(static_cast<std::size_t>(grid.positions()), 0);
+    for (const std::uint32_t i : walked) handled[i] = 1;
+    BitReader reader(BlockSumDifferences(marked, source, grid, layout, handled), walked.size(), trace);
+    for (const std::uint32_t i : walked) reader.read(i);
+    return std::move(reader).bits();
 }
 
 }  // namespace lumora

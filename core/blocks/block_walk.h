@@ -122,10 +122,15 @@ std::vector<std::uint32_t> SelectedPositions(std::string_view password, const Bl
 // format, and `layout` must come from LayoutFor for that format. Throws
 // RangeError when count exceeds the capacity.
 //
-// `walked`, when given, receives the grid position each character was read
-// from (the same order), for callers that tie a bit to its block.
+// `trace`, when given, receives for each character (the same order) where it
+// was read and the block-sum difference it was read from, for callers that
+// tie a bit to its block or judge how much it says.
+struct ReadTrace {
+    std::vector<std::uint32_t> positions;    // grid positions (row-major indexes)
+    std::vector<std::int32_t> differences;   // marked minus source; "1" exactly where positive
+};
 std::string ReadSelectedBits(const Raster& marked, const Raster& source, const BlockGrid& grid, Walk walk,
                              ChannelLayout layout, std::string_view password, std::int32_t count,
-                             std::uint32_t& generator, std::vector<std::uint32_t>* walked = nullptr);
+                             std::uint32_t& generator, ReadTrace* trace = nullptr);
 
 }  // namespace lumora
