@@ -50,18 +50,34 @@ Detection Detect(const BitReadout& readout, const std::vector<std::int32_t>& dif
 
 std::string FalseAlarmText(const Detection& detection) { return ProbabilityText(detection.log10FalseAlarm); }
 
+VerdictReason ReasonOf(const Detection& d) {
+    if (d.detected) return VerdictReason::Detected;
+    if (d.bitsCompared == 0) return VerdictReason::NothingCompared;
+    if (d.markPresent) return VerdictReason::OtherWatermark;
+    return VerdictReason::TooLikely;
+}
+
+const char* ReasonText(VerdictReason reason) {
+    switch (reason) {
+        case VerdictReason::NothingCompared: return "tidak ada blok yang berubah dari citra asal";
+        case VerdictReason::OtherWatermark: return "ada tanda dengan password ini, tetapi bukan watermark ini";
+        default: return "";
+    }
+}
+
 std::string VerdictSentence(const Detection& d) {
-    if (d.detected) return "watermark terdeteksi (peluang alarm palsu " + FalseAlarmText(d) + ")";
-    if (d.bitsCompared == 0) {
-        return "watermark tidak terdeteksi (tidak ada blok yang berubah dari citra asal: tidak ada bit yang "
-               "bermakna untuk dibandingkan)";
+    const std::string odds = "peluang alarm palsu " + FalseAlarmText(d);
+    const VerdictReason reason = ReasonOf(d);
+    switch (reason) {
+        case VerdictReason::Detected: return "watermark terdeteksi (" + odds + ")";
+        case VerdictReason::NothingCompared:
+            return std::string("watermark tidak terdeteksi (") + ReasonText(reason) +
+                   ": tidak ada bit yang bermakna untuk dibandingkan)";
+        case VerdictReason::OtherWatermark:
+            return std::string("watermark tidak terdeteksi (") + ReasonText(reason) + "; " + odds + ")";
+        case VerdictReason::TooLikely: break;
     }
-    if (d.markPresent) {
-        return "watermark tidak terdeteksi (ada tanda dengan password ini, tetapi bukan watermark ini; peluang "
-               "alarm palsu " +
-               FalseAlarmText(d) + ")";
-    }
-    return "watermark tidak terdeteksi (peluang alarm palsu " + FalseAlarmText(d) + ")";
+    return "watermark tidak terdeteksi (" + odds + ")";
 }
 
 }  // namespace lumora

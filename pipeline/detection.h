@@ -57,6 +57,18 @@ Detection Detect(const BitReadout& readout, const std::vector<std::int32_t>& dif
 // The false-alarm probability as a JSON number ("3e-19", "0.042").
 std::string FalseAlarmText(const Detection& detection);
 
+// What a verdict rests on, for the sentences of the command line and the windows.
+enum class VerdictReason {
+    Detected,
+    NothingCompared,  // no block moved: no bit says anything
+    OtherWatermark,   // a mark made with these passwords, but not this watermark
+    TooLikely,        // the agreement is too likely by chance
+};
+VerdictReason ReasonOf(const Detection& detection);
+
+// The reason in Indonesian for NothingCompared and OtherWatermark; empty for the others.
+const char* ReasonText(VerdictReason reason);
+
 // One Indonesian sentence: "watermark terdeteksi (peluang alarm palsu 3e-19)",
 // or "watermark tidak terdeteksi (…)" with the reason.
 std::string VerdictSentence(const Detection& detection);

@@ -24,12 +24,10 @@ std::string FalseAlarmOddsText(double log10p, char decimalPoint) {
 
 std::string VerdictLine(const Detection& d, char decimalPoint) {
     const std::string odds = "peluang alarm palsu " + FalseAlarmOddsText(d.log10FalseAlarm, decimalPoint);
-    if (d.detected) return "Watermark terdeteksi — " + odds;
-    if (d.bitsCompared == 0) return "Watermark tidak terdeteksi — tidak ada blok yang berubah dari citra asal";
-    if (d.markPresent) {
-        return "Watermark tidak terdeteksi — ada tanda dengan password ini, tetapi bukan watermark ini";
-    }
-    return "Watermark tidak terdeteksi — " + odds;
+    const VerdictReason reason = ReasonOf(d);
+    if (reason == VerdictReason::Detected) return "Watermark terdeteksi — " + odds;
+    if (reason == VerdictReason::TooLikely) return "Watermark tidak terdeteksi — " + odds;
+    return std::string("Watermark tidak terdeteksi — ") + ReasonText(reason);
 }
 
 }  // namespace lumora
