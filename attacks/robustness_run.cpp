@@ -154,8 +154,11 @@ std::vector<std::size_t> LongestFirst(const std::vector<AttackOutcome>& rows) {
     return order;
 }
 
-std::optional<double> Lost(std::int32_t errors, std::int32_t erased, std::int32_t bits) {
+// Wrong plus erased bits, of all `bits`; a reading that compared no bit lost them all.
+std::optional<double> Lost(const std::optional<double>& bitErrorPercent, std::int32_t errors, std::int32_t erased,
+                           std::int32_t bits) {
     if (bits <= 0) return std::nullopt;
+    if (!bitErrorPercent) return 100.0;
     return RoundToHundredths(100.0 * (errors + erased) / bits);
 }
 
@@ -176,13 +179,13 @@ bool DetectedAligned(const AttackOutcome& row) {
 
 std::optional<double> LostPercent(const AttackOutcome& row) {
     if (!row.done || !row.extractable) return std::nullopt;
-    return Lost(row.bitErrorPercent ? row.errors : 0, row.bitErrorPercent ? row.erased : row.bits, row.bits);
+    return Lost(row.bitErrorPercent, row.errors, row.erased, row.bits);
 }
 
 std::optional<double> LostPercentAligned(const AttackOutcome& row) {
     if (!row.done || !row.aligned || !row.aligned->detection) return std::nullopt;
     const AlignedOutcome& a = *row.aligned;
-    return Lost(a.bitErrorPercent ? a.errors : 0, a.bitErrorPercent ? a.erased : row.bits, row.bits);
+    return Lost(a.bitErrorPercent, a.errors, a.erased, row.bits);
 }
 
 bool Passes(const AttackOutcome& row, double thresholdPercent) {

@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <algorithm>
-#include <limits>
 #include <optional>
 
 #include "align/align.h"
@@ -56,11 +55,10 @@ void ShowRefusal(const Refusal& refusal) {
 
 constexpr const char* kAskAlign = "Ukuran citra berwatermark berbeda dengan citra asal. Sejajarkan otomatis?";
 
-char DecimalPoint() { return QLocale().decimalPoint().at(0).toLatin1(); }
 
 QStringList Summary(const align::AlignmentReport& report) {
     QStringList lines;
-    for (const std::string& line : align::AlignmentSummary(report, DecimalPoint())) {
+    for (const std::string& line : align::AlignmentSummary(report, platform::DecimalPoint())) {
         lines << QString::fromStdString(line);
     }
     return lines;
@@ -189,7 +187,7 @@ bool DecodingWindow::decode(MethodSettings settings) {
     }
     report.Label5->setText(BitErrorLine(decoded));
     if (decoded.detection) {
-        report.ShowVerdict(QString::fromStdString(VerdictLine(*decoded.detection, DecimalPoint())));
+        report.ShowVerdict(QString::fromStdString(VerdictLine(*decoded.detection, platform::DecimalPoint())));
     } else {
         report.ClearVerdict();
     }

@@ -41,7 +41,6 @@ private:
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
-char DecimalPoint() { return QLocale().decimalPoint().at(0).toLatin1(); }
 
 QString Decibels(const std::optional<double>& psnr) {
     if (!psnr) return QStringLiteral("-");
@@ -113,7 +112,7 @@ void SetDetectionCells(QTableWidget* table, int r, std::optional<double> lostPer
                                                                 : QStringLiteral("tidak"));
     if (detection) {
         detected->setToolTip(QStringLiteral("Peluang alarm palsu ") +
-                             Text(FalseAlarmOddsText(detection->log10FalseAlarm, DecimalPoint())));
+                             Text(FalseAlarmOddsText(detection->log10FalseAlarm, platform::DecimalPoint())));
     }
     table->setItem(r, 7, detected);
 }

@@ -33,4 +33,6 @@ QString GeneralNumberText(double value) {
     return locale.toString(value, 'g', 15);
 }
 
+char DecimalPoint() { return QLocale().decimalPoint().at(0).toLatin1(); }
+
 }  // namespace lumora::platform

@@ -16,4 +16,7 @@ std::int32_t WholeNumber(const QString& text);
 // Infinities are shown as "∞" and "-∞".
 QString GeneralNumberText(double value);
 
+// The user's locale decimal separator, for texts the core writes.
+char DecimalPoint();
+
 }  // namespace lumora::platform
