@@ -261,7 +261,8 @@ Reading Read(const Raster& image, const Raster& source, const std::string& bits,
         ReadTrace trace;
         ExtractWatermark(image, source, static_cast<std::int32_t>(bits.size()), settings, generator, &trace);
         const std::vector<std::int32_t>& differences = trace.differences;
-        if (Detect(decoded.readout, differences, options.unit).log10FalseAlarm != r.detection.log10FalseAlarm) {
+        if (Detect(decoded.readout, differences, options.unit).log10MarkFalseAlarm >
+            r.detection.log10MarkFalseAlarm) {
             throw RangeError("the re-read block differences do not match the decoding's");
         }
         r.rankLog10 = RankTestLog10(decoded.readout, differences);

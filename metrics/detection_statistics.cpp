@@ -63,6 +63,77 @@ double FisherUpperTailLog10(std::int64_t bothOnes, std::int64_t expectedOnes, st
     return static_cast<double>(ln / kLn10);
 }
 
+double AgreementScore(std::int64_t bothOnes, std::int64_t expectedOnes, std::int64_t readOnes, std::int64_t total) {
+    const long double n = static_cast<long double>(total), a = static_cast<long double>(bothOnes),
+                      r = static_cast<long double>(expectedOnes), c = static_cast<long double>(readOnes);
+    const long double spread = r * c * (n - r) * (n - c);
+    if (total <= 0 || spread <= 0) return 0;
+    return static_cast<double>((a * n - r * c) / std::sqrt(spread) * std::sqrt(n));
+}
+
+namespace {
+
+// The continued fraction of the regularised incomplete beta function
+// (modified Lentz), which converges fast for x < (a + 1) / (a + b + 2).
+long double BetaContinuedFraction(long double a, long double b, long double x) {
+    constexpr long double kTiny = 1e-300L;
+    long double c = 1, d = 1 - (a + b) * x / (a + 1);
+    if (std::fabs(d) < kTiny) d = kTiny;
+    d = 1 / d;
+    long double h = d;
+    for (int m = 1; m <= 400; ++m) {
+        const long double m2 = 2.0L * m;
+        long double aa = m * (b - m) * x / ((a + m2 - 1) * (a + m2));
+        for (int step = 0; step < 2; ++step) {
+            d = 1 + aa * d;
+            if (std::fabs(d) < kTiny) d = kTiny;
+            c = 1 + aa / c;
+            if (std::fabs(c) < kTiny) c = kTiny;
+            d = 1 / d;
+            h *= d * c;
+            aa = -(a + m) * (a + b + m) * x / ((a + m2) * (a + m2 + 1));
+        }
+        if (std::fabs(d * c - 1) < 1e-15L) break;
+    }
+    return h;
+}
+
+// ln of the regularised incomplete beta function I_x(a, b), 0 < x < 1.
+long double LogIncompleteBeta(long double a, long double b, long double x) {
+    const long double front = a * std::log(x) + b * std::log1p(-x) + std::lgamma(a + b) - std::lgamma(a) -
+                              std::lgamma(b);
+    if (x < (a + 1) / (a + b + 2)) return front + std::log(BetaContinuedFraction(a, b, x) / a);
+    const long double other = std::exp(front) * BetaContinuedFraction(b, a, 1 - x) / b;
+    return std::log(std::max(1 - other, std::numeric_limits<long double>::min()));
+}
+
+}  // namespace
+
+double StudentUpperTailLog10(double t, double df) {
+    if (!(df > 0)) throw RangeError("Derajat bebas harus positif");
+    if (!std::isfinite(t)) throw RangeError("Nilai statistik uji tidak terhingga");
+    const long double tt = t, x = df / (df + tt * tt);
+    if (x >= 1) return static_cast<double>(std::log10(0.5L));
+    // P(T > |t|) = I_x(df / 2, 1 / 2) / 2.
+    const long double lnHalfTail = std::log(0.5L) + LogIncompleteBeta(df / 2.0L, 0.5L, x);
+    if (t > 0) return static_cast<double>(lnHalfTail / kLn10);
+    return static_cast<double>(std::log10(1 - std::exp(lnHalfTail)));
+}
+
+std::optional<double> PredictiveUpperTailLog10(double observed, const std::vector<double>& sample) {
+    const std::size_t k = sample.size();
+    if (k < 2) return std::nullopt;
+    long double mean = 0;
+    for (const double v : sample) mean += v;
+    mean /= static_cast<long double>(k);
+    long double squares = 0;
+    for (const double v : sample) squares += (v - mean) * (v - mean);
+    const long double sd = std::sqrt(squares / static_cast<long double>(k - 1));
+    if (sd == 0) return std::nullopt;
+    const long double t = (observed - mean) / (sd * std::sqrt(1 + 1.0L / static_cast<long double>(k)));
+    return StudentUpperTailLog10(static_cast<double>(t), static_cast<double>(k - 1));
+}
+
 double UnitPermutationUpperTailLog10(const std::vector<UnitReading>& units) {
     const std::size_t m = units.size();
     if (m < 2) return 0;

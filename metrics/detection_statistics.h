@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,23 @@ struct UnitReading {
 // the upper-tail probability; 0 when fewer than two units are given or the
 // statistic cannot vary.
 double UnitPermutationUpperTailLog10(const std::vector<UnitReading>& units);
+
+// The agreement of a 2 x 2 table (as FisherUpperTailLog10 takes it) as a
+// score that is about standard normal when the bits read have nothing to do
+// with the expected ones: the phi coefficient times sqrt(total). 0 for an
+// empty or degenerate table.
+double AgreementScore(std::int64_t bothOnes, std::int64_t expectedOnes, std::int64_t readOnes, std::int64_t total);
+
+// log10 of P(T > t) for T Student-distributed with `df` > 0 degrees of
+// freedom. Throws RangeError for df <= 0 or a t that is not finite.
+double StudentUpperTailLog10(double t, double df);
+
+// Whether `observed` stands out from `sample`, values drawn under the null
+// hypothesis alongside it: the upper tail of the Student prediction interval
+// (observed - mean) / (sd * sqrt(1 + 1/k)) with k - 1 degrees of freedom,
+// as log10. Nothing for fewer than two values or a sample without spread,
+// which say nothing about the null's tail.
+std::optional<double> PredictiveUpperTailLog10(double observed, const std::vector<double>& sample);
 
 // "3e-19", "0.042" or "1": the probability 10^log10p in few digits, as a
 // valid JSON number also below what a double holds.

@@ -9,6 +9,7 @@
 #include "dct/dct_extract.h"
 #include "metrics/metrics.h"
 #include "payload/payload_writer.h"
+#include "pipeline/decoy_reads.h"
 #include "pipeline/watermark_psnr.h"
 
 namespace lumora {
@@ -121,7 +122,14 @@ Decoded Decode(const Raster& suspect, const Raster& source, std::string_view sou
         result.readout = ReadOut(sourceBits, std::move(read), std::move(erased));
     }
     result.readout.block = settings.block;
-    if (options.detect) result.detection = Detect(result.readout, trace.differences, options.unit, options.threshold);
+    if (options.detect) {
+        result.detection = Detect(result.readout, trace.differences, options.unit, options.threshold);
+        if (options.unit == PayloadUnit::Bit && result.detection->bitsCompared > 0) {
+            const std::optional<double> decoyTail =
+                DecoyTailLog10(image, source, result.readout, trace.differences, settings, result.lost);
+            if (decoyTail) ApplyDecoyTail(*result.detection, *decoyTail);
+        }
+    }
     if (wantBlocks) {
         result.readout.blocks.reserve(trace.positions.size());
         for (const std::uint32_t i : trace.positions) result.readout.blocks.push_back(grid.at(i));

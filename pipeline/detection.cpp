@@ -1,5 +1,6 @@
 #include "pipeline/detection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/errors.h"
@@ -46,6 +47,14 @@ Detection Detect(const BitReadout& readout, const std::vector<std::int32_t>& dif
     d.markPresent = d.log10MarkFalseAlarm <= limit;
     d.detected = d.log10FalseAlarm <= limit;
     return d;
+}
+
+void ApplyDecoyTail(Detection& d, double log10Tail) {
+    d.log10FalseAlarm = std::max(d.log10FalseAlarm, log10Tail);
+    d.log10MarkFalseAlarm = std::max(d.log10MarkFalseAlarm, log10Tail);
+    const double limit = std::log10(d.threshold);
+    d.markPresent = d.log10MarkFalseAlarm <= limit;
+    d.detected = d.log10FalseAlarm <= limit;
 }
 
 std::string FalseAlarmText(const Detection& detection) { return ProbabilityText(detection.log10FalseAlarm); }

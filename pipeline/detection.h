@@ -54,6 +54,11 @@ struct Detection {
 Detection Detect(const BitReadout& readout, const std::vector<std::int32_t>& differences, PayloadUnit unit,
                  double threshold = kDefaultFalseAlarmThreshold);
 
+// Adds a second null to both findings (decoy_reads.h): each false-alarm
+// probability becomes the larger of its own and 10^log10Tail, and the
+// decisions follow.
+void ApplyDecoyTail(Detection& detection, double log10Tail);
+
 // The false-alarm probability as a JSON number ("3e-19", "0.042").
 std::string FalseAlarmText(const Detection& detection);
 

@@ -60,11 +60,46 @@ TEST(UnitPermutation, NoTailBelowTheOneArrangementSeen) {
     EXPECT_EQ(UnitPermutationUpperTailLog10({{0x41, 0x41, 0xFF}, {0x41, 0x41, 0xFF}}), 0);
 }
 
+TEST(StudentTail, ClosedFormsAlsoFarOut) {
+    struct Row {
+        double t, df, p;
+    };
+    const double pi = 3.14159265358979323846;
+    const Row rows[] = {
+        {1, 1, 0.25},                                       // 1/2 - atan(t)/pi
+        {-1, 1, 0.75},
+        {1e6, 1, std::atan(1e-6) / pi},
+        {1, 2, 0.5 * (1 - 1 / std::sqrt(3.0))},             // (1 - t / sqrt(t^2 + 2)) / 2
+        {1e4, 2, 1 / (std::sqrt(1e8 + 2) * (std::sqrt(1e8 + 2) + 1e4))},
+        {0, 30, 0.5},
+    };
+    for (const Row& row : rows) {
+        EXPECT_NEAR(StudentUpperTailLog10(row.t, row.df), std::log10(row.p), 1e-9) << row.t << " " << row.df;
+    }
+    EXPECT_THROW(StudentUpperTailLog10(1, 0), RangeError);
+
+    // A draw from the same null as the sample sits inside it; a sample
+    // without spread says nothing.
+    EXPECT_NEAR(*PredictiveUpperTailLog10(0, {-1, 1}), std::log10(0.5), 1e-12);
+    EXPECT_LT(*PredictiveUpperTailLog10(40, {-1, 1, 0, 0.5, -0.5, 1.5, -1.5, 0.2}), -6);
+    EXPECT_FALSE(PredictiveUpperTailLog10(3, {2, 2, 2}).has_value());
+    EXPECT_FALSE(PredictiveUpperTailLog10(3, {2}).has_value());
+}
+
 TEST(ProbabilityText, FewDigitsAndValidJsonFarBelowADouble) {
     EXPECT_EQ(ProbabilityText(0), "1");
     EXPECT_EQ(ProbabilityText(std::log10(0.042)), "0.042");
     EXPECT_EQ(ProbabilityText(std::log10(3e-19)), "3e-19");
     EXPECT_EQ(ProbabilityText(-9000.2), "6e-9001");
+}
+
+// The block differences a reading rests on, as Decode's trace gives them.
+std::vector<std::int32_t> ReadTraceDifferences(const Raster& suspect, const Raster& source, const std::string& bits,
+                                               const MethodSettings& settings) {
+    ReadTrace trace;
+    std::uint32_t generator = 0;
+    ExtractWatermark(suspect, source, static_cast<std::int32_t>(bits.size()), settings, generator, &trace);
+    return trace.differences;
 }
 
 Decoded Read(const Raster& suspect, const Raster& source, const std::string& bits, const MethodSettings& settings) {
@@ -115,6 +150,59 @@ TEST(Detection, OnlyThisWatermarkWithThesePasswordsIsDetected) {
         EXPECT_FALSE(bright.detected);
         EXPECT_FALSE(bright.markPresent);
     }
+}
+
+// A 32 x 32 logo, rows from the top: a ring with a disc inside, "0" for ink.
+std::string RingLogo() {
+    std::string bits;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const double d = std::hypot(x - 15.5, y - 15.5);
+            bits.push_back((d >= 11 && d <= 14) || d <= 5 ? '0' : '1');
+        }
+    }
+    return bits;
+}
+
+// The DCT password only picks blocks in walk order, and the same password
+// draws the same sequence over the grid of another block size: reading with
+// another password, or at another block size, gives back a slightly shifted
+// copy of the same smooth logo, which agrees with it far beyond chance. Only
+// the settings it was marked with may find it.
+TEST(Detection, ADctLogoIsFoundOnlyWithItsOwnSettings) {
+    const std::string logo = RingLogo();
+    DecodeOptions options;
+    options.completeness = Completeness::Literal;
+    int wrongDetected = 0, wrongWithFisherAlone = 0;
+    // An untouched copy differs from its source only in the marked blocks:
+    // what is read depends on the selections, not on the picture.
+    const Raster host = Photo(768, 512, PixelFormat::Bit24, 3);
+    for (const std::int32_t block : {8, 16}) {
+        const MethodSettings settings = SettingsFor(Method::Dct, block, 'g');
+        const Raster marked = EncodeWatermark(host, logo, settings);
+        EXPECT_TRUE(Decode(marked, host, logo, settings, options).detection->detected);
+        for (int k = 0; k < 4; ++k) {
+            MethodSettings wrong = settings;
+            if (k < 2) wrong.dct.password = "bukan" + std::to_string(k);
+            else wrong.block = k == 2 ? 4 : 24 - settings.block;
+            const Decoded read = Decode(marked, host, logo, wrong, options);
+            wrongDetected += read.detection->detected;
+            wrongWithFisherAlone +=
+                Detect(read.readout, ReadTraceDifferences(marked, host, logo, wrong), PayloadUnit::Bit).detected;
+        }
+    }
+    EXPECT_EQ(wrongDetected, 0);
+    EXPECT_GT(wrongWithFisherAlone, 0);  // the trap is real on these pictures
+
+    // At full capacity every password reads every block: only the block size
+    // tells the mark's own reading from another.
+    const Raster small = Photo(256, 256, PixelFormat::Bit24, 3);
+    const MethodSettings full = SettingsFor(Method::Dct, 8, 'g');
+    const Raster marked = EncodeWatermark(small, logo, full);
+    EXPECT_TRUE(Decode(marked, small, logo, full, options).detection->detected);
+    MethodSettings finer = full;
+    finer.block = 4;
+    EXPECT_FALSE(Decode(marked, small, logo, finer, options).detection->detected);
 }
 
 TEST(Detection, ThresholdIsTheUsersChoice) {
