@@ -42,6 +42,8 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
 add_custom_target(lumora_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
   DESTINATION ${doc_dir})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lumora.lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME lumora)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lumora)
@@ -49,14 +51,16 @@ set(CPACK_PACKAGE_VERSION ${LUMORA_PACKAGE_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_CONTACT "The Lumora developers <lumora@lumora.github.io>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "hide a watermark in an image and recover it")
-set(CPACK_PACKAGE_DESCRIPTION "Lumora hides a watermark (a text file, a typed message or a small logo) \
-inside a BMP or PNG image or a JPEG photograph and recovers it again, with a block-DCT method or an \
-adaptive spatial method. It reports the PSNR of the watermarked image, the bit error of a recovered \
-watermark and the processing time, decides whether a copy carries the watermark, and attacks a \
-watermarked image to test how well the mark survives.
+# Lines of at most 80 characters, as Debian's tools show them.
+set(CPACK_PACKAGE_DESCRIPTION [[Lumora hides a watermark (a text file, a typed message or a small logo)
+inside a BMP or PNG image or a JPEG photograph and recovers it again,
+with a block-DCT method or an adaptive spatial method. It reports the PSNR
+of the watermarked image, the bit error of a recovered watermark and the
+processing time, decides whether a copy carries the watermark, and attacks
+a watermarked image to test how well the mark survives.
 
-The package holds the window program lumora (in Indonesian) and the \
-command-line tool lumora-cli for scripts.")
+The package holds the window program lumora (in Indonesian) and the
+command-line tool lumora-cli for scripts.]])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

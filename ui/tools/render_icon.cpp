@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QSize>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +15,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Pemakaian: lumora_render_icon SVG UKURAN KELUARAN.png\n");
         return 2;
     }
-    // No display is needed to draw an image.
+    // No display is needed to draw an image, and the offscreen platform's
+    // notes on the session (no runtime folder) are noise in a build log;
+    // this tool reports its own failures.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
     QGuiApplication application(argc, argv);
     const int size = std::atoi(argv[2]);
     QImageReader reader(QString::fromLocal8Bit(argv[1]));
