@@ -31,6 +31,10 @@ packages=(
   libpng-dev zlib1g-dev
   # running and looking at the program without a physical display
   xvfb xauth x11-utils xdotool imagemagick
+  # man pages (scdoc sources), the Debian package and its checks: dpkg-shlibdeps
+  # and fakeroot for CPack, lintian, AppStream and desktop entry validators,
+  # man and bash-completion to try what was installed
+  scdoc dpkg-dev file fakeroot lintian appstream desktop-file-utils man-db bash-completion
 )
 
 missing=()
