@@ -166,6 +166,14 @@ std::vector<std::string> CommandArguments(const ManifestJob& job, std::vector<st
     return args;
 }
 
+// A batch has no --force (it never replaces a file), so the command's hint
+// to give one is left out.
+std::string WithoutForceHint(std::string message) {
+    const std::string hint = "; berikan --force untuk menimpanya";
+    if (const std::size_t at = message.find(hint); at != std::string::npos) message.erase(at, hint.size());
+    return message;
+}
+
 Outcome RunCommand(const ManifestJob& job, const JobSettings& settings, std::vector<std::string>& secrets) {
     Outcome outcome;
     std::ostringstream out;
@@ -193,7 +201,7 @@ Outcome RunCommand(const ManifestJob& job, const JobSettings& settings, std::vec
         throw;
     } catch (...) {
         outcome.ok = false;
-        outcome.error = FailureMessage(std::current_exception());
+        outcome.error = WithoutForceHint(FailureMessage(std::current_exception()));
     }
     outcome.json = LastLine(out.str());
     return outcome;
