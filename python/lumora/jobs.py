@@ -17,6 +17,7 @@ import csv
 import io
 import json
 import os
+import shutil
 import uuid
 
 from . import _core
@@ -187,8 +188,8 @@ def run_job_once(job, state_dir):
     """Runs a job at most once in effect, keeping its result in `state_dir` (shared storage).
 
     A result already kept for the job's id is returned as it is. Otherwise
-    the output goes to a hidden name beside the real one and is linked into
-    place only complete; when the real name already holds the same bytes from
+    the output goes to a hidden folder of the job's beside the real name and
+    is linked into place only complete; when the real name already holds the same bytes from
     an earlier, lost run of this job, that file stands. Returns the result line.
     """
     if job.fault:
@@ -207,7 +208,12 @@ def run_job_once(job, state_dir):
         # The claim says the name was free when this job first ran.
         _write_atomically(claim, job["id"])
         folder, name = os.path.split(out)
-        staged = os.path.join(folder, f".lumora-{uuid.uuid4().hex}-{name}")
+        # The job's own hidden folder beside the output: whatever a run ended
+        # mid-write left there (the codec's temporary file too) goes with it.
+        staging = os.path.join(folder, ".lumora-" + _record_name(job["id"])[:-len(".json")])
+        shutil.rmtree(staging, ignore_errors=True)
+        os.mkdir(staging)
+        staged = os.path.join(staging, name)
         try:
             result = run_job(job, out=staged)
             result = {key: value.replace(staged, out) if isinstance(value, str) else value
@@ -219,8 +225,7 @@ def run_job_once(job, state_dir):
                     if not _same_bytes(staged, out):
                         result = _failed(job, f"Berkas keluaran {out} sudah ada dan tidak ditimpa")
         finally:
-            if os.path.lexists(staged):
-                os.unlink(staged)
+            shutil.rmtree(staging, ignore_errors=True)
     line = result_line(result)
     _write_atomically(record, line)
     if os.path.exists(claim):

@@ -78,12 +78,14 @@ def cluster(tmp_path):
 def make_manifest(tmp_path):
     hosts = tmp_path / "hosts"
     hosts.mkdir()
+    # A few hosts, each marked with several texts: every job still has an output of its own.
+    for seed in range(4):
+        lumora.write_image(hosts / f"h{seed}.bmp", photo(320, 480, seed=seed))
     rows = []
     for i in range(JOBS // 2):
-        host = hosts / f"h{i}.png"
-        lumora.write_image(host, photo(320, 480, seed=i))
+        host = hosts / f"h{i % 4}.bmp"
         rows.append({"id": f"e{i}", "op": "embed", "method": "dct", "host": str(host), "text": f"pesan {i}",
-                     "strength": 30, "out": "{out}/" + f"m{i}.png"})
+                     "strength": 30, "out": "{out}/" + f"m{i}.bmp"})
         rows.append({"id": f"v{i}", "op": "verify", "method": "dct", "marked": str(host), "source": str(host),
                      "text": f"pesan {i}"})
     return rows
