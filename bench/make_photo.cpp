@@ -1,6 +1,9 @@
 // Writes a photograph-like BMP for the whole-command benchmark.
 //
-//   make_photo OUT.bmp 8|24 [SIDE] [SEED]
+//   make_photo OUT.bmp 8|24 [SIDE|WIDTHxHEIGHT] [SEED]
+//
+// A WIDTHxHEIGHT photograph is the top-left part of a square one.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,14 +14,20 @@
 
 int main(int argc, char** argv) {
     if (argc < 3 || (std::strcmp(argv[2], "8") != 0 && std::strcmp(argv[2], "24") != 0)) {
-        std::fprintf(stderr, "usage: make_photo OUT.bmp 8|24 [SIDE] [SEED]\n");
+        std::fprintf(stderr, "usage: make_photo OUT.bmp 8|24 [SIDE|WIDTHxHEIGHT] [SEED]\n");
         return 2;
     }
     const auto format = std::strcmp(argv[2], "8") == 0 ? lumora::PixelFormat::Bit8 : lumora::PixelFormat::Bit24;
-    const int side = argc > 3 ? std::atoi(argv[3]) : 4096;
+    int width = argc > 3 ? std::atoi(argv[3]) : 4096;
+    int height = width;
+    if (argc > 3 && std::strchr(argv[3], 'x') != nullptr) height = std::atoi(std::strchr(argv[3], 'x') + 1);
     const auto seed = static_cast<std::uint32_t>(argc > 4 ? std::atoi(argv[4]) : 1);
     try {
-        lumora::Raster photo = lumora::bench::SyntheticPhoto(side, format, seed);
+        const lumora::Raster square = lumora::bench::SyntheticPhoto(std::max(width, height), format, seed);
+        lumora::Raster photo(width, height, format);
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(photo.row(y).data(), square.row(y).data(), photo.rowBytes());
+        }
         if (format == lumora::PixelFormat::Bit8) photo.palette() = lumora::GreyPalette();
         lumora::SaveBitmap(photo, argv[1]);
     } catch (const std::exception& e) {

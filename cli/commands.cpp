@@ -40,6 +40,14 @@ const char* const kUsage =
     "                   [--csv BERKAS.csv] [--plot BERKAS.svg|.png] [--json]\n"
     "                   serangan: jpeg noise saltpepper blur median sharpen scale scale-bicubic rotate crop\n"
     "                   brightness contrast gamma quantize rowcol rotate-raw scale-raw crop-raw screenshot\n"
+    "  lumora-cli batch --manifest MANIFEST.csv|.jsonl --results HASIL.jsonl [--jobs N] [--shard I/N] [--resume]\n"
+    "                   satu pekerjaan per baris manifest: kolom id, op (embed|extract|verify) dan opsi\n"
+    "                   panjang perintahnya tanpa \"--\" (watermark_password); sel kosong: opsi tidak\n"
+    "                   diberikan; password boleh @env:NAMA. --shard I/N: pekerjaan ke-I, I+N, ...\n"
+    "                   (0 <= I < N); --resume: lewati pekerjaan yang sudah berhasil dan berkasnya utuh\n"
+    "  lumora-cli manifest embed --in FOLDER --out-dir FOLDER [--format png|bmp] <opsi metode embed>\n"
+    "  lumora-cli manifest verify --marked FOLDER --source FOLDER <opsi metode verify>\n"
+    "                   (manifest CSV ke keluaran standar; verify memasangkan berkas menurut namanya)\n"
     "  lumora-cli demo [--dir FOLDER]\n"
     "  lumora-cli --help | --version\n"
     "Citra boleh BMP, PNG atau JPEG (dikenali dari isinya); hasil ditulis sebagai BMP\n"
@@ -139,7 +147,10 @@ int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
     const std::int32_t capacity = Capacity(host.width(), host.height(), settings.block);
     const auto start = Clock::now();
     const PayloadSource payload = ReadPayload(options, capacity, Refusal(RefusalKind::PayloadTooLarge, kMsgTooLarge));
-    const Raster marked = EncodeWatermark(host, payload.bits, settings);
+    // A generator of the call's own: embeddings on the batch's worker threads
+    // never share one (every keyed routine reseeds, so the bytes are the same).
+    std::uint32_t generator = 0;
+    const Raster marked = EncodeWatermark(host, payload.bits, settings, generator);
     const long long elapsed = MillisecondsSince(start);
 
     if (force) {

@@ -2,10 +2,10 @@
 
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 #include "cli/alignment_output.h"
-#include "cli/helper_program.h"
 #include "cli/json_writer.h"
 #include "cli/method_options.h"
 #include "cli/options.h"
@@ -58,12 +58,18 @@ bool HeadersAskToAlign(const std::string& markedPath, const std::string& sourceP
     throw LumoraError(incomplete.what());
 }
 
+[[noreturn]] void HandOverToAlignProgram(HandOver handOver, DecodeCommand command,
+                                        const std::vector<std::string>& args) {
+    handOver(kAlignProgram, WithCommand(command, args));
+    throw std::logic_error("hand-over returned");
+}
+
 }  // namespace
 
 const char* CommandName(DecodeCommand command) { return command == DecodeCommand::Verify ? "verify" : "extract"; }
 
 int RunExtract(const std::vector<std::string>& args, std::ostream& out, const AlignTools* tools,
-               DecodeCommand command) {
+               DecodeCommand command, HandOver handOver) {
     const bool verify = command == DecodeCommand::Verify;
     std::set<std::string> valued = {"method",   "marked",  "source", "watermark", "text",      "password",
                                     "watermark-password", "block-password", "block", "channel",   "align",
@@ -94,7 +100,7 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
 
     // Handed over before anything is decoded when the headers already say so.
     if (tools == nullptr && (!errorMapPath.empty() || HeadersAskToAlign(markedPath, sourcePath, *mode))) {
-        RunHelperProgram(kAlignProgram, WithCommand(command, args));
+        HandOverToAlignProgram(handOver, command, args);
     }
 
     LoadedImage loadedMarked = LoadImageFile(markedPath);
@@ -104,7 +110,7 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
     // An aligned copy is read in the source's frame, so the source's capacity bounds the payload.
     const bool aligning = align::ShouldAlign(marked, source, *mode);
     // Only when a decoder disagrees with its file's headers.
-    if (aligning && tools == nullptr) RunHelperProgram(kAlignProgram, WithCommand(command, args));
+    if (aligning && tools == nullptr) HandOverToAlignProgram(handOver, command, args);
     const Raster& frame = aligning ? source : marked;
     const std::int32_t capacity = Capacity(frame.width(), frame.height(), settings.block);
     const PayloadSource payload = ReadPayload(options, capacity, Refusal(RefusalKind::SizeMismatch, kMsgSizeMismatch));

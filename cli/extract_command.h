@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/helper_program.h"
 #include "core/raster.h"
 #include "pipeline/decode.h"
 
@@ -41,9 +42,14 @@ const char* CommandName(DecodeCommand command);
 // Exit code of verify for a watermark not detected.
 inline constexpr int kNotDetected = 3;
 
-// `tools` null: a decoding needing them runs kAlignProgram with the command's
-// name and `args` instead, and this returns only by throwing.
+// How a decoding that needs the alignment is handed over to kAlignProgram:
+// called with the program's name and its arguments, it must not return (it
+// replaces the process, or throws for a caller that runs the program itself).
+using HandOver = void (*)(const std::string& program, const std::vector<std::string>& args);
+
+// `tools` null: a decoding needing them calls `handOver` with kAlignProgram,
+// the command's name and `args` instead, and this returns only by throwing.
 int RunExtract(const std::vector<std::string>& args, std::ostream& out, const AlignTools* tools,
-               DecodeCommand command = DecodeCommand::Extract);
+               DecodeCommand command = DecodeCommand::Extract, HandOver handOver = RunHelperProgram);
 
 }  // namespace lumora::cli

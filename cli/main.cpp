@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch_command.h"
 #include "cli/commands.h"
 #include "cli/extract_command.h"
 #include "cli/helper_program.h"
@@ -35,6 +36,8 @@ int RunCommand(const std::vector<std::string>& all) {
     if (command == "verify") return RunExtract(args, std::cout, /*tools=*/nullptr, DecodeCommand::Verify);
     if (command == "psnr") return RunPsnr(args, std::cout);
     if (command == "demo") return RunDemo(args, std::cout);
+    if (command == "batch") return RunBatch(args, std::cout);
+    if (command == "manifest") return RunManifest(args, std::cout);
     if (command == "robustness") RunHelperProgram("lumora-robustness", args);
     throw UsageError("Perintah tidak dikenal: " + command);
 }

@@ -1,12 +1,10 @@
 #include "cli/program_main.h"
 
 #include <cerrno>
-#include <exception>
-#include <filesystem>
 #include <iostream>
-#include <new>
 
 #include "cli/commands.h"
+#include "cli/failure_message.h"
 #include "cli/options.h"
 #include "core/io/huge_page_heap.h"
 #include "core/io/posix_file.h"
@@ -20,15 +18,8 @@ int RunReportingFailures(const Command& command, const std::vector<std::string>&
     } catch (const UsageError& e) {
         std::cerr << "lumora-cli: " << e.what() << "\n\n" << kUsage;
         return 2;
-    } catch (const std::bad_alloc&) {
-        std::cerr << "lumora-cli: memori tidak cukup\n";
-        return 1;
-    } catch (const std::filesystem::filesystem_error& e) {
-        // The library's own text is English; say it with the program's words.
-        std::cerr << "lumora-cli: " << e.path1().string() << ": " << posix::DescribeErrno(e.code().value()) << "\n";
-        return 1;
-    } catch (const std::exception& e) {
-        std::cerr << "lumora-cli: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "lumora-cli: " << FailureMessage(std::current_exception()) << "\n";
         return 1;
     }
 }

@@ -184,17 +184,21 @@ void NewFile::Close() {
 namespace {
 
 // Temporary files of a save in progress, for the signal handler. Plain
-// storage and lock-free flags: the handler may only read these.
-constexpr int kGuardSlots = 4;
+// storage and lock-free states: the handler may only read these. A slot is
+// claimed by one thread at a time (Free to Claimed), its path written, then
+// published (Ready); the handler removes Ready ones only. Enough slots for
+// every worker of a batch saving at once.
+enum SlotState : int { kFree, kClaimed, kReady };
+constexpr int kGuardSlots = 64;
 struct GuardSlot {
-    std::atomic<bool> used{false};
+    std::atomic<int> state{kFree};
     char path[PATH_MAX] = {};
 };
 GuardSlot guardSlots[kGuardSlots];
 
 extern "C" void RemoveTemporaryFilesAndEnd(int signal) {
     for (GuardSlot& slot : guardSlots) {
-        if (slot.used.load()) ::unlink(slot.path);
+        if (slot.state.load() == kReady) ::unlink(slot.path);
     }
     // End the way the signal would have ended the process.
     ::signal(signal, SIG_DFL);
@@ -205,7 +209,8 @@ extern "C" void RemoveTemporaryFilesAndEnd(int signal) {
 // bytes, so every target name the file system accepts can be saved.
 std::string TemporaryName() {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937_64 draw{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+    // One per thread: saves on worker threads draw without sharing a state.
+    thread_local std::mt19937_64 draw{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
     std::string name = ".lumora-";
     for (int i = 0; i < 8; ++i) name += kLetters[draw() % (sizeof kLetters - 1)];
     return name;
@@ -388,16 +393,17 @@ TemporaryFileGuard::TemporaryFileGuard(const std::string& path) noexcept {
     if (path.size() >= PATH_MAX) return;
     for (int i = 0; i < kGuardSlots; ++i) {
         GuardSlot& slot = guardSlots[i];
-        if (slot.used.load()) continue;
+        int expected = kFree;
+        if (!slot.state.compare_exchange_strong(expected, kClaimed)) continue;
         std::memcpy(slot.path, path.c_str(), path.size() + 1);
-        slot.used.store(true);
+        slot.state.store(kReady);
         slot_ = i;
         return;
     }
 }
 
 TemporaryFileGuard::~TemporaryFileGuard() {
-    if (slot_ >= 0) guardSlots[slot_].used.store(false);
+    if (slot_ >= 0) guardSlots[slot_].state.store(kFree);
 }
 
 }  // namespace lumora::posix

@@ -150,7 +150,8 @@ void InstallFileSignalHandling();
 
 // Registers a file this process is writing and removes again as a whole, so
 // that an interrupting signal removes it too; the registration ends with the
-// object. At most a few such files exist at a time.
+// object. Safe from any thread; beyond 64 files registered at once, a further
+// one is written unguarded.
 class TemporaryFileGuard {
 public:
     explicit TemporaryFileGuard(const std::string& path) noexcept;
