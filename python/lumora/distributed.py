@@ -7,8 +7,8 @@ is one task. The workers read and write the images by path on storage they
 share with this process (no pixels pass through the scheduler); each task
 returns only its result line. A task retried after a lost worker leaves no
 half-written file and no second copy (``lumora.jobs.run_job_once``). The
-results are written in the manifest's order, one JSON line per job, as
-``lumora-cli batch`` writes them.
+results are written in the manifest's order, one line per job, each the
+line ``lumora-cli batch`` writes for it (the batch runs the same job runner).
 """
 
 import argparse
@@ -20,9 +20,9 @@ from . import jobs
 from .errors import IoError, UsageError
 
 
-def _task(fields, line, fault, state_dir):
-    # Runs on a worker: the job travels as plain data, the work by path.
-    return jobs.run_job_once(jobs.Job(fields, line, fault), state_dir)
+def _task(job, state_dir):
+    # Runs on a worker: the job travels as plain data, the pixels by path.
+    return jobs.run_job_once(job, state_dir)
 
 
 def _shard(all_jobs, shard):
@@ -69,7 +69,7 @@ def run_manifest(manifest, results, scheduler=None, client=None, shard=None, ret
         client = Client(scheduler)
     try:
         futures = [
-            client.submit(_task, dict(job), job.line, job.fault, state_dir, key=f"lumora-job-{job.line}",
+            client.submit(_task, job, state_dir, key=f"lumora-job-{job['line']}",
                           retries=retries, pure=False)
             for job in selected
         ]

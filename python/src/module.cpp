@@ -7,6 +7,7 @@
 // Indonesian text), embedding goes through pipeline/encode and the decoding
 // commands run in process. The GIL is released while the work runs.
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "align/align.h"
 #include "align/error_map.h"
 #include "cli/alignment_output.h"
+#include "cli/batch_jobs.h"
 #include "cli/commands.h"
 #include "cli/extract_command.h"
 #include "cli/method_options.h"
@@ -46,8 +48,8 @@ const cli::AlignTools kAlignTools{
     },
 };
 
-// The embed and robustness commands draw from the process-wide keyed
-// generator; one such command runs at a time whatever the Python threads do.
+// The robustness command keeps process-wide settings of the image library
+// while it runs; one such run at a time whatever the Python threads do.
 std::mutex processWideState;
 
 ImagePtr ReadImage(const std::string& path) {
@@ -148,7 +150,6 @@ py::tuple RunCommand(const std::string& name, const std::vector<std::string>& ar
         } else if (name == "psnr") {
             code = cli::RunPsnr(args, out);
         } else if (name == "embed") {
-            const std::lock_guard<std::mutex> lock(processWideState);
             code = cli::RunEmbed(args, out);
         } else if (name == "robustness") {
             const std::lock_guard<std::mutex> lock(processWideState);
@@ -158,6 +159,41 @@ py::tuple RunCommand(const std::string& name, const std::vector<std::string>& ar
         }
     }
     return py::make_tuple(code, out.str());
+}
+
+// A manifest's jobs as dicts: line, id, op, cells (the other columns), error.
+py::list ReadManifest(const std::string& path) {
+    std::vector<cli::ManifestJob> jobs;
+    {
+        py::gil_scoped_release unlocked;
+        jobs = cli::ReadManifest(path);
+    }
+    py::list result;
+    for (const cli::ManifestJob& job : jobs) {
+        py::dict fields;
+        fields["line"] = job.line;
+        fields["id"] = job.id;
+        fields["op"] = job.op;
+        fields["cells"] = job.cells;
+        fields["error"] = job.error;
+        result.append(fields);
+    }
+    return result;
+}
+
+// One job through the batch's own runner: its result line, exactly as
+// lumora-cli batch writes it. `helperFolder` holds lumora-align.
+std::string RunJob(const py::dict& fields, const std::string& helperFolder) {
+    cli::ManifestJob job;
+    job.line = fields["line"].cast<std::size_t>();
+    job.id = fields["id"].cast<std::string>();
+    job.op = fields["op"].cast<std::string>();
+    job.cells = fields["cells"].cast<std::map<std::string, std::string>>();
+    job.error = fields["error"].cast<std::string>();
+    cli::JobSettings settings;
+    settings.helperFolder = helperFolder;
+    py::gil_scoped_release unlocked;
+    return cli::RunJob(job, settings);
 }
 
 // The suspect in its source's frame, and the alignment's report as the
@@ -205,4 +241,6 @@ PYBIND11_MODULE(_core, m) {
     m.def("embed", &Embed, py::arg("host"), py::arg("args"));
     m.def("run_command", &RunCommand, py::arg("name"), py::arg("args"));
     m.def("align", &Align, py::arg("suspect"), py::arg("source"));
+    m.def("read_manifest", &ReadManifest, py::arg("path"));
+    m.def("run_job", &RunJob, py::arg("job"), py::arg("helper_folder"));
 }

@@ -3,11 +3,12 @@
 Starts a scheduler and two single-threaded workers on 127.0.0.1, runs a
 40-job manifest, ends one worker by its process id while jobs are running,
 and checks that every job has exactly one result and one output, equal to
-the results of the same manifest run one job at a time.
+what lumora-cli batch gives for the same manifest.
 """
 
 import json
 import os
+import re
 import signal
 import socket
 import subprocess
@@ -18,7 +19,7 @@ import time
 import pytest
 
 import lumora
-from lumora import distributed, jobs
+from lumora import distributed
 from conftest import photo
 
 JOBS = 40
@@ -97,20 +98,23 @@ def write_rows(path, rows, out):
             f.write(json.dumps({k: v.format(out=out) if isinstance(v, str) else v for k, v in row.items()}) + "\n")
 
 
-def comparable(line, out):
-    result = jobs.parse_result(line)
-    result.pop("elapsed_ms", None)
-    return {k: v.replace(str(out), "OUT") if isinstance(v, str) else v for k, v in result.items()}
+def by_id(lines, out):
+    """Each result line by its job's id, with the output folder and the timing left out."""
+    results = {}
+    for line in lines:
+        line = re.sub(r'"elapsed_ms": \d+', '"elapsed_ms": 0', line).replace(str(out), "OUT")
+        results.setdefault(json.loads(line)["id"], []).append(line)
+    return results
 
 
-def test_manifest_survives_a_lost_worker(tmp_path, cluster):
+def test_manifest_survives_a_lost_worker(tmp_path, cluster, run_cli):
     address, workers = cluster
     rows = make_manifest(tmp_path)
 
-    reference_out = tmp_path / "reference"
-    reference_out.mkdir()
-    write_rows(tmp_path / "reference.jsonl", rows, reference_out)
-    reference = [jobs.result_line(jobs.run_job(job)) for job in jobs.read_manifest(tmp_path / "reference.jsonl")]
+    batch_out = tmp_path / "batch"
+    batch_out.mkdir()
+    write_rows(tmp_path / "batch.jsonl", rows, batch_out)
+    run_cli("batch", "--manifest", tmp_path / "batch.jsonl", "--results", tmp_path / "batch-results.jsonl")
 
     cluster_out = tmp_path / "cluster"
     cluster_out.mkdir()
@@ -133,9 +137,10 @@ def test_manifest_survives_a_lost_worker(tmp_path, cluster):
     assert done_at_kill < JOBS, "the worker was ended after the run"
 
     assert outcome["summary"] == {"done": JOBS, "failed": 0}
-    lines = results.read_text().splitlines()
-    assert [comparable(line, cluster_out) for line in lines] == [comparable(line, reference_out) for line in reference]
-    assert sorted(os.listdir(cluster_out)) == sorted(os.listdir(reference_out))
-    for name in os.listdir(reference_out):
-        assert (cluster_out / name).read_bytes() == (reference_out / name).read_bytes(), name
+    ours = by_id(results.read_text().splitlines(), cluster_out)
+    assert all(len(lines) == 1 for lines in ours.values()) and len(ours) == JOBS
+    assert ours == by_id((tmp_path / "batch-results.jsonl").read_text().splitlines(), batch_out)
+    assert sorted(os.listdir(cluster_out)) == sorted(os.listdir(batch_out))
+    for name in os.listdir(batch_out):
+        assert (cluster_out / name).read_bytes() == (batch_out / name).read_bytes(), name
     assert not os.path.exists(state)
