@@ -88,6 +88,8 @@ def main():
         try:
             client = Client(address)
             client.wait_for_workers(2)
+            # An operated cluster has its workers' imports done already.
+            client.run(lambda: __import__("lumora.jobs") is not None)
             times = {"batch": [], "dask": []}
             for round_ in range(options.rounds):
                 for way in ("batch", "dask") if has_batch else ("dask",):

@@ -62,11 +62,11 @@ def parse_result(line):
 
 
 def _write_atomically(path, text):
+    # Whole or absent for any reader, even when the writer is killed; the
+    # records guard against lost workers, not lost machines, so no fsync.
     part = f"{path}.{uuid.uuid4().hex}.part"
     with open(part, "w", encoding="utf-8") as f:
         f.write(text)
-        f.flush()
-        os.fsync(f.fileno())
     os.replace(part, path)
 
 
