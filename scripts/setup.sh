@@ -29,6 +29,9 @@ packages=(
   # tests: libpng is the PNG reference the reader is held to; zlib builds
   # hand-made PNG test files
   libpng-dev zlib1g-dev
+  # the Python package (pybind11 module over NumPy arrays), its pytest suite
+  # and the runner of a manifest on a Dask cluster
+  python3-dev pybind11-dev python3-numpy python3-pytest python3-distributed
   # running and looking at the program without a physical display
   xvfb xauth x11-utils xdotool imagemagick
   # man pages (scdoc sources), the Debian package and its checks: dpkg-shlibdeps
