@@ -81,8 +81,9 @@ bool IsAffine(const cv::Matx33d& map) { return map(2, 0) == 0 && map(2, 1) == 0 
 
 // A map that sends every corner of the source within this many source
 // pixels of where resizing the whole suspect to the source's size would is
-// taken for that resize.
-constexpr double kResizePixels = 0.25;
+// taken for that resize: on a soft picture ECC's fit can sit a third of a
+// source pixel off, which costs more bits than the resize itself.
+constexpr double kResizePixels = 0.5;
 
 // Whether the map is the one of the suspect resized as a whole to the source's size.
 bool IsWholeResize(const cv::Matx33d& map, cv::Size source, cv::Size suspect) {

@@ -4,8 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/features2d.hpp>
@@ -35,7 +33,7 @@ constexpr int kEdgeMargin = 3;
 constexpr int kSmallSide = 96;
 // The direct method's fit is taken without trying other orientations when
 // its detail correlates at least this well.
-constexpr double kSettledDetail = 0.5;
+constexpr double kSettledDetail = 0.8;
 // The direct method's hypotheses are compared, and every map first refined,
 // on copies of at most this many pixels.
 constexpr int kJudgeSide = 256;
@@ -430,7 +428,6 @@ void RegisterDirectly(const cv::Mat& fullSource, const cv::Mat& fullSuspect, Reg
             best.correlation = correlation;
         }
     }
-    if (std::getenv("ALIGN_DEBUG")) fprintf(stderr, "direct: orientation %zu detail %.3f margin %.3f corr %.3f\n", best.orientation, best.detail, result.orientationMargin, best.correlation);
     result.times.refineMs = MsSince(refineStart);
     result.direct = true;
     result.found = best.correlation > 0;

@@ -20,7 +20,9 @@ bool Stronger(const Detection& candidate, const Detection& incumbent) {
 bool Detectable(std::string_view sourceBits, const DecodeOptions& options) {
     const BitReadout perfect =
         ReadOut(sourceBits, std::string(sourceBits), std::vector<std::uint8_t>(sourceBits.size(), 0));
-    const std::vector<std::int32_t> moved(sourceBits.size(), 1);
+    // The verdict reads a bit from the sign of its block's difference.
+    std::vector<std::int32_t> moved(sourceBits.size());
+    for (std::size_t j = 0; j < sourceBits.size(); ++j) moved[j] = sourceBits[j] == '1' ? 1 : -1;
     return Detect(perfect, moved, options.unit, options.threshold).detected;
 }
 
