@@ -14,9 +14,13 @@
 //    "cropped" (scale 1), each with its translation from phase correlation,
 //    judged by ECC on copies of 256 pixels, the better one refined as below.
 //    Turned and mirrored copies: the keypoints' descriptors do not change
-//    with a turn, and a copy that gives too few matches is matched again
-//    mirrored back; the direct method tries its hypotheses on the suspect
-//    laid in each of the eight orientations (orientation.h).
+//    with a turn, and a copy that gives too few matches (or a fit that
+//    correlates below kSettledCorrelation) is matched again mirrored back.
+//    When the features still fail, or fit poorly, the direct method runs;
+//    when the fine detail of its upright fit does not match, it tries its
+//    hypotheses on the suspect laid in each of the eight orientations
+//    (orientation.h) and keeps the one whose detail matches best, with its
+//    margin over the best other orientation (`orientationMargin`).
 // 2. Sub-pixel refinement by maximising the enhanced correlation coefficient
 //    (ECC) from that estimate, an affine map (a homography when the estimate
 //    is one): first on copies of 256 pixels, then a few iterations on copies
