@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "align/coverage.h"
+#include "align/orientation.h"
 #include "align/palette_map.h"
 #include "align/raster_mat.h"
 #include "align/tone_fit.h"
@@ -49,6 +50,22 @@ std::optional<cv::Point> WholePixelShift(const cv::Matx33d& map, cv::Size source
     return shift;
 }
 
+// A turned or mirrored copy, possibly cropped, that moves whole pixels only:
+// how to lay the suspect so that it is a whole-pixel shift of the source.
+struct ExactLaying {
+    Orientation orientation;
+    cv::Point shift;
+};
+
+std::optional<ExactLaying> FindExactLaying(const cv::Matx33d& map, cv::Size source, cv::Size suspect) {
+    for (const Orientation o : kOrientations) {
+        if (const std::optional<cv::Point> shift = WholePixelShift(ReorientMap(o, suspect) * map, source)) {
+            return ExactLaying{o, *shift};
+        }
+    }
+    return std::nullopt;
+}
+
 // The suspect's pixels at source pixel p + shift, where there are any; the
 // rest of the frame is left for KeepUncoveredFromSource.
 void TakeShifted(const cv::Mat& suspect, cv::Point shift, cv::Size source, cv::Mat& aligned, cv::Mat& covered) {
@@ -62,8 +79,35 @@ void TakeShifted(const cv::Mat& suspect, cv::Point shift, cv::Size source, cv::M
 
 bool IsAffine(const cv::Matx33d& map) { return map(2, 0) == 0 && map(2, 1) == 0 && map(2, 2) == 1; }
 
-// The suspect's picture resampled into the source's frame.
+// A map that sends every corner of the source within this many source
+// pixels of where resizing the whole suspect to the source's size would is
+// taken for that resize: on a soft picture ECC's fit can sit a third of a
+// source pixel off, which costs more bits than the resize itself.
+constexpr double kResizePixels = 0.5;
+
+// Whether the map is the one of the suspect resized as a whole to the source's size.
+bool IsWholeResize(const cv::Matx33d& map, cv::Size source, cv::Size suspect) {
+    const double fx = static_cast<double>(suspect.width) / source.width;
+    const double fy = static_cast<double>(suspect.height) / source.height;
+    const cv::Matx33d resize(fx, 0, 0.5 * fx - 0.5, 0, fy, 0.5 * fy - 0.5, 0, 0, 1);
+    const double w = source.width - 1, h = source.height - 1;
+    for (const cv::Point2d corner : {cv::Point2d(0, 0), cv::Point2d(w, 0), cv::Point2d(0, h), cv::Point2d(w, h)}) {
+        const cv::Vec3d q = map * cv::Vec3d(corner.x, corner.y, 1);
+        const cv::Vec3d r = resize * cv::Vec3d(corner.x, corner.y, 1);
+        if (std::hypot(q[0] / q[2] - r[0], q[1] / q[2] - r[1]) > kResizePixels * std::max(fx, fy)) return false;
+    }
+    return true;
+}
+
+// The suspect's picture resampled into the source's frame. A copy resized
+// as a whole is brought back by resizing it exactly, bicubic when enlarged
+// (the sharper filter keeps each block's mean closer than a bilinear one).
 cv::Mat Resample(const cv::Mat& suspect, cv::Matx33d map, cv::Size source, double scale) {
+    if (IsWholeResize(map, source, suspect.size())) {
+        cv::Mat out;
+        cv::resize(suspect, out, source, 0, 0, scale < 1 ? cv::INTER_CUBIC : cv::INTER_AREA);
+        return out;
+    }
     cv::Mat from = suspect;
     if (scale > kReduceAbove) {
         const cv::Size size(std::max(1, static_cast<int>(std::lround(suspect.cols / scale))),
@@ -74,7 +118,7 @@ cv::Mat Resample(const cv::Mat& suspect, cv::Matx33d map, cv::Size source, doubl
         map = cv::Matx33d(fx, 0, 0.5 * fx - 0.5, 0, fy, 0.5 * fy - 0.5, 0, 0, 1) * map;
     }
     cv::Mat out;
-    const int flags = cv::INTER_LINEAR | cv::WARP_INVERSE_MAP;
+    const int flags = (scale < 1 ? cv::INTER_CUBIC : cv::INTER_LINEAR) | cv::WARP_INVERSE_MAP;
     if (IsAffine(map)) {
         cv::warpAffine(from, out, cv::Mat(map).rowRange(0, 2), source, flags, cv::BORDER_REPLICATE);
     } else {
@@ -83,7 +127,7 @@ cv::Mat Resample(const cv::Mat& suspect, cv::Matx33d map, cv::Size source, doubl
     return out;
 }
 
-void Judge(AlignmentReport& report, bool found) {
+void Judge(AlignmentReport& report, bool found, double orientationMargin) {
     const double scale = report.similarity.scale;
     if (!found || report.correlation < kFailedCorrelation || report.coveragePercent < kFailedCoverage ||
         !(scale > 1 / kSaneScale && scale < kSaneScale)) {
@@ -95,6 +139,9 @@ void Judge(AlignmentReport& report, bool found) {
     } else if (report.correlation < kConfidentCorrelation) {
         report.verdict = Verdict::Doubtful;
         report.message = kMsgAlignWeak;
+    } else if (orientationMargin < kDistinctOrientation) {
+        report.verdict = Verdict::Doubtful;
+        report.message = kMsgAlignAmbiguous;
     } else {
         report.verdict = Verdict::Confident;
         report.message.clear();
@@ -139,7 +186,7 @@ AlignedFrame AlignToSource(const Raster& suspect, const Raster& source, const Al
     report.similarity = SimilarityOf(map);
 
     if (!reg.found) {
-        Judge(report, false);
+        Judge(report, false, reg.orientationMargin);
         report.times.totalMs = MsSince(start);
         return result;
     }
@@ -152,10 +199,11 @@ AlignedFrame AlignToSource(const Raster& suspect, const Raster& source, const Al
     const cv::Mat suspectPicture = grey ? suspectGrey : ToBgr(suspect);
     const cv::Mat sourcePicture = grey ? sourceGrey : ToBgr(source);
     cv::Mat aligned, covered;
-    const std::optional<cv::Point> shift = WholePixelShift(map, sourceSize);
-    report.identity = shift == cv::Point(0, 0) && sourceSize == suspectSize;
-    if (shift) {
-        TakeShifted(suspectPicture, *shift, sourceSize, aligned, covered);
+    const std::optional<ExactLaying> exact = FindExactLaying(map, sourceSize, suspectSize);
+    report.identity = exact && exact->orientation.upright() && exact->shift == cv::Point(0, 0) &&
+                      sourceSize == suspectSize;
+    if (exact) {
+        TakeShifted(Reorient(suspectPicture, exact->orientation), exact->shift, sourceSize, aligned, covered);
     } else {
         aligned = Resample(suspectPicture, map, sourceSize, report.similarity.scale);
         covered = CoverageMask(map, sourceSize, suspectSize);
@@ -163,7 +211,7 @@ AlignedFrame AlignToSource(const Raster& suspect, const Raster& source, const Al
     report.coveragePercent = 100.0 * cv::countNonZero(covered) / (static_cast<double>(sourceSize.area()));
     report.times.resampleMs = MsSince(resampleStart);
 
-    Judge(report, true);
+    Judge(report, true, reg.orientationMargin);
     const auto toneStart = Clock::now();
     if (options.toneFit && report.verdict != Verdict::Failed) {
         const std::vector<ToneCurve> curves = FitToneCurves(aligned, sourcePicture, covered);

@@ -1,7 +1,8 @@
 // Aligning a suspect image to its source before extraction.
 //
 // AlignToSource finds where the suspect sits in the source's frame
-// (registration.h), resamples it into that frame, marks the pixels it does
+// (registration.h), resamples it into that frame (a turned, mirrored or
+// cropped copy that moves whole pixels is laid back pixel for pixel), marks the pixels it does
 // not cover, fits and undoes a global tone change per channel (tone_fit.h),
 // and, for an 8-bit source, maps the result back to the source's palette
 // indices. The result has the source's width, height, pixel format and
@@ -35,6 +36,9 @@ inline constexpr double kConfidentCorrelation = 0.85;  // ECC correlation for a 
 inline constexpr double kFailedCorrelation = 0.6;      // below it the images are not the same picture
 inline constexpr double kConfidentCoverage = 20.0;     // percent of the source's frame
 inline constexpr double kFailedCoverage = 2.0;
+// The registration's orientation margin (registration.h) below which another
+// turn or mirror of the suspect fits about as well: the fit is doubtful.
+inline constexpr double kDistinctOrientation = 0.02;
 
 // The image in the source's frame and kind, with the pixels it does not cover
 // marked lost (pipeline/erasures.h).

@@ -10,6 +10,8 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/video/tracking.hpp>
 
+#include "align/orientation.h"
+
 namespace lumora::align {
 
 namespace {
@@ -29,6 +31,9 @@ constexpr double kRansacPixels = 3.0;
 // Pixels left out along the edge of the suspect's part that shows the source.
 constexpr int kEdgeMargin = 3;
 constexpr int kSmallSide = 96;
+// The direct method's fit is taken without trying other orientations when
+// its detail correlates at least this well.
+constexpr double kSettledDetail = 0.8;
 // The direct method's hypotheses are compared, and every map first refined,
 // on copies of at most this many pixels.
 constexpr int kJudgeSide = 256;
@@ -149,10 +154,17 @@ struct FeatureFit {
     double estimateMs = 0;
 };
 
-FeatureFit FitFeatures(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, Detector detector, int side) {
+// The suspect is laid in `orientation` after its reduction; `suspectReduction`
+// then maps its full-size pixel centres to those of the reduced copy so laid.
+FeatureFit FitFeatures(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, Detector detector, int side,
+                       Orientation orientation = {}) {
     FeatureFit fit;
     const cv::Mat source = Reduce(sourceGrey, side, fit.sourceReduction);
-    const cv::Mat suspect = Reduce(suspectGrey, side, fit.suspectReduction);
+    cv::Mat suspect = Reduce(suspectGrey, side, fit.suspectReduction);
+    if (!orientation.upright()) {
+        fit.suspectReduction = ReorientMap(orientation, suspect.size()) * fit.suspectReduction;
+        suspect = Reorient(suspect, orientation);
+    }
     fit.matches = MatchFeatures(source, suspect, detector);
     const auto estimateStart = Clock::now();
     fit.estimate = EstimateModel(fit.matches);
@@ -275,7 +287,76 @@ cv::Point2d PhaseShift(const cv::Mat& reference, const cv::Mat& moved) {
     return cv::phaseCorrelate(a, b, window);
 }
 
-// The direct method: two hypotheses refined by ECC, the better one kept.
+// The direct method's two hypotheses for a suspect laid upright: "resized"
+// (the size ratio) and "cropped" (scale 1), each with its shift from phase
+// correlation; maps between reduced pixel centres.
+std::vector<cv::Matx33d> DirectHypotheses(const cv::Mat& source, const cv::Mat& suspect) {
+    std::vector<cv::Matx33d> maps;
+    const double fx = static_cast<double>(suspect.cols) / source.cols;
+    const double fy = static_cast<double>(suspect.rows) / source.rows;
+    // Resized: the suspect shrunk or grown back to the source's size.
+    {
+        cv::Mat back;
+        cv::resize(suspect, back, source.size(), 0, 0, cv::INTER_AREA);
+        const cv::Point2d shift = PhaseShift(source, back);
+        maps.push_back(ResizeMap(fx, fy) * cv::Matx33d(1, 0, shift.x, 0, 1, shift.y, 0, 0, 1));
+    }
+    // Cropped (or padded) at the same scale: both laid on one canvas.
+    {
+        const cv::Size canvas(std::max(source.cols, suspect.cols), std::max(source.rows, suspect.rows));
+        cv::Mat a = cv::Mat::zeros(canvas, CV_8U), b = cv::Mat::zeros(canvas, CV_8U);
+        source.copyTo(a(cv::Rect(0, 0, source.cols, source.rows)));
+        suspect.copyTo(b(cv::Rect(0, 0, suspect.cols, suspect.rows)));
+        const cv::Point2d shift = PhaseShift(a, b);
+        maps.push_back(cv::Matx33d(1, 0, shift.x, 0, 1, shift.y, 0, 0, 1));
+    }
+    return maps;
+}
+
+// How well the fine detail of the suspect seen through `map` (source to
+// suspect, full size) matches the source's, on copies of kJudgeSide pixels:
+// the correlation of what a blur leaves out. A smooth picture correlates
+// well with itself turned, mirrored or a little off; its detail does not.
+double DetailCorrelation(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, const cv::Matx33d& map) {
+    cv::Matx33d sourceReduction, suspectReduction;
+    const cv::Mat source = Reduce(sourceGrey, kJudgeSide, sourceReduction);
+    const double wanted = sourceReduction(0, 0) / std::max(LinearScale(map), 1e-6);
+    const int suspectSide = static_cast<int>(std::lround(std::max(suspectGrey.cols, suspectGrey.rows) * wanted));
+    const cv::Mat suspect = Reduce(suspectGrey, std::max(suspectSide, 8), suspectReduction);
+    const cv::Matx33d reduced = suspectReduction * map * sourceReduction.inv();
+    const cv::Mat inside(suspect.size(), CV_8UC1, cv::Scalar(255));
+    cv::Mat seen, seenMask;
+    const int flags = cv::INTER_LINEAR | cv::WARP_INVERSE_MAP;
+    if (reduced(2, 0) == 0 && reduced(2, 1) == 0) {
+        cv::warpAffine(suspect, seen, cv::Mat(reduced).rowRange(0, 2), source.size(), flags);
+        cv::warpAffine(inside, seenMask, cv::Mat(reduced).rowRange(0, 2), source.size(),
+                       cv::INTER_NEAREST | cv::WARP_INVERSE_MAP);
+    } else {
+        cv::warpPerspective(suspect, seen, cv::Mat(reduced), source.size(), flags);
+        cv::warpPerspective(inside, seenMask, cv::Mat(reduced), source.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP);
+    }
+    cv::erode(seenMask, seenMask, cv::Mat(), cv::Point(-1, -1), kEdgeMargin);
+    if (cv::countNonZero(seenMask) < 64) return 0;
+    const auto detail = [](const cv::Mat& image) {
+        cv::Mat f, blurred;
+        image.convertTo(f, CV_32F);
+        cv::GaussianBlur(f, blurred, cv::Size(0, 0), 2.0);
+        return cv::Mat(f - blurred);
+    };
+    cv::Mat a = detail(source), b = detail(seen);
+    cv::subtract(a, cv::mean(a, seenMask), a);
+    cv::subtract(b, cv::mean(b, seenMask), b);
+    a.setTo(0, seenMask == 0);
+    b.setTo(0, seenMask == 0);
+    const double norms = cv::norm(a) * cv::norm(b);
+    return norms > 0 ? a.dot(b) / norms : 0;
+}
+
+// The direct method: its two hypotheses for the suspect laid upright, judged
+// by ECC, the better one refined. When the detail of that fit does not
+// match, the suspect may be turned or mirrored: the hypotheses of every
+// orientation are judged by their detail after a cheap shift, and the margin
+// of the best over the best of another orientation is kept for the verdict.
 void RegisterDirectly(const cv::Mat& fullSource, const cv::Mat& fullSuspect, Registration& result) {
     const auto start = Clock::now();
     // Hypotheses are made on copies of at most kFeatureSide pixels: phase
@@ -286,47 +367,66 @@ void RegisterDirectly(const cv::Mat& fullSource, const cv::Mat& fullSuspect, Reg
     struct Hypothesis {
         cv::Matx33d map;
         double correlation = 0;
+        std::size_t orientation = 0;
+        double detail = 0;
     };
-    std::vector<Hypothesis> hypotheses;
-    const double fx = static_cast<double>(suspectGrey.cols) / sourceGrey.cols;
-    const double fy = static_cast<double>(suspectGrey.rows) / sourceGrey.rows;
-    // Resized: the suspect shrunk or grown back to the source's size.
-    {
-        cv::Mat back;
-        cv::resize(suspectGrey, back, sourceGrey.size(), 0, 0, cv::INTER_AREA);
-        const cv::Point2d shift = PhaseShift(sourceGrey, back);
-        hypotheses.push_back({ResizeMap(fx, fy) * cv::Matx33d(1, 0, shift.x, 0, 1, shift.y, 0, 0, 1)});
-    }
-    // Cropped (or padded) at the same scale: both laid on one canvas.
-    {
-        const cv::Size canvas(std::max(sourceGrey.cols, suspectGrey.cols), std::max(sourceGrey.rows, suspectGrey.rows));
-        cv::Mat a = cv::Mat::zeros(canvas, CV_8U), b = cv::Mat::zeros(canvas, CV_8U);
-        sourceGrey.copyTo(a(cv::Rect(0, 0, sourceGrey.cols, sourceGrey.rows)));
-        suspectGrey.copyTo(b(cv::Rect(0, 0, suspectGrey.cols, suspectGrey.rows)));
-        const cv::Point2d shift = PhaseShift(a, b);
-        hypotheses.push_back({cv::Matx33d(1, 0, shift.x, 0, 1, shift.y, 0, 0, 1)});
-    }
-    for (Hypothesis& h : hypotheses) h.map = suspectReduction.inv() * h.map * sourceReduction;
+    const auto hypothesesOf = [&](std::size_t o) {
+        std::vector<Hypothesis> laid;
+        const cv::Matx33d laidBack = ReorientMap(kOrientations[o], suspectGrey.size()).inv();
+        for (const cv::Matx33d& map : DirectHypotheses(sourceGrey, Reorient(suspectGrey, kOrientations[o]))) {
+            laid.push_back({suspectReduction.inv() * laidBack * map * sourceReduction, 0, o});
+        }
+        return laid;
+    };
+    std::vector<Hypothesis> upright = hypothesesOf(0);
     result.times.estimateMs = MsSince(start);
     const auto refineStart = Clock::now();
     // Each hypothesis is judged on copies of kJudgeSide pixels, where ECC is
-    // cheap; only the better one is refined at kRefineSide. A shift first: on
+    // cheap; only the best one is refined at kRefineSide. A shift first: on
     // a small picture a free affine map from a rough start can trade shear for
     // shift and settle off the right place.
-    for (Hypothesis& h : hypotheses) {
+    const auto judge = [&](Hypothesis& h) {
         if (Refine(fullSource, fullSuspect, cv::MOTION_TRANSLATION, kJudgeSide, h.map) > 0) {
             h.correlation = Refine(fullSource, fullSuspect, cv::MOTION_AFFINE, kJudgeSide, h.map);
         }
+    };
+    for (Hypothesis& h : upright) judge(h);
+    const auto byCorrelation = [](const Hypothesis& a, const Hypothesis& b) { return a.correlation < b.correlation; };
+    Hypothesis best = *std::max_element(upright.begin(), upright.end(), byCorrelation);
+    best.detail = best.correlation > 0 ? DetailCorrelation(fullSource, fullSuspect, best.map) : 0;
+    if (best.detail < kSettledDetail) {
+        // Judged by detail after a shift only: the right orientation shows it
+        // at once, and the affine step is spent on the winner alone.
+        double rival = 0;
+        Hypothesis turned = best;
+        for (std::size_t o = 1; o < kOrientations.size(); ++o) {
+            for (Hypothesis& h : hypothesesOf(o)) {
+                if (Refine(fullSource, fullSuspect, cv::MOTION_TRANSLATION, kJudgeSide, h.map) <= 0) continue;
+                h.detail = DetailCorrelation(fullSource, fullSuspect, h.map);
+                if (h.detail > turned.detail) {
+                    if (turned.orientation != h.orientation) rival = std::max(rival, turned.detail);
+                    turned = h;
+                } else if (h.orientation != turned.orientation) {
+                    rival = std::max(rival, h.detail);
+                }
+            }
+        }
+        if (turned.orientation != best.orientation) {
+            judge(turned);
+            turned.detail = DetailCorrelation(fullSource, fullSuspect, turned.map);
+            if (turned.correlation > 0) best = turned;
+        }
+        result.orientationMargin = best.detail - rival;
     }
-    Hypothesis best =
-        *std::max_element(hypotheses.begin(), hypotheses.end(),
-                          [](const Hypothesis& a, const Hypothesis& b) { return a.correlation < b.correlation; });
     // A picture no larger than the judging copies has been refined at its own size already.
     if (best.correlation > 0 && std::max(fullSource.cols, fullSource.rows) > kJudgeSide) {
         cv::Matx33d refined = best.map;
         const double correlation =
             Refine(fullSource, fullSuspect, cv::MOTION_AFFINE, kRefineSide, refined, kFineIterations, true);
-        if (correlation > 0) best = {refined, correlation};
+        if (correlation > 0) {
+            best.map = refined;
+            best.correlation = correlation;
+        }
     }
     result.times.refineMs = MsSince(refineStart);
     result.direct = true;
@@ -338,40 +438,48 @@ void RegisterDirectly(const cv::Mat& fullSource, const cv::Mat& fullSuspect, Reg
 }  // namespace
 
 Similarity SimilarityOf(const cv::Matx33d& map) {
-    const cv::Matx33d m = map * (1.0 / map(2, 2));
+    cv::Matx33d m = map * (1.0 / map(2, 2));
+    const double tx = m(0, 2), ty = m(1, 2);
+    // A reflection has no closest turn: it is taken as the source mirrored
+    // left-right (x to -x) first, and the rest measured on what remains.
+    const bool mirrored = m(0, 0) * m(1, 1) - m(0, 1) * m(1, 0) < 0;
+    if (mirrored) m = m * cv::Matx33d(-1, 0, 0, 0, 1, 0, 0, 0, 1);
     const double a = (m(0, 0) + m(1, 1)) / 2;
     const double b = (m(0, 1) - m(1, 0)) / 2;
-    return {std::hypot(a, b), std::atan2(b, a) * 180.0 / CV_PI, m(0, 2), m(1, 2)};
+    return {std::hypot(a, b), std::atan2(b, a) * 180.0 / CV_PI, tx, ty, mirrored};
 }
 
-Registration Register(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, const RegistrationOptions& options) {
-    CV_Assert(sourceGrey.type() == CV_8UC1 && suspectGrey.type() == CV_8UC1);
-    Registration result;
-    const auto start = Clock::now();
-    FeatureFit fit = FitFeatures(sourceGrey, suspectGrey, options.detector, kFeatureSide);
-    // ORB's binary descriptors can find nothing on noise-like textures, where
-    // SIFT's still find a few dozen: SIFT, on smaller copies to keep its cost
-    // down, is tried before the direct method.
-    if (fit.inliers < kMinInliers && options.detector == Detector::Orb) {
-        FeatureFit second = FitFeatures(sourceGrey, suspectGrey, Detector::Sift, kFallbackFeatureSide);
+namespace {
+
+// The best feature fit of the suspect laid `orientation`: ORB's, or SIFT's
+// on smaller copies when ORB gives too few inliers (noise-like textures,
+// where ORB's binary descriptors all look alike and SIFT's still find a few
+// dozen).
+FeatureFit BestFeatureFit(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, Detector detector,
+                          Orientation orientation) {
+    FeatureFit fit = FitFeatures(sourceGrey, suspectGrey, detector, kFeatureSide, orientation);
+    if (fit.inliers < kMinInliers && detector == Detector::Orb) {
+        FeatureFit second = FitFeatures(sourceGrey, suspectGrey, Detector::Sift, kFallbackFeatureSide, orientation);
         if (second.inliers > fit.inliers) fit = std::move(second);
     }
+    return fit;
+}
+
+// The registration from a feature fit with enough inliers: refined, with the
+// inliers' residual under the final map.
+Registration FromFeatures(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, const FeatureFit& fit,
+                          const RegistrationOptions& options) {
+    Registration result;
     const Matches& matches = fit.matches;
     const Estimate& estimate = fit.estimate;
     const cv::Matx33d& sourceReduction = fit.sourceReduction;
     const cv::Matx33d& suspectReduction = fit.suspectReduction;
-    const int inliers = fit.inliers;
-    result.matches = static_cast<int>(matches.source.size());
-    result.times.featuresMs = MsSince(start) - fit.estimateMs;
-    result.times.estimateMs = fit.estimateMs;
-    if (inliers < kMinInliers) {
-        RegisterDirectly(sourceGrey, suspectGrey, result);
-        return result;
-    }
     result.found = true;
+    result.matches = static_cast<int>(matches.source.size());
     result.homography = estimate.homography;
-    result.inliers = inliers;
+    result.inliers = fit.inliers;
     result.sourceToSuspect = suspectReduction.inv() * estimate.map * sourceReduction;
+    result.times.estimateMs = fit.estimateMs;
 
     if (options.refine) {
         const auto refineStart = Clock::now();
@@ -393,8 +501,48 @@ Registration Register(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, con
         const cv::Point2d d = Apply(result.sourceToSuspect, from) - to;
         sum += (d.x * d.x + d.y * d.y) / (scale * scale);
     }
-    result.residualPx = std::sqrt(sum / inliers);
+    result.residualPx = std::sqrt(sum / fit.inliers);
     return result;
+}
+
+// Adds `more`'s times to `into`'s.
+void AddTimes(RegistrationTimes& into, const RegistrationTimes& more) {
+    into.featuresMs += more.featuresMs;
+    into.estimateMs += more.estimateMs;
+    into.refineMs += more.refineMs;
+}
+
+}  // namespace
+
+Registration Register(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, const RegistrationOptions& options) {
+    CV_Assert(sourceGrey.type() == CV_8UC1 && suspectGrey.type() == CV_8UC1);
+    RegistrationTimes spent;
+    Registration best;
+    // Upright first: the descriptors do not change with a turn, so this finds
+    // turned copies too. A mirrored copy matches only once mirrored back.
+    for (const Orientation orientation : {Orientation{false, 0}, Orientation{true, 0}}) {
+        const auto start = Clock::now();
+        const FeatureFit fit = BestFeatureFit(sourceGrey, suspectGrey, options.detector, orientation);
+        spent.featuresMs += MsSince(start) - fit.estimateMs;
+        best.matches = std::max(best.matches, static_cast<int>(fit.matches.source.size()));
+        if (fit.inliers < kMinInliers) continue;
+        Registration found = FromFeatures(sourceGrey, suspectGrey, fit, options);
+        AddTimes(spent, found.times);
+        if (!best.found || found.correlation > best.correlation) best = found;
+        if (!options.refine || best.correlation >= kSettledCorrelation) break;
+    }
+    // Too few matches, or a fit that correlates poorly (a smooth picture's
+    // few keypoints can agree on a wrong map): the direct method, in every
+    // orientation, keeps what correlates best.
+    if (!best.found || (options.refine && best.correlation < kSettledCorrelation)) {
+        Registration direct;
+        direct.matches = best.matches;
+        RegisterDirectly(sourceGrey, suspectGrey, direct);
+        AddTimes(spent, direct.times);
+        if (!best.found || direct.correlation > best.correlation) best = direct;
+    }
+    best.times = spent;
+    return best;
 }
 
 }  // namespace lumora::align

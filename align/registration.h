@@ -13,6 +13,14 @@
 //    takes over: the two simple hypotheses "resized" (the size ratio) and
 //    "cropped" (scale 1), each with its translation from phase correlation,
 //    judged by ECC on copies of 256 pixels, the better one refined as below.
+//    Turned and mirrored copies: the keypoints' descriptors do not change
+//    with a turn, and a copy that gives too few matches (or a fit that
+//    correlates below kSettledCorrelation) is matched again mirrored back.
+//    When the features still fail, or fit poorly, the direct method runs;
+//    when the fine detail of its upright fit does not match, it tries its
+//    hypotheses on the suspect laid in each of the eight orientations
+//    (orientation.h) and keeps the one whose detail matches best, with its
+//    margin over the best other orientation (`orientationMargin`).
 // 2. Sub-pixel refinement by maximising the enhanced correlation coefficient
 //    (ECC) from that estimate, an affine map (a homography when the estimate
 //    is one): first on copies of 256 pixels, then a few iterations on copies
@@ -56,15 +64,22 @@ struct Registration {
     int inliers = 0;         // RANSAC inliers of the kept model
     double residualPx = 0;   // RMS distance of the inliers under the final map, in source pixels
     double correlation = 0;  // ECC's correlation coefficient at the end, 0..1 (0 when it failed)
+    // How much better the kept orientation correlated than the best other one
+    // when the direct method judged them all (1 when features decided).
+    double orientationMargin = 1;
     RegistrationTimes times;
 };
 
 inline constexpr int kFeatureSide = 1024;
+// A feature fit refined to at least this correlation is taken as it is;
+// below it, the mirrored copy and then the direct method are tried as well.
+inline constexpr double kSettledCorrelation = 0.85;
 inline constexpr int kRefineSide = 1024;
 
 Registration Register(const cv::Mat& sourceGrey, const cv::Mat& suspectGrey, const RegistrationOptions& options = {});
 
-// The scale, rotation and translation closest to the map's affine part.
+// The scale, rotation and translation closest to the map's affine part; for
+// a map that reflects, those of the map after the source is mirrored.
 Similarity SimilarityOf(const cv::Matx33d& map);
 
 }  // namespace lumora::align

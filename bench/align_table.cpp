@@ -2,7 +2,8 @@
 // line, each method (DCT B = 8 strength 12, adaptive B = 16) and each attack,
 // the bit error of the extraction without alignment (the suspect read as it
 // is, or refused when its size differs), with alignment, and after undoing the
-// attack with its known inverse. Prints a Markdown table.
+// attack with its known inverse (for the resize, the plain bicubic upscale).
+// Prints a Markdown table.
 //
 //   align_table PICTURE... [--grey] [--no-tone]
 // --grey embeds into the picture's 8-bit grey version (a grey-palette BMP);
@@ -50,7 +51,8 @@ cv::Mat Jpeg(const cv::Mat& image, int quality) {
 Attacked Resize(const cv::Mat& marked, double f) {
     Attacked a;
     cv::resize(marked, a.suspect, cv::Size(), f, f, cv::INTER_AREA);
-    cv::resize(a.suspect, a.undone, marked.size(), 0, 0, cv::INTER_LINEAR);
+    // The plain bicubic upscale a user would try first.
+    cv::resize(a.suspect, a.undone, marked.size(), 0, 0, cv::INTER_CUBIC);
     a.covered = All(marked.size());
     return a;
 }
@@ -85,6 +87,23 @@ Attacked Brighten(const cv::Mat& marked, double gain) {
     Attacked a;
     marked.convertTo(a.suspect, -1, gain);
     a.suspect.convertTo(a.undone, -1, 1 / gain);
+    a.covered = All(marked.size());
+    return a;
+}
+
+// Mirrored left-right (flip code 1) or turned (a cv::rotate code): whole pixels moved.
+Attacked Flip(const cv::Mat& marked) {
+    Attacked a;
+    cv::flip(marked, a.suspect, 1);
+    cv::flip(a.suspect, a.undone, 1);
+    a.covered = All(marked.size());
+    return a;
+}
+
+Attacked Turn(const cv::Mat& marked, int code, int back) {
+    Attacked a;
+    cv::rotate(marked, a.suspect, code);
+    cv::rotate(a.suspect, a.undone, back);
     a.covered = All(marked.size());
     return a;
 }
@@ -180,6 +199,10 @@ int main(int argc, char** argv) {
         {"rotasi 5°", [](const cv::Mat& m) { return Rotate(m, 5); }},
         {"kecerahan +10 %", [](const cv::Mat& m) { return Brighten(m, 1.1); }},
         {"tangkapan layar", [](const cv::Mat& m) { return Screenshot(m); }},
+        {"cermin", [](const cv::Mat& m) { return Flip(m); }},
+        {"putar 90°", [](const cv::Mat& m) { return Turn(m, cv::ROTATE_90_COUNTERCLOCKWISE, cv::ROTATE_90_CLOCKWISE); }},
+        {"putar 180°", [](const cv::Mat& m) { return Turn(m, cv::ROTATE_180, cv::ROTATE_180); }},
+        {"putar 270°", [](const cv::Mat& m) { return Turn(m, cv::ROTATE_90_CLOCKWISE, cv::ROTATE_90_COUNTERCLOCKWISE); }},
     };
     std::cout << "| citra | metode | serangan | tanpa penyejajaran | dengan penyejajaran | invers diketahui | bit "
                  "terhapus |\n"
@@ -222,8 +245,10 @@ int main(int argc, char** argv) {
                 if (std::getenv("ALIGN_DEBUG") && aligned.alignment) {
                     const auto& r = *aligned.alignment;
                     std::cerr << attackName << " s=" << r.similarity.scale << " t=" << r.similarity.tx << ","
-                              << r.similarity.ty << " rot=" << r.similarity.rotationDegrees << " tone=" << r.toneShift
-                              << " corr=" << r.correlation << "\n";
+                              << r.similarity.ty << " rot=" << r.similarity.rotationDegrees
+                              << " mirrored=" << r.similarity.mirrored << " direct=" << r.direct
+                              << " inliers=" << r.inliers << " cover=" << r.coveragePercent << " tone=" << r.toneShift
+                              << " corr=" << r.correlation << " ms=" << r.times.totalMs << " " << r.message << "\n";
                 }
                 std::cout << "| " << name << " | " << (settings.method == Method::Dct ? "DCT B=8 s=12" : "adaptif B=16")
                           << " | " << attackName << " | " << without << " | " << with << " | "

@@ -1,5 +1,6 @@
 // Whole-process cost of `lumora-cli embed --method dct` at full capacity into
-// a 4096 x 4096 24-bit BMP (B = 8), beside `cp` of the same file.
+// a 4096 x 4096 24-bit BMP (B = 8), beside `cp` of the same file, and of
+// `verify` on the untouched result with and without --align auto.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -55,5 +56,24 @@ void BM_CliEmbedDctFullCapacity(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CliEmbedDctFullCapacity)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `verify` of the untouched marked image with --align off (0) and auto (1):
+// auto reads a copy of the source's size as it is first, so it must cost the
+// same when that reading detects the watermark.
+void BM_CliVerifyUntouched(benchmark::State& state) {
+    const fs::path& d = Workdir();
+    const std::vector<std::string> embed = {lumora::testing::CliPath(), "embed", "--method", "dct", "--host",
+                                            (d / "host.bmp").string(), "--out", (d / "untouched.bmp").string(),
+                                            "--watermark", (d / "payload.txt").string(), "--strength", "8",
+                                            "--password", "kunci", "--block", "8", "--channel", "green", "--force"};
+    Run(embed);
+    const char* mode = state.range(0) == 0 ? "off" : "auto";
+    for (auto _ : state) {
+        Run({lumora::testing::CliPath(), "verify", "--method", "dct", "--marked", (d / "untouched.bmp").string(),
+             "--source", (d / "host.bmp").string(), "--watermark", (d / "payload.txt").string(), "--password",
+             "kunci", "--block", "8", "--channel", "green", "--align", mode});
+    }
+}
+BENCHMARK(BM_CliVerifyUntouched)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -14,10 +14,13 @@ JsonObject AlignmentJson(const align::AlignmentReport& r) {
         .addReal("total", r.times.totalMs);
     JsonObject object;
     object.add("verdict", align::VerdictName(r.verdict))
+        .add("reason", align::ReasonName(r.reason))
+        .addBool("kept", r.kept)
         .add("message", r.message)
         .add("method", r.direct ? "direct" : "features")
         .addBool("identity", r.identity)
         .addBool("homography", r.homography)
+        .addBool("mirrored", r.similarity.mirrored)
         .addReal("scale", r.similarity.scale)
         .addReal("rotation_degrees", r.similarity.rotationDegrees)
         .addReal("translation_x", r.similarity.tx)

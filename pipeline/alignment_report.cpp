@@ -19,6 +19,15 @@ std::string Real(double value, int decimals, char decimalPoint) {
 
 }  // namespace
 
+const char* ReasonName(AlignReason reason) {
+    switch (reason) {
+        case AlignReason::Asked: return "on";
+        case AlignReason::FrameDiffers: return "frame";
+        case AlignReason::NotDetected: break;
+    }
+    return "not_detected";
+}
+
 const char* VerdictName(Verdict verdict) {
     switch (verdict) {
         case Verdict::Confident: return "yakin";
@@ -38,7 +47,8 @@ std::vector<std::string> AlignmentSummary(const AlignmentReport& r, char decimal
     if (r.identity) {
         lines.push_back("Transformasi      : tidak ada (citra sudah sejajar)");
     } else {
-        lines.push_back("Transformasi      : skala " + Real(r.similarity.scale, 4) + ", rotasi " +
+        lines.push_back(std::string("Transformasi      : ") + (r.similarity.mirrored ? "cermin kiri-kanan, " : "") +
+                        "skala " + Real(r.similarity.scale, 4) + ", rotasi " +
                         Real(r.similarity.rotationDegrees, 3) + " derajat, geser (" + Real(r.similarity.tx, 2) + ", " +
                         Real(r.similarity.ty, 2) + ") piksel");
         if (r.homography) {
@@ -56,6 +66,11 @@ std::vector<std::string> AlignmentSummary(const AlignmentReport& r, char decimal
     lines.push_back(std::string("Koreksi nada      : ") +
                     (r.toneChanged ? "ya (rata-rata " + Real(r.toneShift, 1) + " tingkat)" : "tidak perlu"));
     if (!r.message.empty()) lines.push_back(r.message);
+    if (r.reason == AlignReason::NotDetected) {
+        lines.push_back("Alasan            : watermark tidak terdeteksi pada citra apa adanya");
+        lines.push_back(r.kept ? "Hasil dipakai     : pembacaan citra yang telah disejajarkan (putusannya lebih kuat)"
+                               : "Hasil dipakai     : pembacaan citra apa adanya (penyejajaran tidak menguatkan putusan)");
+    }
     return lines;
 }
 

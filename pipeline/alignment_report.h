@@ -19,6 +19,9 @@ struct Similarity {
     double rotationDegrees = 0;
     double tx = 0;
     double ty = 0;
+    // The suspect shows the source mirrored left-right (before the turn and
+    // scale): a map that reflects has no scale or turn of its own.
+    bool mirrored = false;
 };
 
 struct StageTimes {
@@ -30,8 +33,18 @@ struct StageTimes {
     double totalMs = 0;     // the whole call, conversions included
 };
 
+// Why a suspect was aligned: it was asked for (--align on, the windows'
+// choice), its frame differs from the source's, or, under auto, its own
+// reading did not detect the watermark.
+enum class AlignReason { Asked, FrameDiffers, NotDetected };
+
 struct AlignmentReport {
     Verdict verdict = Verdict::Failed;
+    AlignReason reason = AlignReason::Asked;
+    // The reading of the aligned copy is the one given. False only for
+    // NotDetected when the suspect read as it is had the stronger verdict
+    // (or the alignment was not confident): that reading is given instead.
+    bool kept = true;
     std::string message;  // empty when confident
     bool direct = false;  // found by the direct method (small or flat images)
     bool homography = false;
@@ -59,9 +72,16 @@ inline constexpr const char* kMsgAlignSmallCover =
     "Penyejajaran meragukan: citra berwatermark hanya menutupi sebagian kecil citra asal, sehingga watermark tidak "
     "diekstraksi.";
 
+inline constexpr const char* kMsgAlignAmbiguous =
+    "Penyejajaran meragukan: citra berwatermark cocok hampir sama baiknya dengan citra asal dalam lebih dari satu "
+    "orientasi (diputar atau dicerminkan), sehingga watermark tidak diekstraksi.";
+
 // One line per fact of the report, in Indonesian, for the reports of the CLI
 // and the windows; numbers written with `decimalPoint`.
 std::vector<std::string> AlignmentSummary(const AlignmentReport& report, char decimalPoint = '.');
+
+// "on", "frame" or "not_detected", for the JSON reports.
+const char* ReasonName(AlignReason reason);
 
 // "yakin", "meragukan" or "gagal".
 const char* VerdictName(Verdict verdict);

@@ -10,6 +10,7 @@
 #include "metrics/metrics.h"
 #include "payload/payload_writer.h"
 #include "pipeline/decoy_reads.h"
+#include "pipeline/second_look.h"
 #include "pipeline/watermark_psnr.h"
 
 namespace lumora {
@@ -80,10 +81,15 @@ Decoded Decode(const Raster& suspect, const Raster& source, std::string_view sou
     Decoded result;
     const auto count = static_cast<std::int32_t>(sourceBits.size());
     if (count <= 0) throw Refusal(RefusalKind::EmptyPayload, kMsgEmptyPayload);
+    if (GivesSecondLook(suspect, source, options)) {
+        return DecodeWithSecondLook(suspect, source, sourceBits, settings, options);
+    }
     if (align::ShouldAlign(suspect, source, options.align)) {
         if (options.aligner == nullptr) throw RangeError("Penyejajaran tidak tersedia di program ini");
         align::AlignedFrame frame = options.aligner->align(suspect, source);
         result.alignment = std::move(frame.report);
+        result.alignment->reason = options.align == align::AlignMode::On ? align::AlignReason::Asked
+                                                                          : align::AlignReason::FrameDiffers;
         if (result.alignment->verdict != align::Verdict::Confident) return result;
         result.aligned = std::move(frame.image);
         result.lost = std::move(frame.lost);

@@ -64,6 +64,10 @@ private:
 };
 
 struct DecodeOptions {
+    // Auto aligns a suspect whose frame differs from the source's, and gives
+    // a suspect of the source's frame a second look: read as it is first,
+    // aligned (tone and geometry) only when that reading does not detect the
+    // watermark, the stronger verdict kept (second_look.h).
     align::AlignMode align = align::AlignMode::Off;
     const align::Aligner* aligner = nullptr;  // needed when the suspect is to be aligned
     Completeness completeness = Completeness::Refuse;
@@ -91,11 +95,14 @@ struct Decoded {
     LostPixels lost;         // of the image read
     BitReadout readout;
     std::optional<Detection> detection;  // when extracted and asked for
+    // Under AlignMode::Auto without an aligner: the suspect, read as it is,
+    // did not show the watermark, and an aligner would have looked again.
+    bool alignmentWanted = false;
 };
 
 // The image a decoding read: the aligned copy, or the suspect itself.
 inline const Raster& ImageRead(const Decoded& decoded, const Raster& suspect) {
-    return decoded.alignment ? decoded.aligned : suspect;
+    return decoded.alignment && decoded.alignment->kept ? decoded.aligned : suspect;
 }
 
 // Throws what ExtractWatermark throws (Refusal, RangeError) for the image

@@ -3,10 +3,13 @@
 // alignment, and the completeness policy.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <opencv2/imgproc.hpp>
 
 #include "align/align.h"
 #include "align/error_map.h"
+#include "align/orientation.h"
 #include "align/raster_mat.h"
 #include "attacks/attack_table.h"
 #include "pipeline/decode.h"
@@ -144,6 +147,76 @@ TEST(Decode, UnrelatedSuspectIsNotRead) {
     ASSERT_TRUE(e.alignment.has_value());
     EXPECT_NE(e.alignment->verdict, Verdict::Confident);
     EXPECT_FALSE(e.readout.bitErrorPercent.has_value());
+}
+
+// As lumora-cli decodes by default: --align auto.
+Decoded ReadAuto(const Raster& suspect, const Raster& source, std::string_view bits, const MethodSettings& settings) {
+    DecodeOptions options;
+    options.align = AlignMode::Auto;
+    options.aligner = &kAligner;
+    return Decode(suspect, source, bits, settings, options);
+}
+
+struct Edit {
+    const char* name;
+    Orientation orientation;
+    double gain;
+};
+
+TEST(Decode, AutoReadsEditedCopiesOfTheSourcesSizeAligned) {
+    // Read as they are, these copies show no mark; aligned, they read whole.
+    const Raster source = RasterFromBgr(test::TexturedBgr({160, 160}, 71));
+    const std::string bits = SomeBits(200, 6);
+    for (const MethodSettings& settings : {Dct(), Adaptive()}) {
+        const Raster marked = EncodeWatermark(source, bits, settings);
+        for (const Edit& edit : {Edit{"mirrored", {true, 0}, 1.0}, Edit{"turned 90", {false, 1}, 1.0},
+                                 Edit{"turned 180", {false, 2}, 1.0}, Edit{"turned 270", {false, 3}, 1.0},
+                                 Edit{"brightened 10 %", {}, 1.1}}) {
+            SCOPED_TRACE(std::string(edit.name) + (settings.method == Method::Dct ? " DCT" : " adaptive"));
+            cv::Mat edited;
+            Reorient(ToBgr(marked), edit.orientation).convertTo(edited, -1, edit.gain);
+            const Decoded read = ReadAuto(RasterFromBgr(edited), source, bits, settings);
+            ASSERT_TRUE(read.alignment.has_value());
+            EXPECT_EQ(read.alignment->reason, AlignReason::NotDetected);
+            EXPECT_EQ(read.alignment->verdict, Verdict::Confident) << read.alignment->message;
+            EXPECT_TRUE(read.alignment->kept);
+            ASSERT_TRUE(read.detection.has_value());
+            EXPECT_TRUE(read.detection->detected);
+            EXPECT_LE(read.readout.wrongBits, edit.gain == 1.0 ? 0 : 4);
+            const Similarity& s = read.alignment->similarity;
+            EXPECT_EQ(s.mirrored, edit.orientation.mirrored);
+            EXPECT_NEAR(std::remainder(s.rotationDegrees - 90.0 * edit.orientation.quarterTurns, 360.0), 0, 0.05);
+            EXPECT_EQ(read.alignment->toneChanged, edit.gain != 1.0);
+        }
+    }
+}
+
+TEST(Decode, AResizedCopyReadsAsWellAsABicubicUpscale) {
+    // Soft, photograph-like content, where a slightly misplaced or blurring
+    // resampling moves block means the most.
+    cv::Mat soft = test::TexturedBgr({256, 256}, 81);
+    cv::GaussianBlur(soft, soft, cv::Size(0, 0), 3);
+    const Raster source = RasterFromBgr(soft);
+    const std::string bits = SomeBits(800, 7);
+    for (const MethodSettings& settings : {Dct(), Adaptive()}) {
+        const cv::Mat marked = ToBgr(EncodeWatermark(source, bits, settings));
+        cv::Mat half, upscaled;  // resized to a size, as image editors do
+        cv::resize(marked, half, cv::Size(102, 102), 0, 0, cv::INTER_AREA);
+        cv::resize(half, upscaled, marked.size(), 0, 0, cv::INTER_CUBIC);
+        // Without the tone fit, which is not what is compared here.
+        const RegistrationAligner geometryOnly(AlignOptions{{}, false});
+        DecodeOptions options;
+        options.align = AlignMode::On;
+        options.aligner = &geometryOnly;
+        const Decoded aligned = Decode(RasterFromBgr(half), source, bits, settings, options);
+        const Decoded plain = Read(RasterFromBgr(upscaled), source, bits, settings, false);
+        ASSERT_TRUE(aligned.extracted) << aligned.alignment->message;
+        EXPECT_LE(aligned.readout.wrongBits, plain.readout.wrongBits);
+        // A bilinear warp through the fitted map differs by tens of levels at edges.
+        cv::Mat difference;
+        cv::absdiff(ToBgr(aligned.aligned), upscaled, difference);
+        EXPECT_EQ(cv::norm(difference, cv::NORM_INF), 0.0);
+    }
 }
 
 TEST(ErrorMap, PastedPatchIsTheHotRegion) {

@@ -9,6 +9,9 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "align/align.h"
+#include "align/orientation.h"
+#include "align/raster_mat.h"
 #include "align/registration.h"
 #include "textured_image.h"
 
@@ -81,6 +84,76 @@ TEST(Register, FlatPicturesDoNotCrash) {
     const cv::Mat flat(64, 64, CV_8UC1, cv::Scalar(128));
     const Registration found = Register(flat, flat);
     EXPECT_FALSE(found.found && found.correlation > 0.6);
+}
+
+// A smooth picture: soft shapes, little fine detail, few keypoints.
+cv::Mat Smooth(cv::Size size, std::uint64_t seed, double detail) {
+    cv::Mat grey;
+    cv::cvtColor(test::TexturedBgr(size, seed), grey, cv::COLOR_BGR2GRAY);
+    cv::GaussianBlur(grey, grey, cv::Size(0, 0), 6);
+    cv::Mat noise(size, CV_16SC1), wide;
+    cv::RNG(seed + 1).fill(noise, cv::RNG::NORMAL, 0, detail);
+    grey.convertTo(wide, CV_16SC1);
+    wide += noise;
+    wide.convertTo(grey, CV_8UC1);
+    return grey;
+}
+
+struct Laying {
+    std::string name;
+    Orientation orientation;
+};
+
+void PrintTo(const Laying& c, std::ostream* out) { *out << c.name; }
+
+class FindsTurnedAndMirroredCopies : public testing::TestWithParam<Laying> {};
+
+// A copy turned by quarter turns or mirrored is found as exactly that, on a
+// textured picture (keypoints) and on a smooth one and a small one (where
+// the direct method must try the orientations).
+TEST_P(FindsTurnedAndMirroredCopies, AsWhatTheyAre) {
+    const Orientation o = GetParam().orientation;
+    cv::Mat textured;
+    cv::cvtColor(test::TexturedBgr({256, 192}, 17), textured, cv::COLOR_BGR2GRAY);
+    cv::Mat small;
+    cv::GaussianBlur(textured(cv::Rect(0, 0, 48, 40)), small, cv::Size(0, 0), 1.2);
+    for (const cv::Mat& source : {textured, Smooth({256, 192}, 23, 3), small}) {
+        SCOPED_TRACE(std::to_string(source.cols) + " x " + std::to_string(source.rows));
+        const cv::Mat suspect = Reorient(source, o);
+        const Registration found = Register(source, suspect);
+        ASSERT_TRUE(found.found);
+        EXPECT_GT(found.correlation, 0.95);
+        EXPECT_GE(found.orientationMargin, kDistinctOrientation);
+        EXPECT_LT(test::LargestError(found.sourceToSuspect, ReorientMap(o, source.size()), source.size(),
+                                     suspect.size()),
+                  0.1);
+        const Similarity s = SimilarityOf(found.sourceToSuspect);
+        EXPECT_EQ(s.mirrored, o.mirrored);
+        EXPECT_NEAR(std::remainder(s.rotationDegrees - 90.0 * o.quarterTurns, 360.0), 0, 0.05);
+        EXPECT_NEAR(s.scale, 1, 0.001);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(QuarterTurnsAndMirrors, FindsTurnedAndMirroredCopies,
+                         testing::Values(Laying{"mirrored", {true, 0}}, Laying{"turned_90", {false, 1}},
+                                         Laying{"turned_180", {false, 2}}, Laying{"turned_270", {false, 3}},
+                                         Laying{"mirrored_and_turned_90", {true, 1}}),
+                         [](const testing::TestParamInfo<Laying>& info) { return info.param.name; });
+
+TEST(Align, ASmoothFitWhoseDetailMatchesInNoOrientationIsDoubtful) {
+    // The same soft shapes mirrored, with fine detail of their own: the shapes
+    // correlate well in more than one orientation and nothing decides.
+    const cv::Mat source = Smooth({256, 192}, 23, 3);
+    cv::Mat suspect = Reorient(Smooth({256, 192}, 23, 0), {true, 0});
+    cv::Mat noise(suspect.size(), CV_16SC1), wide;
+    cv::RNG(99).fill(noise, cv::RNG::NORMAL, 0, 3);
+    suspect.convertTo(wide, CV_16SC1);
+    wide += noise;
+    wide.convertTo(suspect, CV_8UC1);
+
+    const AlignedFrame aligned = AlignToSource(test::Grey8(suspect), test::Grey8(source));
+    EXPECT_NE(aligned.report.verdict, Verdict::Confident);
+    EXPECT_EQ(aligned.report.message, kMsgAlignAmbiguous);
 }
 
 }  // namespace

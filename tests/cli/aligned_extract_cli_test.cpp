@@ -3,6 +3,7 @@
 // one program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -64,6 +65,53 @@ TEST(AlignedExtractCli, CroppedCopyIsAlignedWithItsLostBlocksErased) {
     const testing::CliResult refused = testing::RunCli(off, dir, testing::kCommandLimits);
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("Ukuran watermark atau ukuran berkas tidak sesuai"), std::string::npos) << refused.err;
+}
+
+// Every sample times 1.1, as an image editor's brightness does.
+Raster Brightened(const Raster& image) {
+    Raster out = image;
+    for (std::int32_t y = 0; y < out.height(); ++y) {
+        for (std::uint8_t& b : out.row(y)) b = static_cast<std::uint8_t>(std::min(255, (b * 11 + 5) / 10));
+    }
+    return out;
+}
+
+TEST(AlignedExtractCli, AutoGivesACopyOfTheSourcesSizeASecondLookOnlyWhenItIsNeeded) {
+    testing::ScratchFolder folder{"lumora-second-look"};
+    const fs::path& dir = folder.path();
+    const auto path = [&](const char* name) { return (dir / name).string(); };
+    SaveBitmap(testing::Textured(160, 160, PixelFormat::Bit24, 5, testing::Texture::Busy), path("host.bmp"));
+    const std::string text = "cerah sekali";  // 96 bits
+    const testing::CliResult embed =
+        testing::RunCli({"embed", "--method", "dct", "--password", "kunci", "--strength", "12", "--host",
+                         path("host.bmp"), "--out", path("marked.bmp"), "--text", text},
+                        dir, testing::kCommandLimits);
+    ASSERT_EQ(embed.exitCode, 0) << embed.err;
+    SaveBitmap(Brightened(LoadBitmap(path("marked.bmp"))), path("terang.bmp"));
+    const auto verify = [&](const std::string& marked) {
+        return testing::RunCli({"verify", "--method", "dct", "--password", "kunci", "--marked", marked, "--source",
+                                path("host.bmp"), "--text", text, "--json"},
+                               dir, testing::kCommandLimits);
+    };
+
+    const testing::CliResult untouched = verify(path("marked.bmp"));
+    ASSERT_EQ(untouched.exitCode, 0) << untouched.err;
+    EXPECT_TRUE(nlohmann::json::parse(untouched.out)["alignment"].is_null());
+
+    const testing::CliResult brightened = verify(path("terang.bmp"));
+    ASSERT_EQ(brightened.exitCode, 0) << brightened.out << brightened.err;
+    const nlohmann::json json = nlohmann::json::parse(brightened.out);
+    EXPECT_TRUE(json["detected"].get<bool>());
+    EXPECT_EQ(json["alignment"]["reason"], "not_detected");
+    EXPECT_TRUE(json["alignment"]["kept"].get<bool>());
+    EXPECT_TRUE(json["alignment"]["tone_changed"].get<bool>());
+
+    // Read as it is, the same copy shows no mark.
+    const testing::CliResult off = testing::RunCli({"verify", "--method", "dct", "--password", "kunci", "--marked",
+                                                    path("terang.bmp"), "--source", path("host.bmp"), "--text", text,
+                                                    "--align", "off"},
+                                                   dir, testing::kCommandLimits);
+    EXPECT_EQ(off.exitCode, 3) << off.out << off.err;
 }
 
 }  // namespace
