@@ -127,8 +127,9 @@ bool DecodingWindow::decode(MethodSettings settings) {
     if (!HostBitmapLoaded()) throw LoadError("Citra ber-watermark belum dimuat");
     const Raster& marked = *HostBitmap;
 
-    // The processing time runs from here to the written payload file.
-    const double start = ClockNow();
+    // The processing time runs from here to the written payload file, less the
+    // time the alignment question waits for the user.
+    double start = ClockNow();
     const Raster source = LoadImage(LocalPath(RequireFileName(Edit3->text(), "Citra asal belum dipilih")));
     const bool typed = payloadIsTyped();
     if (typed) readTypedSourceWatermark(report);
@@ -139,7 +140,12 @@ bool DecodingWindow::decode(MethodSettings settings) {
     // A copy of another size is aligned to the source first when the user agrees;
     // otherwise the size check refuses it as before.
     const bool otherSize = marked.width() != source.width() || marked.height() != source.height();
-    const bool aligning = otherSize && platform::AskYes(QString::fromUtf8(kAskAlign), platform::BoxButtons::YesNo);
+    bool aligning = false;
+    if (otherSize) {
+        const double asked = ClockNow();
+        aligning = platform::AskYes(QString::fromUtf8(kAskAlign), platform::BoxButtons::YesNo);
+        start += ClockNow() - asked;
+    }
     static const align::RegistrationAligner aligner;
     DecodeOptions options;
     options.align = aligning ? align::AlignMode::On : align::AlignMode::Off;

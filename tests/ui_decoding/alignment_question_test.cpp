@@ -2,8 +2,11 @@
 // whether to align it; Yes aligns and the report shows the alignment and the
 // error map, No keeps the size refusal.
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <thread>
 
 #include <opencv2/imgproc.hpp>
 
@@ -70,6 +73,40 @@ TEST_F(AlignmentQuestionTest, YesAlignsAndTheReportShowsTheAlignment) {
     FLapDekode->Button1->click();
     EXPECT_FALSE(FLapDekode->Label6->isVisible());
     EXPECT_FALSE(FLapDekode->Button2->isVisible());
+}
+
+// Answers like the script, but only after a user's pause on every question.
+class SlowUser : public platform::Dialogs {
+public:
+    explicit SlowUser(platform::Dialogs& script) : script_(script) {}
+    BoxAnswer showBox(BoxKind kind, const QString& text, BoxButtons buttons) override {
+        if (kind == BoxKind::Confirmation) std::this_thread::sleep_for(kPause);
+        return script_.showBox(kind, text, buttons);
+    }
+    std::optional<QString> runFileDialog(const platform::FileDialogRequest& request) override {
+        return script_.runFileDialog(request);
+    }
+    static constexpr std::chrono::milliseconds kPause{1000};
+
+private:
+    platform::Dialogs& script_;
+};
+
+TEST_F(AlignmentQuestionTest, TheProcessingTimeLeavesOutTheQuestionsTimeOnScreen) {
+    SlowUser slow(dialogs);
+    platform::ScopedDialogs scoped(slow);
+    dialogs.answer(BoxAnswer::Yes);
+    QElapsedTimer wall;
+    wall.start();
+    pressOk(FDeDCT);
+    const qint64 waited = wall.elapsed();
+    ASSERT_TRUE(FLapDekode->isVisible());
+    bool number = false;
+    const qint64 elapsed = FLapDekode->Edit2->text().toLongLong(&number);
+    ASSERT_TRUE(number) << FLapDekode->Edit2->text().toStdString();
+    // Whatever the machine's speed, the pause is not in the figure (a few
+    // milliseconds of slack for the clocks' rounding).
+    EXPECT_LE(elapsed, waited - SlowUser::kPause.count() + 5);
 }
 
 TEST_F(AlignmentQuestionTest, NoKeepsTheSizeRefusal) {
