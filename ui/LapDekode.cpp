@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStringList>
 #include <algorithm>
 
@@ -38,7 +39,9 @@ void ShowErrorMapWindow(QWidget* owner, const QImage& map) {
     view->setPicture(map);
     view->resize(map.size());
     window->setWidget(view);
-    window->resize(std::min(map.width() + 4, 1200), std::min(map.height() + 4, 800));
+    platform::FitOnScreen(window, map.size() + QSize(4, 4));
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(close, &QShortcut::activated, window, &QWidget::close);
     window->show();
 }
 
