@@ -53,7 +53,16 @@ void ShowRefusal(const Refusal& refusal) {
     }
 }
 
-constexpr const char* kAskAlign = "Ukuran citra berwatermark berbeda dengan citra asal. Sejajarkan otomatis?";
+// "Ukuran citra berwatermark (192 × 144 piksel) berbeda dengan citra asal
+// (256 × 192 piksel)": the question about aligning and the refusal without it
+// both say which sizes differ.
+QString SizesDiffer(const Raster& marked, const Raster& source) {
+    return QStringLiteral("Ukuran citra berwatermark (%1 \u00d7 %2 piksel) berbeda dengan citra asal (%3 \u00d7 %4 piksel)")
+        .arg(marked.width())
+        .arg(marked.height())
+        .arg(source.width())
+        .arg(source.height());
+}
 
 
 QStringList Summary(const align::AlignmentReport& report) {
@@ -143,7 +152,8 @@ bool DecodingWindow::decode(MethodSettings settings) {
     bool aligning = false;
     if (otherSize) {
         const double asked = ClockNow();
-        aligning = platform::AskYes(QString::fromUtf8(kAskAlign), platform::BoxButtons::YesNo);
+        aligning = platform::AskYes(SizesDiffer(marked, source) + QStringLiteral(". Sejajarkan otomatis?"),
+                                    platform::BoxButtons::YesNo);
         start += ClockNow() - asked;
     }
     static const align::RegistrationAligner aligner;
@@ -158,7 +168,15 @@ bool DecodingWindow::decode(MethodSettings settings) {
     try {
         decoded = Decode(marked, source, WatermarkBits, settings, options);
     } catch (const Refusal& refusal) {
-        ShowRefusal(refusal);
+        // Declining to align a copy of another pixel count: the sizes are the reason.
+        const bool otherCount = std::int64_t{marked.width()} * marked.height() !=
+                                std::int64_t{source.width()} * source.height();
+        if (otherCount && refusal.kind == RefusalKind::SizeMismatch) {
+            platform::ShowInformation(SizesDiffer(marked, source) +
+                                      QStringLiteral(", sehingga watermark tidak dapat diekstraksi tanpa penyejajaran."));
+        } else {
+            ShowRefusal(refusal);
+        }
         return false;
     }
     if (!decoded.extracted) {

@@ -27,7 +27,10 @@ using platform::BoxAnswer;
 using platform::BoxButtons;
 using platform::BoxKind;
 
-constexpr const char* kQuestion = "Ukuran citra berwatermark berbeda dengan citra asal. Sejajarkan otomatis?";
+// Both sizes are named, in the question and in the refusal after "Tidak".
+constexpr const char* kSizes =
+    "Ukuran citra berwatermark (192 × 144 piksel) berbeda dengan citra asal (256 × 192 piksel)";
+const QString kQuestion = QString::fromUtf8(kSizes) + ". Sejajarkan otomatis?";
 
 class AlignmentQuestionTest : public DecodingTest {
 protected:
@@ -115,7 +118,9 @@ TEST_F(AlignmentQuestionTest, NoKeepsTheSizeRefusal) {
     EXPECT_EQ(dialogs.boxes(),
               (QList<platform::ScriptedDialogs::Box>{
                   {BoxKind::Confirmation, kQuestion, BoxButtons::YesNo},
-                  {BoxKind::Information, "Ukuran watermark atau ukuran berkas tidak sesuai", BoxButtons::Ok}}));
+                  {BoxKind::Information,
+                   QString::fromUtf8(kSizes) + ", sehingga watermark tidak dapat diekstraksi tanpa penyejajaran.",
+                   BoxButtons::Ok}}));
     EXPECT_TRUE(decodedFiles().isEmpty());
     EXPECT_FALSE(FLapDekode->isVisible());
 }
