@@ -18,6 +18,7 @@
 #include "pipeline/decode.h"
 #include "pipeline/verdict_text.h"
 #include "ui/LapDekode.h"
+#include "ui/alignment_words.h"
 #include "ui/image_filters.h"
 #include "ui/method_state.h"
 #include "ui/navigation.h"
@@ -216,7 +217,8 @@ bool DecodingWindow::decode(MethodSettings settings) {
         report.ClearVerdict();
     }
     if (decoded.alignment) {
-        report.ShowAlignment(Summary(*decoded.alignment), platform::ToQImage(align::DrawErrorMap(decoded, marked)));
+        report.ShowAlignment(AlignmentInWords(*decoded.alignment), Summary(*decoded.alignment),
+                             platform::ToQImage(align::DrawErrorMap(decoded, marked)));
     } else {
         report.ClearAlignment();
     }

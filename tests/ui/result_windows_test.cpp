@@ -191,7 +191,8 @@ TEST_F(DecodingReportTest, OkWithTheDecodedFileAlreadyGoneStillResets) {
 TEST_F(ProgramTest, TheErrorMapWindowFitsTheScreenAndClosesOnEscape) {
     QImage map(3000, 2000, QImage::Format_RGB32);
     map.fill(Qt::white);
-    FLapDekode->ShowAlignment({QStringLiteral("Penyejajaran: yakin")}, map);
+    FLapDekode->ShowAlignment({QStringLiteral("Citra berhasil disejajarkan.")}, {QStringLiteral("Penyejajaran: yakin")},
+                              map);
     FLapDekode->show();
     FLapDekode->Button2->click();
     QWidget* window = nullptr;

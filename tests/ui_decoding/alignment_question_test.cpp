@@ -17,6 +17,8 @@
 #include "tests/align/textured_image.h"
 #include "ui/DeDCT.h"
 #include "ui/LapDekode.h"
+#include "ui/alignment_words.h"
+#include "ui/platform/numbers.h"
 #include "ui/Utama.h"
 #include "ui/platform/local_path.h"
 
@@ -76,6 +78,52 @@ TEST_F(AlignmentQuestionTest, YesAlignsAndTheReportShowsTheAlignment) {
     FLapDekode->Button1->click();
     EXPECT_FALSE(FLapDekode->Label6->isVisible());
     EXPECT_FALSE(FLapDekode->Button2->isVisible());
+}
+
+// The report says what was done to the copy in words; the technical
+// figures wait behind "Rincian"; nothing is cut at the window's edge.
+TEST_F(AlignmentQuestionTest, TheReportTellsTheAlignmentInWordsWithTheFiguresOnDemand) {
+    dialogs.answer(BoxAnswer::Yes);
+    pressOk(FDeDCT);
+    ASSERT_TRUE(FLapDekode->isVisible());
+    const QString words = FLapDekode->Label6->text();
+    EXPECT_TRUE(words.contains("diperkecil menjadi 75 % dari ukuran asal")) << words.toStdString();
+    for (const char* jargon : {"ORB", "RANSAC", "ECC", "inlier", "residu", "rotasi"}) {
+        EXPECT_FALSE(words.contains(jargon)) << jargon;
+    }
+    EXPECT_LE(FLapDekode->Label6->heightForWidth(FLapDekode->Label6->width()), FLapDekode->Label6->height());
+    EXPECT_LE(FLapDekode->Label6->geometry().right(), FLapDekode->width());
+
+    dialogs.clearRecord();
+    FLapDekode->Button3->click();  // "Rincian"
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::Information);
+    EXPECT_TRUE(dialogs.boxes()[0].text.contains("Korelasi (ECC)")) << dialogs.boxes()[0].text.toStdString();
+}
+
+// Small changes are left out; each kept one says its direction.
+TEST(AlignmentInWords, NamesOnlyChangesThatMatterWithTheirDirection) {
+    const auto words = [](double scale, double degrees, double tx, double ty) {
+        align::AlignmentReport report;
+        report.verdict = align::Verdict::Confident;
+        report.similarity = {scale, degrees, tx, ty};
+        report.coveragePercent = 100;
+        return AlignmentInWords(report).join('\n');
+    };
+    const struct {
+        double scale, degrees, tx, ty;
+        QString expected;
+    } cases[] = {
+        {1.0001, -0.0004, 0.2, -0.14, "Citra tidak diubah ukuran, diputar atau digeser secara berarti."},
+        {1.25, 0, 0, 0, "diperbesar menjadi 125 % dari ukuran asal."},
+        {1, 2.5, 0, 0, "diputar " + platform::GeneralNumberText(2.5) + " derajat berlawanan arah jarum jam."},
+        {1, -3, 0, 0, "diputar 3 derajat searah jarum jam."},
+        {1, 0, -4, 2, "digeser 4 piksel ke kiri dan 2 piksel ke bawah."},
+    };
+    for (const auto& c : cases) {
+        const QString text = words(c.scale, c.degrees, c.tx, c.ty);
+        EXPECT_TRUE(text.contains(c.expected)) << text.toStdString();
+    }
 }
 
 // Answers like the script, but only after a user's pause on every question.
