@@ -340,6 +340,12 @@ RobustnessReport RunRobustness(const Raster& host, std::string_view bits, const 
     lock.unlock();
     workers.clear();
     if (failure) std::rethrow_exception(failure);
+    // A cancelled run still reads the untouched image: the other rows are
+    // judged against it, and it is only one reading.
+    if (!report.rows[0].done) {
+        Raster scratch;
+        RunRow(report.rows[0], in, scratch);
+    }
     if (!report.cancelled) report.summaries = SummariseFamilies(report.rows, options.plan, options.thresholdPercent);
     return report;
 }

@@ -13,7 +13,8 @@
 // called on the calling thread only, after each finished attack and at least
 // every 50 ms while attacks run; returning false cancels the run: no new
 // attack starts, the running ones finish, and the report comes back with
-// `cancelled` set and only the finished rows filled in.
+// `cancelled` set and only the finished rows filled in, and always the
+// untouched one.
 //
 // A raw geometric attack (the picture's size or position changed) is read
 // twice: as it is (refused when the size changed) and after aligning it to the

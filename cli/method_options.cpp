@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/password_bytes.h"
 #include "core/store_mode.h"
+#include "pipeline/encode.h"
 
 namespace lumora::cli {
 
@@ -50,6 +51,11 @@ MethodSettings ReadMethodSettings(const Options& options, Direction direction) {
                 throw UsageError("Nilai --strength di luar jangkauan bilangan bulat 32 bit");
             }
             settings.dct.strength = static_cast<std::int32_t>(*strength);
+            try {
+                RefuseWeakStrength(settings);
+            } catch (const RangeError& e) {
+                throw UsageError(e.what());
+            }
         }
     } else {
         if (options.has("password") || options.has("strength")) {

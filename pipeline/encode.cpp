@@ -34,6 +34,12 @@ void RefuseUnfitPayload(const Raster& host, std::string_view bits, const MethodS
     RefuseOversizedPayload(bits, BlockGrid::For(host.width(), host.height(), settings.block));
 }
 
+void RefuseWeakStrength(const MethodSettings& settings) {
+    if (settings.method == Method::Dct && settings.dct.strength < 1) {
+        throw RangeError(kMsgWeakStrength);
+    }
+}
+
 Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSettings& settings) {
     RefuseUnfitPayload(host, bits, settings);
     return EncodeWatermark(host, bits, settings, KeyedGenerator);

@@ -25,6 +25,13 @@ namespace lumora {
 // nothing, so a window can refuse the payload before reading its other boxes.
 void RefuseUnfitPayload(const Raster& host, std::string_view bits, const MethodSettings& settings);
 
+// Refuses a DCT strength below 1 with RangeError: 0 changes no block and a
+// negative one inverts every bit, so either "embeds" a watermark that is never
+// found. The command line and the robustness lab call it before embedding;
+// the encoding windows accept any whole number, as they always have. The
+// adaptive method has no strength and passes.
+void RefuseWeakStrength(const MethodSettings& settings);
+
 // What the windows and the command-line tool call: RefuseUnfitPayload, then
 // the embedding drawing from the process-wide keyed generator, leaving it
 // where the embedding routines would.

@@ -27,6 +27,7 @@ inline constexpr const char* kMsgTooLarge = "Ukuran watermark terlalu besar untu
 inline constexpr const char* kMsgNotPlaceable =
     "Watermark tidak dapat disisipkan utuh dengan password dan ukuran blok ini";
 inline constexpr const char* kMsgSizeMismatch = "Ukuran watermark atau ukuran berkas tidak sesuai";
+inline constexpr const char* kMsgWeakStrength = "Koefisien penguat watermark harus bilangan bulat lebih dari 0";
 inline constexpr const char* kMsgUnsupportedFormat = "Hanya untuk citra 8 dan 24 bit";
 
 }  // namespace lumora

@@ -1,18 +1,20 @@
 #include "ui/LapDekode.h"
 
-#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStringList>
 #include <algorithm>
 
 #include "ui/method_state.h"
 #include "ui/navigation.h"
 #include "ui/platform/bevel_panel.h"
+#include "ui/platform/dialogs.h"
+#include "ui/platform/guard.h"
 #include "ui/platform/image_view.h"
 #include "ui/platform/window_layout.h"
 
@@ -27,6 +29,10 @@ constexpr int kAlignedHeight = 523;  // room for the alignment summary
 constexpr int kButtonTop = 336;
 constexpr int kVerdictTop = 296;
 constexpr int kAlignmentRoom = kAlignedHeight - kHeight;
+// The three buttons of an aligned decoding's report: OK, "Peta Galat", "Rincian".
+constexpr int kFirstButtonLeft = 56;
+constexpr int kSecondButtonLeft = 194;
+constexpr int kThirdButtonLeft = 332;
 
 // The error map's own window; closing it destroys it.
 void ShowErrorMapWindow(QWidget* owner, const QImage& map) {
@@ -38,7 +44,9 @@ void ShowErrorMapWindow(QWidget* owner, const QImage& map) {
     view->setPicture(map);
     view->resize(map.size());
     window->setWidget(view);
-    window->resize(std::min(map.width() + 4, 1200), std::min(map.height() + 4, 800));
+    platform::FitOnScreen(window, map.size() + QSize(4, 4));
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(close, &QShortcut::activated, window, &QWidget::close);
     window->show();
 }
 
@@ -84,34 +92,44 @@ TFLapDekode::TFLapDekode(QWidget* parent) : TFLaporan(parent) {
     Memo2 = MakeHiddenView<QPlainTextEdit>(this, 232, 152, 161, 105);
     Memo2->raise();
 
+    // Sentences, wrapped inside the window.
     Label6 = MakeReportLabel(this, QString(), 8, 320);
     Label6->resize(448, 116);
     Label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The summary's lines are laid out in columns.
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSize(8);
-    Label6->setFont(fixed);
+    Label6->setWordWrap(true);
     Label6->hide();
-    Button2 = new QPushButton(QStringLiteral("Peta Galat"), this);
+    Button2 = new QPushButton(QStringLiteral("&Peta Galat"), this);
     Button2->setFont(Button1->font());
-    Button2->setGeometry(256, kButtonTop + kAlignmentRoom, Button1->width(), Button1->height());
+    Button2->setGeometry(kSecondButtonLeft, kButtonTop + kAlignmentRoom, Button1->width(), Button1->height());
     Button2->hide();
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    Button3 = new QPushButton(QStringLiteral("&Rincian"), this);
+    Button3->setFont(Button1->font());
+    Button3->setGeometry(kThirdButtonLeft, kButtonTop + kAlignmentRoom, Button1->width(), Button1->height());
+    Button3->setToolTip(QStringLiteral("Angka teknis penyejajaran"));
+    Button3->hide();
+    connect(Button3, &QPushButton::clicked, this, [this] { platform::RunGuarded([this] { Button3Click(); }); });
 }
 
-void TFLapDekode::ShowAlignment(const QStringList& summary, const QImage& errorMap) {
+void TFLapDekode::ShowAlignment(const QStringList& plain, const QStringList& technical, const QImage& errorMap) {
     errorMap_ = errorMap;
-    Label6->setText(summary.join(QLatin1Char('\n')));
+    technical_ = technical;
+    Label6->setText(plain.join(QLatin1Char('\n')));
+    Label6->setToolTip(technical.join(QLatin1Char('\n')));
     Label6->show();
     Button2->show();
+    Button3->show();
     arrange();
 }
 
 void TFLapDekode::ClearAlignment() {
     errorMap_ = QImage();
+    technical_.clear();
     Label6->clear();
+    Label6->setToolTip(QString());
     Label6->hide();
     Button2->hide();
+    Button3->hide();
     arrange();
 }
 
@@ -133,13 +151,18 @@ void TFLapDekode::arrange() {
     const bool aligned = !Label6->isHidden();
     Label5->move(8, kVerdictTop + shift);
     Label6->move(8, 320 + shift);
-    Button1->move(aligned ? 88 : 168, kButtonTop + shift + (aligned ? kAlignmentRoom : 0));
-    Button2->move(256, kButtonTop + kAlignmentRoom + shift);
+    Button1->move(aligned ? kFirstButtonLeft : 168, kButtonTop + shift + (aligned ? kAlignmentRoom : 0));
+    Button2->move(kSecondButtonLeft, kButtonTop + kAlignmentRoom + shift);
+    Button3->move(kThirdButtonLeft, kButtonTop + kAlignmentRoom + shift);
     platform::SetOuterSize(this, 464, (aligned ? kAlignedHeight : kHeight) + shift);
 }
 
 void TFLapDekode::Button2Click() {
     if (!errorMap_.isNull()) ShowErrorMapWindow(this, errorMap_);
+}
+
+void TFLapDekode::Button3Click() {
+    if (!technical_.isEmpty()) platform::ShowInformation(technical_.join(QLatin1Char('\n')));
 }
 
 void TFLapDekode::Button1Click() {

@@ -4,7 +4,8 @@
 // error line, with the detection verdict on a line above it once a decoding
 // gave one. "OK" deletes the decoded payload file, empties the report and
 // returns to the main window. A decoding of an aligned copy adds the
-// alignment summary and a button that shows the error map in its own window.
+// alignment in plain words, a button that shows the error map in its own
+// window and one that shows the alignment's technical figures.
 #pragma once
 
 #include <QImage>
@@ -37,16 +38,19 @@ public:
     platform::ImageView* Image2;  // the source watermark image
     QPlainTextEdit* Memo2;        // the source watermark text, over Image2's place
 
-    // After a decoding of an aligned copy: the alignment summary and the
-    // button that shows the error map.
+    // After a decoding of an aligned copy: the alignment in plain words, the
+    // button that shows the error map and the one that shows the technical
+    // figures.
     QLabel* Label6;
     QPushButton* Button2;  // "Peta Galat"
+    QPushButton* Button3;  // "Rincian"
 
     void Button1Click() override;
 
-    // Shows the summary lines and keeps the map for Button2; the window grows
-    // to hold them. ClearAlignment hides both and restores the window's size.
-    void ShowAlignment(const QStringList& summary, const QImage& errorMap);
+    // Shows the plain lines, keeps the technical ones for Button3 and the map
+    // for Button2; the window grows to hold them. ClearAlignment hides them
+    // and restores the window's size.
+    void ShowAlignment(const QStringList& plain, const QStringList& technical, const QImage& errorMap);
     void ClearAlignment();
     const QImage& errorMap() const { return errorMap_; }
 
@@ -57,9 +61,11 @@ public:
 
 private:
     void Button2Click();
+    void Button3Click();
     // Places the rows below the panels for what is shown, and sizes the window.
     void arrange();
     QImage errorMap_;
+    QStringList technical_;
 };
 
 extern TFLapDekode* FLapDekode;

@@ -12,6 +12,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "attacks/robustness_run.h"
 
@@ -20,6 +21,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -80,8 +82,20 @@ public:
 protected:
     // The close box acts as "Kembali ke Menu Utama"; a running test is cancelled.
     void closeEvent(QCloseEvent* event) override;
+    // Escape: "Batal" while a test runs, else "Kembali ke Menu Utama".
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    struct Drop {
+        QString path;
+        bool watermark = false;
+    };
+    // The row a file dropped at `position` goes to; none for a drop that
+    // is not one local file, or not a watermark on the watermark's rows.
+    std::optional<Drop> dropAt(const QMimeData* data, QPoint position) const;
     QWidget* makeInputs();
     QWidget* makeAttacks();
     QWidget* makeResults();
@@ -95,6 +109,7 @@ private:
 
     std::unique_ptr<RobustnessJob> job_;
     std::shared_ptr<RobustnessReport> report_;
+    QString chartTitle_;  // what was tested, above the charts and in a saved picture
 };
 
 extern TFUjiKetahanan* FUjiKetahanan;

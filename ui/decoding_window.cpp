@@ -18,6 +18,7 @@
 #include "pipeline/decode.h"
 #include "pipeline/verdict_text.h"
 #include "ui/LapDekode.h"
+#include "ui/alignment_words.h"
 #include "ui/image_filters.h"
 #include "ui/method_state.h"
 #include "ui/navigation.h"
@@ -53,7 +54,16 @@ void ShowRefusal(const Refusal& refusal) {
     }
 }
 
-constexpr const char* kAskAlign = "Ukuran citra berwatermark berbeda dengan citra asal. Sejajarkan otomatis?";
+// "Ukuran citra berwatermark (192 × 144 piksel) berbeda dengan citra asal
+// (256 × 192 piksel)": the question about aligning and the refusal without it
+// both say which sizes differ.
+QString SizesDiffer(const Raster& marked, const Raster& source) {
+    return QStringLiteral("Ukuran citra berwatermark (%1 \u00d7 %2 piksel) berbeda dengan citra asal (%3 \u00d7 %4 piksel)")
+        .arg(marked.width())
+        .arg(marked.height())
+        .arg(source.width())
+        .arg(source.height());
+}
 
 
 QStringList Summary(const align::AlignmentReport& report) {
@@ -127,8 +137,9 @@ bool DecodingWindow::decode(MethodSettings settings) {
     if (!HostBitmapLoaded()) throw LoadError("Citra ber-watermark belum dimuat");
     const Raster& marked = *HostBitmap;
 
-    // The processing time runs from here to the written payload file.
-    const double start = ClockNow();
+    // The processing time runs from here to the written payload file, less the
+    // time the alignment question waits for the user.
+    double start = ClockNow();
     const Raster source = LoadImage(LocalPath(RequireFileName(Edit3->text(), "Citra asal belum dipilih")));
     const bool typed = payloadIsTyped();
     if (typed) readTypedSourceWatermark(report);
@@ -139,7 +150,13 @@ bool DecodingWindow::decode(MethodSettings settings) {
     // A copy of another size is aligned to the source first when the user agrees;
     // otherwise the size check refuses it as before.
     const bool otherSize = marked.width() != source.width() || marked.height() != source.height();
-    const bool aligning = otherSize && platform::AskYes(QString::fromUtf8(kAskAlign), platform::BoxButtons::YesNo);
+    bool aligning = false;
+    if (otherSize) {
+        const double asked = ClockNow();
+        aligning = platform::AskYes(SizesDiffer(marked, source) + QStringLiteral(". Sejajarkan otomatis?"),
+                                    platform::BoxButtons::YesNo);
+        start += ClockNow() - asked;
+    }
     static const align::RegistrationAligner aligner;
     DecodeOptions options;
     options.align = aligning ? align::AlignMode::On : align::AlignMode::Off;
@@ -152,7 +169,15 @@ bool DecodingWindow::decode(MethodSettings settings) {
     try {
         decoded = Decode(marked, source, WatermarkBits, settings, options);
     } catch (const Refusal& refusal) {
-        ShowRefusal(refusal);
+        // Declining to align a copy of another pixel count: the sizes are the reason.
+        const bool otherCount = std::int64_t{marked.width()} * marked.height() !=
+                                std::int64_t{source.width()} * source.height();
+        if (otherCount && refusal.kind == RefusalKind::SizeMismatch) {
+            platform::ShowInformation(SizesDiffer(marked, source) +
+                                      QStringLiteral(", sehingga watermark tidak dapat diekstraksi tanpa penyejajaran."));
+        } else {
+            ShowRefusal(refusal);
+        }
         return false;
     }
     if (!decoded.extracted) {
@@ -192,7 +217,8 @@ bool DecodingWindow::decode(MethodSettings settings) {
         report.ClearVerdict();
     }
     if (decoded.alignment) {
-        report.ShowAlignment(Summary(*decoded.alignment), platform::ToQImage(align::DrawErrorMap(decoded, marked)));
+        report.ShowAlignment(AlignmentInWords(*decoded.alignment), Summary(*decoded.alignment),
+                             platform::ToQImage(align::DrawErrorMap(decoded, marked)));
     } else {
         report.ClearAlignment();
     }

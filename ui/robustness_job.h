@@ -32,6 +32,7 @@ public:
 
     // Asks the run to stop; attacks already running finish first.
     void cancel() { cancelled_ = true; }
+    bool cancelled() const { return cancelled_.load(); }
 
 private:
     std::atomic<bool> cancelled_{false};

@@ -2,11 +2,14 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QTableWidget>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
@@ -41,6 +44,8 @@ private:
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+constexpr int kChartsPerRow = 3;
+
 
 QString Decibels(const std::optional<double>& psnr) {
     if (!psnr) return QStringLiteral("-");
@@ -51,27 +56,39 @@ QString StrengthText(const AttackFamily& family, double strength) {
     return platform::GeneralNumberText(strength) + Text(std::string(family.unit));
 }
 
+// The bit error a family's chart draws for a row: as read, or after
+// alignment for a raw family, which cannot be read as it is.
+std::optional<double> ChartedError(const AttackOutcome& row) {
+    if (row.family->raw && row.aligned) return row.aligned->bitErrorPercent;
+    return row.bitErrorPercent;
+}
+
 QChartView* FamilyChart(const FamilyRows& family, double threshold, double axisTop) {
     auto* chart = new QChart();
-    chart->setTitle(Text(std::string(family.family->label)));
-    chart->legend()->hide();
+    const AttackFamily& kind = *family.family;
+    chart->setTitle(Text(std::string(kind.label)) +
+                    (kind.raw ? QStringLiteral(" (disejajarkan)") : QString()));
     chart->setMargins(QMargins(2, 2, 2, 2));
 
     auto* line = new QLineSeries();
+    line->setName(QStringLiteral("galat bit"));
     auto* points = new QScatterSeries();
     points->setMarkerSize(7);
     auto* limit = new QLineSeries();
+    limit->setName(QStringLiteral("ambang hilang ") + platform::GeneralNumberText(threshold) + QStringLiteral(" %"));
     QPen dashed(QColor(200, 40, 40));
     dashed.setStyle(Qt::DashLine);
     dashed.setWidthF(1.5);
     limit->setPen(dashed);
+    // The strengths without their unit, which the axis title carries: a
+    // family of ten strengths must still show every one.
     QStringList categories;
     for (std::size_t i = 0; i < family.rows.size(); ++i) {
         const AttackOutcome& row = *family.rows[i];
-        categories << StrengthText(*family.family, row.strength);
-        if (row.bitErrorPercent) {
-            line->append(static_cast<double>(i), *row.bitErrorPercent);
-            points->append(static_cast<double>(i), *row.bitErrorPercent);
+        categories << platform::GeneralNumberText(row.strength);
+        if (const std::optional<double> error = ChartedError(row)) {
+            line->append(static_cast<double>(i), *error);
+            points->append(static_cast<double>(i), *error);
         }
     }
     limit->append(-0.5, threshold);
@@ -80,10 +97,17 @@ QChartView* FamilyChart(const FamilyRows& family, double threshold, double axisT
     chart->addSeries(points);
     chart->addSeries(limit);
     points->setColor(line->color());
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->markers(points).front()->setVisible(false);
 
     auto* x = new QBarCategoryAxis();
     x->append(categories);
-    x->setTitleText(Text(std::string(family.family->parameter)));
+    x->setTitleText(Text(std::string(kind.parameter)) +
+                    (kind.unit.empty() ? QString() : QStringLiteral(" (") + Text(std::string(kind.unit)) + ')'));
+    QFont small = x->labelsFont();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    x->setLabelsFont(small);
+    if (categories.size() > 5) x->setLabelsAngle(-90);
     auto* y = new QValueAxis();
     y->setRange(0, axisTop);
     y->setTickCount(3);
@@ -97,7 +121,7 @@ QChartView* FamilyChart(const FamilyRows& family, double threshold, double axisT
     }
     auto* view = new QChartView(chart);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(250, 200);
+    view->setMinimumSize(300, 260);
     return view;
 }
 
@@ -178,23 +202,31 @@ void FillRobustnessTable(QTableWidget* table, const RobustnessReport& report) {
     table->horizontalHeader()->setStretchLastSection(true);
 }
 
-QWidget* MakeRobustnessCharts(const RobustnessReport& report, QWidget* parent) {
+QWidget* MakeRobustnessCharts(const RobustnessReport& report, const QString& title, QWidget* parent) {
     double axisTop = std::max(10.0, report.thresholdPercent);
     for (const AttackOutcome& row : report.rows) {
         if (row.bitErrorPercent) axisTop = std::max(axisTop, *row.bitErrorPercent);
+        if (row.aligned && row.aligned->bitErrorPercent) axisTop = std::max(axisTop, *row.aligned->bitErrorPercent);
     }
     axisTop = std::min(100.0, std::ceil(axisTop / 10) * 10);
 
-    auto* grid = new QWidget(parent);
-    grid->setAutoFillBackground(true);
-    grid->setPalette(QPalette(Qt::white));
-    auto* layout = new QGridLayout(grid);
-    const auto families = RowsByFamily(report.rows, RawFamilies::Excluded);
+    auto* sheet = new QWidget(parent);
+    sheet->setAutoFillBackground(true);
+    sheet->setPalette(QPalette(Qt::white));
+    auto* layout = new QGridLayout(sheet);
+    auto* heading = new QLabel(title);
+    heading->setObjectName(QStringLiteral("chartTitle"));
+    heading->setWordWrap(true);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    layout->addWidget(heading, 0, 0, 1, kChartsPerRow);
+    const auto families = RowsByFamily(report.rows, RawFamilies::Included);
     for (std::size_t i = 0; i < families.size(); ++i) {
-        layout->addWidget(FamilyChart(families[i], report.thresholdPercent, axisTop), static_cast<int>(i / 4),
-                          static_cast<int>(i % 4));
+        layout->addWidget(FamilyChart(families[i], report.thresholdPercent, axisTop),
+                          1 + static_cast<int>(i) / kChartsPerRow, static_cast<int>(i) % kChartsPerRow);
     }
-    return grid;
+    return sheet;
 }
 
 QString RobustnessSummary(const RobustnessReport& report) {

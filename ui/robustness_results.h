@@ -16,8 +16,11 @@ namespace lumora {
 // user's locale and sort as numbers.
 void FillRobustnessTable(QTableWidget* table, const RobustnessReport& report);
 
-// A widget holding one chart per extractable family, four to a row.
-QWidget* MakeRobustnessCharts(const RobustnessReport& report, QWidget* parent);
+// A sheet headed by `title` (what was tested, so a saved picture stands on
+// its own) holding one chart per family, three to a row: bit error against
+// strength with the threshold, both named in a legend. A raw family is
+// charted as read after alignment.
+QWidget* MakeRobustnessCharts(const RobustnessReport& report, const QString& title, QWidget* parent);
 
 // One line per family: how far its watermark survives.
 QString RobustnessSummary(const RobustnessReport& report);

@@ -166,6 +166,10 @@ TEST_F(Cli, UsageErrorsExitWithTwo) {
         {"embed", "--method", "dct", "--host", path("host8.bmp"), "--text", "a", "--strength", "5"},
         {"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("o.bmp"), "--text", "a", "--strength",
          "abc"},
+        // 0 changes nothing and a negative strength inverts every bit.
+        {"embed", "--method", "dct", "--host", path("host8.bmp"), "--out", path("o.bmp"), "--text", "a", "--strength",
+         "0"},
+        {"robustness", "--method", "dct", "--host", path("host8.bmp"), "--text", "a", "--strength", "-5"},
         {"capacity", path("host8.bmp"), "--bogus"},
         {"frobnicate"},
         {},

@@ -1,11 +1,13 @@
 // The display window and the two reports: their controls, how their buttons
 // and close boxes move between windows, and the decoding report's reset.
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -182,6 +184,27 @@ TEST_F(DecodingReportTest, OkWithTheDecodedFileAlreadyGoneStillResets) {
     EXPECT_EQ(visibleCaptions(), QStringList{"Lumora"});
     EXPECT_TRUE(FLapDekode->Edit1->text().isEmpty());
     EXPECT_TRUE(dialogs.log().isEmpty());
+}
+
+// A map larger than the screen opens in a window that fits it, and Escape
+// closes that window.
+TEST_F(ProgramTest, TheErrorMapWindowFitsTheScreenAndClosesOnEscape) {
+    QImage map(3000, 2000, QImage::Format_RGB32);
+    map.fill(Qt::white);
+    FLapDekode->ShowAlignment({QStringLiteral("Citra berhasil disejajarkan.")}, {QStringLiteral("Penyejajaran: yakin")},
+                              map);
+    FLapDekode->show();
+    FLapDekode->Button2->click();
+    QWidget* window = nullptr;
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (shown->isVisible() && shown->windowTitle() == QStringLiteral("Peta Galat")) window = shown;
+    }
+    ASSERT_NE(window, nullptr);
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(QRect(window->pos(), OuterSize(window))));
+    const QPointer<QWidget> closing = window;  // the window deletes itself on closing
+    press(window, QKeySequence(Qt::Key_Escape));
+    EXPECT_TRUE(closing.isNull() || !closing->isVisible());
 }
 
 }  // namespace

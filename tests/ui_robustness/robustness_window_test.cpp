@@ -11,8 +11,7 @@
 #include <QTableWidget>
 #include <cmath>
 
-#include "core/io/bmp.h"
-#include "program_fixture.h"
+#include "lab_fixture.h"
 #include "ui/UjiKetahanan.h"
 #include "ui/Utama.h"
 #include "ui/method_state.h"
@@ -20,66 +19,12 @@
 namespace lumora::testing {
 namespace {
 
-class RobustnessWindowTest : public ProgramTest {
-protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        writeHost(64);
-    }
-
-    void writeHost(int side) {
-        Raster host(side, side, PixelFormat::Bit24);
-        for (int y = 0; y < side; ++y) {
-            for (int x = 0; x < 3 * side; ++x) {
-                host.row(y)[x] = static_cast<std::uint8_t>(128 + 50 * std::sin(0.21 * x) + 30 * std::cos(0.17 * y));
-            }
-        }
-        hostPath_ = scratch.filePath(QStringLiteral("penampung%1.bmp").arg(side));
-        SaveBitmap(host, hostPath_.toStdString());
-    }
-
-    // Opens the window from the main menu and fills the inputs for a DCT test
-    // of a typed text with only the named attack families checked.
-    TFUjiKetahanan* openFilled(const QStringList& families) {
-        FUtama->UjiKetahanan1->trigger();
-        TFUjiKetahanan* w = FUjiKetahanan;
-        w->HostEdit->setText(hostPath_);
-        w->TextMemo->setPlainText(QStringLiteral("Uji"));
-        w->PasswordEdit->setText(QStringLiteral("kunci"));
-        w->StrengthEdit->setText(QStringLiteral("30"));
-        for (int r = 0; r < w->AttackTable->rowCount(); ++r) {
-            const QString id = QString::fromUtf8(AttackFamilies()[static_cast<std::size_t>(r)].id.data());
-            w->AttackTable->item(r, 0)->setCheckState(families.contains(id) ? Qt::Checked : Qt::Unchecked);
-        }
-        return w;
-    }
-
-    static bool waitUntilIdle(TFUjiKetahanan* w) {
-        QDeadlineTimer deadline(30000);
-        while (w->running() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return !w->running();
-    }
-
-    QString hostPath_;
-};
-
 TEST_F(RobustnessWindowTest, MenuItemOpensTheWindowAndBackReturnsToTheMainWindow) {
     FUtama->UjiKetahanan1->trigger();
     EXPECT_EQ(visibleCaptions(), QStringList{QStringLiteral("Uji Ketahanan")});
     FUjiKetahanan->BackButton->click();
     EXPECT_EQ(visibleCaptions(), QStringList{QStringLiteral("Lumora")});
     EXPECT_EQ(FUtama->UjiKetahanan1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
-}
-
-TEST_F(RobustnessWindowTest, EveryMissingInputHasItsOwnWarning) {
-    FUtama->UjiKetahanan1->trigger();
-    FUjiKetahanan->StrengthEdit->clear();
-    FUjiKetahanan->StartButton->click();
-    EXPECT_EQ(dialogs.log(),
-              (QStringList{QStringLiteral("Warning: Anda belum mendefinisikan citra penampung"),
-                           QStringLiteral("Warning: Anda belum mendefinisikan watermark"),
-                           QStringLiteral("Warning: Anda belum mendefinisikan koefisien penguat watermark")}));
-    EXPECT_FALSE(FUjiKetahanan->running());
 }
 
 TEST_F(RobustnessWindowTest, ARunFillsTheTableSummaryAndChartsAndLeavesTheSharedImageAlone) {

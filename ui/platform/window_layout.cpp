@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
@@ -17,6 +18,15 @@ QSize OuterSize(const QWidget* window) { return window->size() + QSize(kFrameExt
 void SetOuterGeometry(QWidget* window, int left, int top, int width, int height) {
     SetOuterSize(window, width, height);
     window->move(left, top);
+}
+
+void FitOnScreen(QWidget* window, QSize wanted) {
+    const QRect area = window->screen()->availableGeometry();
+    const QSize room = area.size() - QSize(kFrameExtraWidth, kFrameExtraHeight);
+    window->resize(wanted.boundedTo(room).expandedTo(window->minimumSize()));
+    const QSize outer = OuterSize(window);
+    window->move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+                 area.y() + std::max(0, (area.height() - outer.height()) / 2));
 }
 
 void PlaceLabel(QLabel* label, int x, int y) {

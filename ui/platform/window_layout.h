@@ -23,6 +23,11 @@ QSize OuterSize(const QWidget* window);
 // Outer size and the screen position of the frame's top-left corner.
 void SetOuterGeometry(QWidget* window, int left, int top, int width, int height);
 
+// Gives `window` the client size `wanted`, or less where the available area of
+// the screen it is on (its frame included) is smaller, and centres it there.
+// The size is never made smaller than the window's minimum size.
+void FitOnScreen(QWidget* window, QSize wanted);
+
 // A label sized to its text at (x, y).
 void PlaceLabel(QLabel* label, int x, int y);
 
