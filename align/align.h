@@ -12,7 +12,10 @@
 // alignment may be extracted from: a failed or doubtful one carries one
 // Indonesian sentence saying why, for the user.
 //
-// Throws RangeError for images other than 8 or 24 bit, or empty ones.
+// An image under kMinAlignSide pixels in width or height gets a failed verdict
+// without being registered. Throws RangeError for images other than 8 or 24
+// bit, or empty ones; std::bad_alloc when the image library runs out of
+// memory, and any other fault of that library as a failed verdict.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +38,9 @@ inline constexpr double kConfidentCorrelation = 0.85;  // ECC correlation for a 
 inline constexpr double kFailedCorrelation = 0.6;      // below it the images are not the same picture
 inline constexpr double kConfidentCoverage = 20.0;     // percent of the source's frame
 inline constexpr double kFailedCoverage = 2.0;
+// Either image narrower or lower than this is not aligned: registration has
+// nothing to match on, and a failed verdict says so.
+inline constexpr int kMinAlignSide = 16;
 
 // The image in the source's frame and kind, with the pixels it does not cover
 // marked lost (pipeline/erasures.h).
