@@ -101,6 +101,9 @@ Context OpenPng(std::span<const std::uint8_t> bytes, const std::string& name) {
     spng_set_image_limits(ctx.get(), std::numeric_limits<std::int32_t>::max(),
                           std::numeric_limits<std::int32_t>::max());
     spng_set_chunk_limits(ctx.get(), kMaxPngChunkBytes, kMaxPngChunkBytes);
+    // A bad checksum refuses the file in every chunk, ancillary ones included:
+    // a chunk dropped silently would be lost when the image is saved again.
+    Check(spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_ERROR), name);
     Check(spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()), name);
     return ctx;
 }
@@ -178,6 +181,13 @@ Raster DecodePng(std::span<const std::uint8_t> bytes, const std::string& name, c
     RequireEnoughData(ihdr, bytes.size(), name);
     std::vector<std::uint8_t> decoded(decodedBytes);
     Check(spng_decode_image(ctx.get(), decoded.data(), decoded.size(), decodeFormat, 0), name);
+    // The chunks after the pixel data, and the checksum of the last pixel
+    // chunk, are read only when something is asked of them: ask, so that a
+    // damaged file is refused whole instead of losing its end silently.
+    std::uint32_t texts = 0;
+    if (const int rest = spng_get_text(ctx.get(), nullptr, &texts); rest != 0 && rest != SPNG_ECHUNKAVAIL) {
+        Check(rest, name);
+    }
 
     Raster image(static_cast<std::int32_t>(ihdr.width), static_cast<std::int32_t>(ihdr.height), format);
     const std::size_t width = ihdr.width;

@@ -150,6 +150,19 @@ File Jpeg(int channels, bool progressive = false) {
 
 const std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
+// A small PNG with a text chunk, whose chunk `bad` has a wrong checksum.
+File PngWithBadCrcIn(const std::string& bad) {
+    File f(std::begin(kPngSignature), std::end(kPngSignature));
+    AppendChunk(f, "IHDR", Ihdr(4, 4, 8, 2), bad == "IHDR");
+    const std::string text("Comment\0catatan", 15);
+    AppendChunk(f, "tEXt", File(text.begin(), text.end()), bad == "tEXt");
+    File rows(4 * (1 + 12), 90);
+    for (std::size_t row = 0; row < 4; ++row) rows[row * 13] = 0;  // filter: none
+    AppendChunk(f, "IDAT", Deflate(rows), bad == "IDAT");
+    AppendChunk(f, "IEND", {}, bad == "IEND");
+    return f;
+}
+
 // PNG and JPEG files each codec must refuse, named after what they are.
 const struct {
     const char* name;
@@ -171,6 +184,9 @@ const struct {
          return f;
      },
      "checksum (CRC)"},
+    {"PNG text chunk with a bad CRC", "rusak.png", [] { return PngWithBadCrcIn("tEXt"); }, "checksum (CRC)"},
+    {"PNG pixel data with a bad CRC", "rusak.png", [] { return PngWithBadCrcIn("IDAT"); }, "checksum (CRC)"},
+    {"PNG end chunk with a bad CRC", "rusak.png", [] { return PngWithBadCrcIn("IEND"); }, "checksum (CRC)"},
     {"PNG claiming 100000 x 100000", "besar.png", [] { return MakePng(Ihdr(100000, 100000, 8, 2), File(1, 0)); },
      "terlalu besar"},
     // 40000 x 40000 RGBA is 6.4 GB of pixels from a megabyte of zeros.
