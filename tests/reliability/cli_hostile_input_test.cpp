@@ -304,6 +304,35 @@ TEST_F(HostileInput, TinyPngClaimingALargeImageCostsNoMemory) {
     }
 }
 
+// A small PNG carrying one compressed text that inflates to `bytes`.
+File PngWithCompressedText(std::size_t bytes) {
+    File f(std::begin(kPngSignature), std::end(kPngSignature));
+    AppendChunk(f, "IHDR", Ihdr(4, 4, 8, 0));
+    File text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    const File deflated = Deflate(File(bytes, 'a'));
+    text.insert(text.end(), deflated.begin(), deflated.end());
+    AppendChunk(f, "zTXt", text);
+    File rows(4 * 5, 7);
+    for (std::size_t row = 0; row < 4; ++row) rows[row * 5] = 0;
+    AppendChunk(f, "IDAT", Deflate(rows));
+    AppendChunk(f, "IEND", {});
+    return f;
+}
+
+// The 16 MiB bound on a PNG's texts is on what they hold: a compressed text
+// of 15 MiB is read (the decoder's own working room is not counted), one
+// past 16 MiB is refused.
+TEST_F(HostileInput, CompressedTextIsBoundedByWhatItHolds) {
+    write("teks15.png", PngWithCompressedText(std::size_t{15} << 20));
+    write("teks17.png", PngWithCompressedText((std::size_t{16} << 20) + 1));
+    const CliResult within = run({"capacity", "teks15.png"});
+    EXPECT_EQ(within.exitCode, 0) << Describe(within);
+    const CliResult past = run({"capacity", "teks17.png"});
+    EXPECT_EQ(past.exitCode, 1) << Describe(past);
+    EXPECT_NE(past.err.find("Berkas teks17.png membawa data tambahan yang terlalu besar"), std::string::npos)
+        << Describe(past);
+}
+
 // Progressive and baseline JPEGs are read wherever an image is read, and a
 // JPEG host gives a lossless output.
 TEST_F(HostileInput, ProgressiveJpegIsAnImageLikeAnyOther) {
