@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <new>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include <opencv2/imgproc.hpp>
 
@@ -164,9 +167,45 @@ void KeepUncoveredFromSource(Raster& aligned, const Raster& source, const cv::Ma
 
 }  // namespace
 
+namespace {
+
+AlignedFrame Failed(std::string message) {
+    AlignedFrame result;
+    result.report.verdict = Verdict::Failed;
+    result.report.message = std::move(message);
+    return result;
+}
+
+std::string SizeText(const Raster& image) {
+    return std::to_string(image.width()) + " x " + std::to_string(image.height()) + " piksel";
+}
+
+AlignedFrame Align(const Raster& suspect, const Raster& source, const AlignOptions& options);
+
+}  // namespace
+
 AlignedFrame AlignToSource(const Raster& suspect, const Raster& source, const AlignOptions& options) {
-    const auto start = Clock::now();
     if (suspect.empty() || source.empty()) throw RangeError("Penyejajaran memerlukan citra yang tidak kosong");
+    for (const auto& [image, role] : {std::pair{&suspect, "citra berwatermark"}, std::pair{&source, "citra asal"}}) {
+        if (image->width() < kMinAlignSide || image->height() < kMinAlignSide) {
+            return Failed("Penyejajaran gagal: " + std::string(role) + " (" + SizeText(*image) +
+                          ") terlalu kecil untuk disejajarkan; paling sedikit " + std::to_string(kMinAlignSide) +
+                          " x " + std::to_string(kMinAlignSide) + " piksel, sehingga watermark tidak diekstraksi.");
+        }
+    }
+    try {
+        return Align(suspect, source, options);
+    } catch (const cv::Exception& e) {
+        // The library's own text is English and names its internals.
+        if (e.code == cv::Error::StsNoMem) throw std::bad_alloc();
+        return Failed(kMsgAlignFailed);
+    }
+}
+
+namespace {
+
+AlignedFrame Align(const Raster& suspect, const Raster& source, const AlignOptions& options) {
+    const auto start = Clock::now();
     AlignedFrame result;
     AlignmentReport& report = result.report;
 
@@ -237,5 +276,7 @@ AlignedFrame AlignToSource(const Raster& suspect, const Raster& source, const Al
     report.times.totalMs = MsSince(start);
     return result;
 }
+
+}  // namespace
 
 }  // namespace lumora::align

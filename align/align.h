@@ -13,7 +13,10 @@
 // alignment may be extracted from: a failed or doubtful one carries one
 // Indonesian sentence saying why, for the user.
 //
-// Throws RangeError for images other than 8 or 24 bit, or empty ones.
+// An image under kMinAlignSide pixels in width or height gets a failed verdict
+// without being registered. Throws RangeError for images other than 8 or 24
+// bit, or empty ones; std::bad_alloc when the image library runs out of
+// memory, and any other fault of that library as a failed verdict.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +42,10 @@ inline constexpr double kFailedCoverage = 2.0;
 // The registration's orientation margin (registration.h) below which another
 // turn or mirror of the suspect fits about as well: the fit is doubtful.
 inline constexpr double kDistinctOrientation = 0.02;
+
+// Either image narrower or lower than this is not aligned: registration has
+// nothing to match on, and a failed verdict says so.
+inline constexpr int kMinAlignSide = 16;
 
 // The image in the source's frame and kind, with the pixels it does not cover
 // marked lost (pipeline/erasures.h).

@@ -7,6 +7,7 @@
 
 #include "align/align.h"
 #include "align/error_map.h"
+#include "align/image_library_faults.h"
 #include "cli/extract_command.h"
 #include "cli/options.h"
 #include "cli/program_main.h"
@@ -36,4 +37,8 @@ int RunHandedOver(const std::vector<std::string>& all) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return cli::RunProgram(argc, argv, RunHandedOver); }
+int main(int argc, char** argv) {
+    return cli::RunProgram(argc, argv, [](const std::vector<std::string>& all) {
+        return align::RunTranslatingImageLibraryFaults([&] { return RunHandedOver(all); });
+    });
+}

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "cli/alignment_output.h"
+#include "cli/file_set.h"
+#include "cli/helper_program.h"
 #include "cli/json_writer.h"
 #include "cli/method_options.h"
 #include "cli/options.h"
@@ -141,16 +143,27 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
         } else {
             PrintAlignment(*extraction.alignment, out);
         }
-        return 1;
+        // The report stays on standard output; the reason goes to standard
+        // error like every other failure's.
+        const std::string& why = extraction.alignment->message;
+        throw LumoraError(why.empty() ? std::string(align::kMsgAlignFailed) : why);
     }
     const BitReadout& readout = extraction.readout;
     const Detection& detection = *extraction.detection;
+    // The map and the decoded payload succeed or fail together: the map goes
+    // first, and is removed again when the payload cannot be written.
+    WrittenFiles files;
+    if (!errorMapPath.empty()) {
+        tools->saveErrorMap(extraction, marked, errorMapPath);
+        files.add(errorMapPath);
+    }
     const std::string written = verify ? std::string() : WriteDecodedPayload(readout.read, payload.info, "", outPath);
+    if (!written.empty()) files.add(written);
     const std::optional<double> psnr = DecodedPsnr(payload.info, written, payload.path);
+    files.keep();
     // Erased bits were never really read: the readout's bit error counts the
     // others only (all of them when nothing is erased).
     const std::optional<double> bitError = readout.bitErrorPercent;
-    if (!errorMapPath.empty()) tools->saveErrorMap(extraction, marked, errorMapPath);
 
     if (options.flag("json")) {
         JsonObject json;

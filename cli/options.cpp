@@ -14,18 +14,32 @@ Options::Options(const std::vector<std::string>& args, const std::set<std::strin
             positional_.push_back(arg);
             continue;
         }
-        const std::string name = arg.substr(2);
+        // "--name=value" carries its value in the same argument, so that a
+        // value may itself start with "--".
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+        const bool joined = equals != std::string::npos;
+        const auto value = [&]() -> std::string {
+            if (joined) return arg.substr(equals + 1);
+            if (i + 1 >= args.size()) throw UsageError("Opsi --" + name + " membutuhkan nilai");
+            const std::string& next = args[++i];
+            // Most likely a forgotten value followed by the next option.
+            if (next.rfind("--", 0) == 0) {
+                throw UsageError("Opsi --" + name + " membutuhkan nilai, bukan opsi " + next + "; tulis --" + name +
+                                 "=" + next + " bila itu memang nilainya");
+            }
+            return next;
+        };
         if (flags.count(name)) {
+            if (joined) throw UsageError("Opsi --" + name + " tidak menerima nilai");
             flags_.insert(name);
         } else if (repeatable.count(name)) {
-            if (i + 1 >= args.size()) throw UsageError("Opsi --" + name + " membutuhkan nilai");
-            repeated_[name].push_back(args[++i]);
+            repeated_[name].push_back(value());
         } else if (valued.count(name)) {
-            if (i + 1 >= args.size()) throw UsageError("Opsi --" + name + " membutuhkan nilai");
             if (values_.count(name)) throw UsageError("Opsi --" + name + " diberikan lebih dari sekali");
-            values_[name] = args[++i];
+            values_[name] = value();
         } else {
-            throw UsageError("Opsi tidak dikenal: " + arg);
+            throw UsageError("Opsi tidak dikenal: --" + name);
         }
     }
 }
@@ -60,7 +74,8 @@ std::optional<long long> Options::integer(const std::string& name) const {
 std::optional<long long> ParseInteger(const std::string& text) {
     const char* first = text.data();
     const char* last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;
+    // One sign only: from_chars takes a '-', so "+-0" must be stopped here.
+    if (first != last && *first == '+' && ++first != last && *first == '-') return std::nullopt;
     long long value = 0;
     const auto [ptr, ec] = std::from_chars(first, last, value);
     if (first == last || ec != std::errc() || ptr != last) return std::nullopt;
@@ -71,10 +86,11 @@ std::optional<double> ParseReal(const std::string& text) {
     double value = 0;
     const char* first = text.data();
     const char* last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;
+    if (first != last && *first == '+' && ++first != last && *first == '-') return std::nullopt;
     const auto [ptr, ec] = std::from_chars(first, last, value);
     if (first == last || ec != std::errc() || ptr != last || !std::isfinite(value)) return std::nullopt;
-    return value;
+    // "-0" is zero: never shown to the user as "-0".
+    return value == 0 ? 0.0 : value;
 }
 
 }  // namespace lumora::cli

@@ -1,5 +1,8 @@
-// Command-line options of lumora-cli: "--name value" pairs, "--json", and
-// positional arguments. Anything unexpected is a UsageError (exit code 2).
+// Command-line options of lumora-cli: "--name value" or "--name=value" pairs,
+// flags such as "--json", and positional arguments. Anything unexpected is a
+// UsageError (exit code 2), among it a separate value that starts with "--"
+// (a forgotten value before the next option): such a value is written
+// "--name=--value".
 #pragma once
 
 #include <map>
@@ -40,10 +43,11 @@ private:
     std::vector<std::string> positional_;
 };
 
-// Parses a whole decimal number (optional sign), or returns nothing.
+// Parses a whole decimal number (one optional sign), or returns nothing.
 std::optional<long long> ParseInteger(const std::string& text);
 
-// Parses a finite decimal real ("0.5", "+2", "1e-6"), or returns nothing.
+// Parses a finite decimal real ("0.5", "+2", "1e-6"; one optional sign), or
+// returns nothing. A zero comes back as +0, whatever its sign.
 std::optional<double> ParseReal(const std::string& text);
 
 }  // namespace lumora::cli

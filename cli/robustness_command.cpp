@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <chrono>
+#include <optional>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +18,7 @@
 #include "cli/method_options.h"
 #include "cli/payload_source.h"
 #include "cli/robustness_command.h"
+#include "cli/file_set.h"
 #include "cli/robustness_output.h"
 #include "core/blocks/block_grid.h"
 #include "core/io/bmp.h"
@@ -88,11 +91,13 @@ std::vector<AttackPlan> ReadPlan(const Options& options) {
     return plan;
 }
 
-// Writes the bytes under `path`; an existing file is never replaced.
-void WriteNewFile(const std::string& path, const void* data, std::size_t size) {
+// Writes the bytes under `path`, recorded in `written`; an existing file is
+// never replaced.
+void WriteNewFile(const std::string& path, const void* data, std::size_t size, WrittenFiles& written) {
     if (!posix::WriteNewFileAtomically(path, {{static_cast<const std::uint8_t*>(data), size}})) {
         throw IoError("Berkas " + path + " sudah ada; pilih nama lain");
     }
+    written.add(path);
 }
 
 void RefuseExisting(const std::string& path) {
@@ -102,27 +107,29 @@ std::string RowFileStem(const AttackOutcome& row) {
     return row.family ? std::string(row.family->id) + "_" + FormatStrength(row.strength) : "tanpa_serangan";
 }
 
+// A host with transparency gives PNG files, which keep it; BMP otherwise.
+std::string ImageExtension(const Raster& host) {
+    return !host.alpha().empty() || host.metadata().transparency ? ".png" : ".bmp";
+}
+
 // The watermarked image, each attacked image and, for a bitmap watermark,
-// each decoded watermark, in `folder` (made when missing). Every name is
-// checked before the first file is written, and none is written over.
-void WriteImages(const RobustnessReport& report, const PayloadSource& payload, const std::string& folder) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder)) throw IoError("Folder " + folder + " tidak dapat dibuat");
+// each decoded watermark, into the run's fresh folder.
+void WriteImages(const RobustnessReport& report, const PayloadSource& payload, const std::string& folder,
+                 const std::string& extension) {
     const bool bitmap = IsPictureKind(payload.info);
-    std::vector<std::pair<std::string, Raster>> files;
-    files.emplace_back((fs::path(folder) / "berwatermark.bmp").string(), report.marked);
+    const auto save = [&](const Raster& raster, const std::string& name) {
+        const std::string path = (fs::path(folder) / name).string();
+        if (!SaveNewImage(raster, path)) throw IoError("Berkas " + path + " sudah ada; pilih nama lain");
+    };
+    save(report.marked, "berwatermark" + extension);
     for (const AttackOutcome& row : report.rows) {
         if (!row.done) continue;
-        const fs::path stem = fs::path(folder) / RowFileStem(row);
-        if (row.family) files.emplace_back(stem.string() + ".bmp", row.attacked);
+        const std::string stem = RowFileStem(row);
+        if (row.family) save(row.attacked, stem + extension);
         if (bitmap && row.bitErrorPercent) {
-            files.emplace_back(stem.string() + "_watermark.bmp",
-                               BitsToRaster(row.extracted, payload.info.Width, payload.info.Height));
+            save(BitsToRaster(row.extracted, payload.info.Width, payload.info.Height), stem + "_watermark.bmp");
         }
     }
-    for (const auto& [path, raster] : files) RefuseExisting(path);
-    for (const auto& [path, raster] : files) SaveBitmap(raster, path);
 }
 
 class ProgressBar {
@@ -182,14 +189,18 @@ int RunRobustnessCommand(const std::vector<std::string>& args, std::ostream& out
     const auto plotPath = options.get("plot");
     bool plotSvg = true;
     if (plotPath) {
-        const std::string extension = fs::path(*plotPath).extension().string();
+        std::string extension = fs::path(*plotPath).extension().string();
+        for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (extension != ".svg" && extension != ".png")
             throw UsageError("Berkas --plot harus berakhiran .svg atau .png");
         plotSvg = extension == ".svg";
     }
+    if (csvPath && plotPath && fs::absolute(*csvPath).lexically_normal() == fs::absolute(*plotPath).lexically_normal())
+        throw UsageError("Berkas --csv dan --plot tidak boleh bernama sama");
     // Refused before the run, so a long run is not lost to a taken name.
     if (csvPath) RefuseExisting(*csvPath);
     if (plotPath) RefuseExisting(*plotPath);
+    if (outDir) RefuseUsedFolder(*outDir);
 
     const Raster host = LoadImage(hostPath);
     const PayloadSource payload = ReadPayload(options, Capacity(host.width(), host.height(), settings.block),
@@ -210,22 +221,33 @@ int RunRobustnessCommand(const std::vector<std::string>& args, std::ostream& out
     description.threads =
         run.threads > 0 ? run.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
+    // The files are one set: the folder is filled under a temporary name and
+    // renamed last, and an interrupting signal waits until the set is whole
+    // or gone again.
+    const SignalsHeld held;
+    WrittenFiles written;
+    std::optional<FolderInProgress> folder;
+    if (outDir) {
+        folder.emplace(*outDir);
+        WriteImages(report, payload, folder->path(), ImageExtension(host));
+    }
     if (csvPath) {
         const std::string csv = ReportCsv(report);
-        WriteNewFile(*csvPath, csv.data(), csv.size());
+        WriteNewFile(*csvPath, csv.data(), csv.size(), written);
     }
     if (plotPath) {
         const std::string title = "Uji ketahanan: metode " + std::string(MethodName(settings.method)) + ", blok " +
                                   std::to_string(settings.block);
         if (plotSvg) {
             const std::string svg = PlotSvg(report, title);
-            WriteNewFile(*plotPath, svg.data(), svg.size());
+            WriteNewFile(*plotPath, svg.data(), svg.size(), written);
         } else {
             const std::vector<std::uint8_t> png = PlotPng(report, title);
-            WriteNewFile(*plotPath, png.data(), png.size());
+            WriteNewFile(*plotPath, png.data(), png.size(), written);
         }
     }
-    if (outDir) WriteImages(report, payload, *outDir);
+    if (folder) folder->commit();
+    written.keep();
 
     if (json)
         PrintRobustnessJson(report, description, out);

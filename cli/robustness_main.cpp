@@ -3,6 +3,7 @@
 // lumora-cli robustness ARGS runs lumora-robustness ARGS.
 #include <iostream>
 
+#include "align/image_library_faults.h"
 #include "attacks/picture_memory.h"
 #include "cli/program_main.h"
 #include "cli/robustness_command.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
         // After RunProgram's own heap policy, whose thresholds this narrows
         // for the pictures every attack allocates and frees.
         lumora::KeepPictureMemoryForReuse();
-        return lumora::cli::RunRobustnessCommand(args, std::cout);
+        return lumora::align::RunTranslatingImageLibraryFaults(
+            [&] { return lumora::cli::RunRobustnessCommand(args, std::cout); });
     });
 }

@@ -46,4 +46,22 @@ void CheckPayloadRead(std::span<const std::uint8_t> input, const std::filesystem
 // `scratch`, measured against the source watermark and removed again.
 void CheckExtract(std::span<const std::uint8_t> input, const std::filesystem::path& scratch);
 
+// The option parser on arguments made of the input's zero-separated parts:
+// a value always comes from the arguments (joined as --name=value, or the
+// next argument, which never starts with "--"); the number readers take one
+// sign at most and never give -0 or a number that is not finite.
+void CheckOptions(std::span<const std::uint8_t> input);
+
+// The first byte picks the file's extension; the rest is the file, written
+// into `scratch`. When the file decodes, its headers alone (ReadImageShape)
+// must give the same size and file format.
+void CheckImageShape(std::span<const std::uint8_t> input, const std::filesystem::path& scratch);
+
+// A picture of fuzzed size (1 to 128 per side), kind and pixels; an attack
+// family and one of its strengths applied to it; the result aligned back to
+// the picture and, when confident, extracted and drawn as an error map
+// written into `scratch`. Any failure other than a refusal or a verdict with
+// its reason escapes.
+void CheckAlignAttack(std::span<const std::uint8_t> input, const std::filesystem::path& scratch);
+
 }  // namespace lumora::fuzz

@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=${LUMORA_FUZZ_BUILD:-build-fuzz}
 bmpsuite=${LUMORA_BMPSUITE:-tests/data/bmpsuite}
-targets=(fuzz_bmp_decode fuzz_png_decode fuzz_jpeg_decode fuzz_payload_read fuzz_extract)
+targets=(fuzz_bmp_decode fuzz_png_decode fuzz_jpeg_decode fuzz_payload_read fuzz_extract fuzz_options fuzz_image_shape
+  fuzz_align_attack)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DLUMORA_BUILD_FUZZ=ON -DLUMORA_BUILD_GUI=OFF -DLUMORA_BUILD_TESTS=OFF -DLUMORA_BUILD_BENCH=OFF >/dev/null
@@ -32,7 +33,8 @@ text_seeds=()
 while IFS= read -r f; do text_seeds+=("$f"); done < <(find tests/data -name '*.txt' -not -path '*/crashers/*' | sort)
 
 rm -rf "$work/seeds"
-mkdir -p "$work/seeds"/{fuzz_bmp_decode,fuzz_png_decode,fuzz_jpeg_decode,fuzz_payload_read,fuzz_extract}
+mkdir -p "$work/seeds"/{fuzz_bmp_decode,fuzz_png_decode,fuzz_jpeg_decode,fuzz_payload_read,fuzz_extract,fuzz_options}
+mkdir -p "$work/seeds"/{fuzz_image_shape,fuzz_align_attack}
 for f in "${bmp_seeds[@]}"; do
   name=$(echo "$f" | tr '/' '_')
   cp "$f" "$work/seeds/fuzz_bmp_decode/$name"
@@ -63,6 +65,22 @@ for f in "$work/seeds/fuzz_png_decode"/*-palette.png "$work/seeds/fuzz_png_decod
   [ -f "$f" ] && { printf '\006'; cat "$f"; } >"$work/seeds/fuzz_payload_read/$(basename "$f")"
 done
 "$work/fuzz_extract_seeds" "$work/seeds/fuzz_extract" "${bmp_seeds[@]}" >/dev/null
+# Header readers: every image seed behind the byte that names it .bmp (0),
+# .png (1) or .jpg (2).
+for f in "$work/seeds/fuzz_bmp_decode"/*; do { printf '\000'; cat "$f"; } >"$work/seeds/fuzz_image_shape/$(basename "$f")"; done
+for f in "$work/seeds/fuzz_png_decode"/*; do { printf '\001'; cat "$f"; } >"$work/seeds/fuzz_image_shape/$(basename "$f")"; done
+for f in "$work/seeds/fuzz_jpeg_decode"/*; do { printf '\002'; cat "$f"; } >"$work/seeds/fuzz_image_shape/$(basename "$f")"; done
+# Argument vectors, their parts separated by zero bytes.
+printf -- '--csv\000hasil.csv\000--plot=GRAFIK.SVG\000--attack\000jpeg=90,50\000--json' >"$work/seeds/fuzz_options/1"
+printf -- '--threshold\000+-0\000--seed\000-0\000--csv\000--json\000--strict\000x' >"$work/seeds/fuzz_options/2"
+# Size, kind, attack family, strength and seed, then pixels: one input per
+# family on a 64 x 48 colour picture, and a few slivers.
+for family in $(seq 0 19); do
+  { printf "\\$(printf %o 63)\\$(printf %o 47)\\001\\$(printf %o "$family")\\000\\001"; head -c 3000 /dev/urandom; } \
+    >"$work/seeds/fuzz_align_attack/family-$family"
+done
+printf '\000\377\000\022\000\000' >"$work/seeds/fuzz_align_attack/sliver-tall"
+printf '\377\000\001\023\000\000' >"$work/seeds/fuzz_align_attack/sliver-wide"
 
 passed=0
 failed=0

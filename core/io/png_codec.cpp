@@ -55,6 +55,15 @@ void WidenIndices(std::span<const std::uint8_t> packed, int depth, std::span<std
     }
 }
 
+// The texts and the ICC profile kept from a file, in bytes, against the limit.
+void RequireAncillaryWithinLimit(const ImageMetadata& meta, const std::string& name) {
+    std::size_t bytes = meta.iccName.size() + meta.iccProfile.size();
+    for (const auto& text : meta.texts) {
+        bytes += text.keyword.size() + text.text.size() + text.language.size() + text.translatedKeyword.size();
+    }
+    if (bytes > kMaxPngChunkBytes) ThrowLoad(name, "membawa data tambahan yang terlalu besar");
+}
+
 void ReadMetadata(spng_ctx* ctx, const spng_ihdr& ihdr, ImageMetadata& meta) {
     std::uint32_t gamma = 0;
     if (spng_get_gama_int(ctx, &gamma) == 0) meta.gamma = gamma;
@@ -100,7 +109,14 @@ Context OpenPng(std::span<const std::uint8_t> bytes, const std::string& name) {
     // Raster sides are 32-bit signed; the pixel cap is the real bound.
     spng_set_image_limits(ctx.get(), std::numeric_limits<std::int32_t>::max(),
                           std::numeric_limits<std::int32_t>::max());
-    spng_set_chunk_limits(ctx.get(), kMaxPngChunkBytes, kMaxPngChunkBytes);
+    // The library's own count adds its bookkeeping, and grows a compressed
+    // text's buffer in steps past the text's size: it gets that room, and the
+    // data kept is held to kMaxPngChunkBytes after reading
+    // (RequireAncillaryWithinLimit). It also stops at 1000 ancillary chunks.
+    spng_set_chunk_limits(ctx.get(), 2 * kMaxPngChunkBytes, 4 * kMaxPngChunkBytes);
+    // A bad checksum refuses the file in every chunk, ancillary ones included:
+    // a chunk dropped silently would be lost when the image is saved again.
+    Check(spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_ERROR), name);
     Check(spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()), name);
     return ctx;
 }
@@ -178,6 +194,13 @@ Raster DecodePng(std::span<const std::uint8_t> bytes, const std::string& name, c
     RequireEnoughData(ihdr, bytes.size(), name);
     std::vector<std::uint8_t> decoded(decodedBytes);
     Check(spng_decode_image(ctx.get(), decoded.data(), decoded.size(), decodeFormat, 0), name);
+    // The chunks after the pixel data, and the checksum of the last pixel
+    // chunk, are read only when something is asked of them: ask, so that a
+    // damaged file is refused whole instead of losing its end silently.
+    std::uint32_t texts = 0;
+    if (const int rest = spng_get_text(ctx.get(), nullptr, &texts); rest != 0 && rest != SPNG_ECHUNKAVAIL) {
+        Check(rest, name);
+    }
 
     Raster image(static_cast<std::int32_t>(ihdr.width), static_cast<std::int32_t>(ihdr.height), format);
     const std::size_t width = ihdr.width;
@@ -217,6 +240,7 @@ Raster DecodePng(std::span<const std::uint8_t> bytes, const std::string& name, c
         image.palette() = GreyPalette();
     }
     ReadMetadata(ctx.get(), ihdr, image.metadata());
+    RequireAncillaryWithinLimit(image.metadata(), name);
     if (indexed && ihdr.bit_depth < 8) image.metadata().paletteBits = ihdr.bit_depth;
     return image;
 }

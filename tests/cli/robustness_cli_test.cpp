@@ -127,7 +127,7 @@ TEST_F(RobustnessCli, WritesCsvPlotAndImagesButNeverOverAFile) {
 
     const Result again = run({"--attack", "noise=2", "--out-dir", path("gambar")});
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_NE(again.err.find("berwatermark.bmp sudah ada"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("sudah ada dan tidak kosong"), std::string::npos) << again.err;
 }
 
 TEST_F(RobustnessCli, BadAttacksAndOptionsAreUsageErrors) {

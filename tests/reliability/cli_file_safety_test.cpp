@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <future>
 
 #include <nlohmann/json.hpp>
 
 #include "core/io/bmp.h"
+#include "core/io/image_file.h"
+#include "core/io/posix_file.h"
 #include "tests/reliability/cli_fixture.h"
 #include "tests/reliability/private_tmpfs.h"
 
@@ -422,6 +425,123 @@ TEST_F(FileSafetyTable, ResultsAreReportedTruthfully) {
          small},
     };
     runRows(rows);
+}
+
+std::vector<std::string> Robustness(const std::string& host, std::vector<std::string> more) {
+    return Plus({"robustness", "--method", "dct", "--host", host, "--text", "ab", "--strength", "12", "--threads", "1"},
+                more);
+}
+
+// Names in `folder` under the test's folder, sorted; empty when it is missing.
+std::vector<std::string> Inside(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The files one command writes appear together or not at all: a failure, a
+// taken folder or a full disk leaves none of them, and no temporary folder.
+TEST_F(FileSafetyTable, FilesOfOneCommandAreWrittenAsASet) {
+    CliLimits roomy = kCommandLimits;
+    CliLimits smallFiles = roomy;
+    smallFiles.fileBytes = 2048;  // the CSV fits, an image of 64 x 64 does not
+    Raster rgba = TexturedImage(64, 64, PixelFormat::Bit24);
+    rgba.alpha().assign(64 * 64, 200);
+    const std::vector<std::string> decode = {"extract", "--method", "dct",  "--password", "kunci", "--marked",
+                                             "a.bmp",   "--source", "host8.bmp", "--text", "pesan"};
+    const auto noHiddenFolder = [&] {
+        for (const auto& name : entries()) EXPECT_NE(name.rfind(".", 0), 0u) << name;
+    };
+    const std::vector<SafetyRow> rows = {
+        {"error map that cannot be written: no decoded payload left",
+         [&] { ASSERT_EQ(runHere(Plus(DctEmbed("host8.bmp", "a.bmp"), {"--text", "pesan"})).exitCode, 0); },
+         Plus(decode, {"--out", "d.txt", "--error-map", "tidak-ada/peta.png"}), 1, "tidak-ada/peta.png",
+         [&](const CliResult&) { EXPECT_FALSE(posix::NameTaken(path("d.txt"))); }, roomy},
+        {"payload that cannot be written: no error map left",
+         {},
+         Plus(decode, {"--out", "tidak-ada/d.txt", "--error-map", "peta.png"}),
+         1,
+         "tidak-ada/d.txt",
+         [&](const CliResult&) { EXPECT_FALSE(posix::NameTaken(path("peta.png"))); },
+         roomy},
+        {"results folder already holding a file: refused before the run",
+         [&] {
+             std::filesystem::create_directory(path("gambar"));
+             write("gambar/milik.txt", std::string("punya pengguna"));
+         },
+         Robustness("host8.bmp", {"--attack", "noise=2", "--csv", "hasil.csv", "--out-dir", "gambar"}), 1,
+         "Folder gambar sudah ada dan tidak kosong",
+         [&](const CliResult&) {
+             EXPECT_FALSE(posix::NameTaken(path("hasil.csv")));
+             EXPECT_EQ(Inside(path("gambar")), std::vector<std::string>{"milik.txt"});
+         },
+         roomy},
+        {"images that do not fit: neither the folder nor the CSV and chart",
+         {},
+         Robustness("host8.bmp",
+                    {"--attack", "noise=2", "--csv", "hasil.csv", "--plot", "grafik.svg", "--out-dir", "baru"}),
+         1, "berkas melebihi batas ukuran",
+         [&](const CliResult&) {
+             EXPECT_FALSE(posix::NameTaken(path("hasil.csv")));
+             EXPECT_FALSE(posix::NameTaken(path("grafik.svg")));
+             EXPECT_FALSE(posix::NameTaken(path("baru")));
+             noHiddenFolder();
+         },
+         smallFiles},
+        {"an empty results folder is filled",
+         [&] { std::filesystem::create_directory(path("kosong")); },
+         Robustness("host8.bmp", {"--attack", "noise=2", "--out-dir", "kosong/"}), 0, "",
+         [&](const CliResult&) {
+             EXPECT_EQ(Inside(path("kosong")), (std::vector<std::string>{"berwatermark.bmp", "noise_2.bmp"}));
+             noHiddenFolder();
+         },
+         roomy},
+        {"a host with transparency gives PNG images that keep it",
+         [&] { SaveImage(rgba, path("rgba.png")); },
+         Robustness("rgba.png", {"--attack", "noise=2", "--out-dir", "alfa"}), 0, "",
+         [&](const CliResult&) {
+             EXPECT_EQ(Inside(path("alfa")), (std::vector<std::string>{"berwatermark.png", "noise_2.png"}));
+             EXPECT_EQ(LoadImage(path("alfa/berwatermark.png")).alpha(), rgba.alpha());
+         },
+         roomy},
+    };
+    runRows(rows);
+}
+
+// Two runs started at once into the same folder: at most one reports
+// success, and the folder then holds exactly that run's files.
+TEST_F(FileSafety, TwoRunsIntoOneFolderNeverMixTheirFiles) {
+    const std::vector<std::string> noise = {"berwatermark.bmp", "noise_2.bmp"};
+    const std::vector<std::string> blur = {"berwatermark.bmp", "blur_1.bmp"};
+    for (int trial = 0; trial < 8; ++trial) {
+        SCOPED_TRACE(trial);
+        const std::string folder = "lomba" + std::to_string(trial);
+        auto first = std::async(std::launch::async, [&] {
+            return run(Robustness("host8.bmp", {"--attack", "noise=2", "--out-dir", folder}), kCommandLimits);
+        });
+        auto second = std::async(std::launch::async, [&] {
+            return run(Robustness("host8.bmp", {"--attack", "blur=1", "--out-dir", folder}), kCommandLimits);
+        });
+        const CliResult a = first.get(), b = second.get();
+        EXPECT_TRUE(a.exitCode == 0 || a.exitCode == 1) << Describe(a);
+        EXPECT_TRUE(b.exitCode == 0 || b.exitCode == 1) << Describe(b);
+        EXPECT_EQ((a.exitCode == 0) + (b.exitCode == 0), 1) << Describe(a) << Describe(b);
+        const std::vector<std::string> kept = Inside(path(folder));
+        if (a.exitCode == 0) {
+            EXPECT_EQ(kept, noise);
+        }
+        if (b.exitCode == 0) {
+            EXPECT_EQ(kept, blur);
+        }
+        for (const CliResult* loser : {&a, &b}) {
+            if (loser->exitCode == 1) {
+                EXPECT_NE(loser->err.find("sudah ada dan tidak kosong"), std::string::npos) << Describe(*loser);
+            }
+        }
+    }
+    for (const auto& name : entries()) EXPECT_NE(name.rfind(".", 0), 0u) << name;
 }
 
 }  // namespace

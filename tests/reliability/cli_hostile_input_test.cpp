@@ -150,6 +150,19 @@ File Jpeg(int channels, bool progressive = false) {
 
 const std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
+// A small PNG with a text chunk, whose chunk `bad` has a wrong checksum.
+File PngWithBadCrcIn(const std::string& bad) {
+    File f(std::begin(kPngSignature), std::end(kPngSignature));
+    AppendChunk(f, "IHDR", Ihdr(4, 4, 8, 2), bad == "IHDR");
+    const std::string text("Comment\0catatan", 15);
+    AppendChunk(f, "tEXt", File(text.begin(), text.end()), bad == "tEXt");
+    File rows(4 * (1 + 12), 90);
+    for (std::size_t row = 0; row < 4; ++row) rows[row * 13] = 0;  // filter: none
+    AppendChunk(f, "IDAT", Deflate(rows), bad == "IDAT");
+    AppendChunk(f, "IEND", {}, bad == "IEND");
+    return f;
+}
+
 // PNG and JPEG files each codec must refuse, named after what they are.
 const struct {
     const char* name;
@@ -171,6 +184,9 @@ const struct {
          return f;
      },
      "checksum (CRC)"},
+    {"PNG text chunk with a bad CRC", "rusak.png", [] { return PngWithBadCrcIn("tEXt"); }, "checksum (CRC)"},
+    {"PNG pixel data with a bad CRC", "rusak.png", [] { return PngWithBadCrcIn("IDAT"); }, "checksum (CRC)"},
+    {"PNG end chunk with a bad CRC", "rusak.png", [] { return PngWithBadCrcIn("IEND"); }, "checksum (CRC)"},
     {"PNG claiming 100000 x 100000", "besar.png", [] { return MakePng(Ihdr(100000, 100000, 8, 2), File(1, 0)); },
      "terlalu besar"},
     // 40000 x 40000 RGBA is 6.4 GB of pixels from a megabyte of zeros.
@@ -286,6 +302,35 @@ TEST_F(HostileInput, TinyPngClaimingALargeImageCostsNoMemory) {
                   std::string::npos)
             << Describe(r);
     }
+}
+
+// A small PNG carrying one compressed text that inflates to `bytes`.
+File PngWithCompressedText(std::size_t bytes) {
+    File f(std::begin(kPngSignature), std::end(kPngSignature));
+    AppendChunk(f, "IHDR", Ihdr(4, 4, 8, 0));
+    File text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    const File deflated = Deflate(File(bytes, 'a'));
+    text.insert(text.end(), deflated.begin(), deflated.end());
+    AppendChunk(f, "zTXt", text);
+    File rows(4 * 5, 7);
+    for (std::size_t row = 0; row < 4; ++row) rows[row * 5] = 0;
+    AppendChunk(f, "IDAT", Deflate(rows));
+    AppendChunk(f, "IEND", {});
+    return f;
+}
+
+// The 16 MiB bound on a PNG's texts is on what they hold: a compressed text
+// of 15 MiB is read (the decoder's own working room is not counted), one
+// past 16 MiB is refused.
+TEST_F(HostileInput, CompressedTextIsBoundedByWhatItHolds) {
+    write("teks15.png", PngWithCompressedText(std::size_t{15} << 20));
+    write("teks17.png", PngWithCompressedText((std::size_t{16} << 20) + 1));
+    const CliResult within = run({"capacity", "teks15.png"});
+    EXPECT_EQ(within.exitCode, 0) << Describe(within);
+    const CliResult past = run({"capacity", "teks17.png"});
+    EXPECT_EQ(past.exitCode, 1) << Describe(past);
+    EXPECT_NE(past.err.find("Berkas teks17.png membawa data tambahan yang terlalu besar"), std::string::npos)
+        << Describe(past);
 }
 
 // Progressive and baseline JPEGs are read wherever an image is read, and a
@@ -408,6 +453,117 @@ TEST_F(HostileInput, PayloadsAtTheLimits) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << Describe(r);
         EXPECT_EQ(entries(), before);
     }
+}
+
+std::vector<std::string> RobustnessOf(const std::string& host, std::vector<std::string> more) {
+    return Plus({"robustness", "--method", "dct", "--host", host, "--text", "a", "--strength", "12", "--threads", "1"},
+                more);
+}
+
+// A run of the program: its exit code and a part of each output ("" asks
+// nothing).
+struct OutcomeRow {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;
+    std::string out;
+    CliLimits limits = kCommandLimits;
+};
+
+class HostileRuns : public CliFolder {
+protected:
+    void runRows(const std::vector<OutcomeRow>& rows) {
+        for (const OutcomeRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            const CliResult r = run(row.args, row.limits);
+            EXPECT_EQ(r.exitCode, row.exitCode) << Describe(r);
+            EXPECT_NE(r.err.find(row.err), std::string::npos) << Describe(r);
+            EXPECT_NE(r.out.find(row.out), std::string::npos) << Describe(r);
+            // The image library's own English never reaches the user.
+            for (const char* english : {"OpenCV", "Insufficient", "Assertion", "error:"}) {
+                EXPECT_EQ(r.err.find(english), std::string::npos) << Describe(r);
+            }
+        }
+    }
+};
+
+// Pictures the alignment cannot work on, attacks that leave too little to
+// align, and memory running out inside the image library: the reason is
+// Indonesian and on standard error, and a robustness run goes on.
+TEST_F(HostileRuns, OddPicturesFailInTheProgramsOwnWords) {
+    SaveBitmap(TexturedImage(1, 1, PixelFormat::Bit24), path("titik.bmp"));
+    SaveBitmap(TexturedImage(1, 512, PixelFormat::Bit24), path("tegak.bmp"));
+    SaveBitmap(TexturedImage(512, 1, PixelFormat::Bit24), path("datar.bmp"));
+    SaveBitmap(TexturedImage(128, 128, PixelFormat::Bit24), path("host128.bmp"));
+    SaveBitmap(TexturedImage(16, 16, PixelFormat::Bit24), path("host16.bmp"));
+    const auto extractOn = [](const std::string& marked) {
+        return std::vector<std::string>{"extract", "--method", "dct", "--marked", marked, "--source", "host8.bmp",
+                                        "--text",  "a",        "--align", "on"};
+    };
+    const std::string tooSmall = "terlalu kecil untuk disejajarkan";
+    const std::string notAligned = "penyelarasan gagal, tidak diekstrak";
+    std::vector<OutcomeRow> rows = {
+        {"a copy of another size and kind that does not align",
+         {"extract", "--method", "dct", "--marked", "host24.bmp", "--source", "host8.bmp", "--text", "a"},
+         1,
+         "lumora-cli: Penyejajaran",
+         "Penyejajaran      :"},
+        {"the same with --json",
+         {"extract", "--method", "dct", "--marked", "host24.bmp", "--source", "host8.bmp", "--text", "a", "--json"},
+         1,
+         "lumora-cli: Penyejajaran",
+         "\"alignment\""},
+        {"a 1 x 1 copy", extractOn("titik.bmp"), 1, "(1 x 1 piksel) " + tooSmall, ""},
+        {"a 1 x 512 copy", extractOn("tegak.bmp"), 1, "(1 x 512 piksel) " + tooSmall, ""},
+        {"a 512 x 1 copy", extractOn("datar.bmp"), 1, "(512 x 1 piksel) " + tooSmall, ""},
+        {"crop-raw=1 of 128 x 128", RobustnessOf("host128.bmp", {"--attack", "crop-raw=1"}), 0, "", notAligned},
+        {"crop-raw=5 of 128 x 128", RobustnessOf("host128.bmp", {"--attack", "crop-raw=5"}), 0, "", notAligned},
+        {"scale-raw=0.05 of 16 x 16",
+         RobustnessOf("host16.bmp", {"--block", "4", "--attack", "scale-raw=0.05"}),
+         0,
+         "",
+         notAligned},
+    };
+    if (!LUMORA_SANITIZED) {
+        // Sanitizer builds bound the resident memory instead and end the
+        // program themselves; elsewhere the registration runs out of address
+        // space part way.
+        SaveBitmap(TexturedImage(2048, 2048, PixelFormat::Bit24), path("besar.bmp"));
+        SaveBitmap(TexturedImage(1500, 1500, PixelFormat::Bit24), path("sedang.bmp"));
+        CliLimits tight;
+        tight.memoryBytes = std::uint64_t{150} << 20;
+        rows.push_back({"memory running out inside the registration",
+                        {"extract", "--method", "dct", "--marked", "sedang.bmp", "--source", "besar.bmp", "--text", "a",
+                         "--align", "on"},
+                        1,
+                        "lumora-cli: memori tidak cukup",
+                        "",
+                        tight});
+    }
+    runRows(rows);
+}
+
+// Option values the parser once took wrongly, and their accepted spellings.
+TEST_F(HostileRuns, OptionValuesAreReadAsWritten) {
+    const auto robust = [](std::vector<std::string> more) {
+        return RobustnessOf("host8.bmp", Plus({"--attack", "noise=2"}, more));
+    };
+    runRows({
+        {"threshold +-0", robust({"--threshold", "+-0"}), 2, "Nilai --threshold harus antara 0 dan 100", ""},
+        {"seed +-0", robust({"--seed", "+-0"}), 2, "Nilai --seed '+-0' bukan bilangan bulat yang sah", ""},
+        {"an option where a value belongs", robust({"--csv", "--json"}), 2, "Opsi --csv membutuhkan nilai", ""},
+        {"a value joined to a flag", robust({"--json=ya"}), 2, "Opsi --json tidak menerima nilai", ""},
+        {"the same file for the CSV and the chart", robust({"--csv", "sama.svg", "--plot", "./sama.svg"}), 2,
+         "Berkas --csv dan --plot tidak boleh bernama sama", ""},
+        {"threshold -0 is zero", robust({"--threshold", "-0"}), 0, "", "(hilang ≤ 0 %)"},
+        {"a value starting with -- joined to its option", robust({"--csv=--json"}), 0, "", ""},
+        {"a chart name in capitals", robust({"--plot", "GRAFIK.SVG"}), 0, "", ""},
+        {"a joined value", {"capacity", "host8.bmp", "--block=4"}, 0, "", "Kapasitas dengan blok 4"},
+    });
+    EXPECT_EQ(read("--json").rfind("serangan,", 0), 0u);
+    EXPECT_NE(read("GRAFIK.SVG").find("</svg>"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path("sama.svg")));
 }
 
 }  // namespace
