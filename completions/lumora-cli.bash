@@ -8,7 +8,7 @@ _lumora_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="capacity embed extract verify psnr robustness demo --help --version"
+    local commands="capacity embed extract verify psnr robustness batch manifest demo --help --version"
     local images='@(bmp|BMP|png|PNG|jpg|JPG|jpeg|JPEG)'
 
     if ((cword == 1)); then
@@ -38,9 +38,12 @@ _lumora_cli() {
         --watermark) _filedir '@(txt|TXT|bmp|BMP|png|PNG)'; return ;;
         --csv) _filedir '@(csv|CSV)'; return ;;
         --plot) _filedir '@(svg|SVG|png|PNG)'; return ;;
-        --dir | --out-dir) _filedir -d; return ;;
+        --dir | --out-dir | --in) _filedir -d; return ;;
+        --manifest) _filedir '@(csv|CSV|jsonl|JSONL)'; return ;;
+        --results) _filedir '@(jsonl|JSONL)'; return ;;
+        --format) COMPREPLY=($(compgen -W "png bmp" -- "$cur")); return ;;
         --text | --strength | --password | --watermark-password | --block-password | --false-alarm | \
-            --threshold | --threads | --seed)
+            --threshold | --threads | --seed | --jobs | --shard)
             return
             ;;
     esac
@@ -58,6 +61,20 @@ _lumora_cli() {
         robustness) opts="--method --host --watermark --text --strength --password --watermark-password
             --block-password --block --channel --preset --attack --threshold --strict --threads --seed
             --out-dir --csv --plot --json" ;;
+        batch) opts="--manifest --results --jobs --shard --resume" ;;
+        manifest)
+            if ((cword == 2)); then
+                COMPREPLY=($(compgen -W "embed verify" -- "$cur"))
+                return
+            fi
+            case ${words[2]} in
+                embed) opts="--in --out-dir --format --method --strength --password --watermark --text
+                    --watermark-password --block-password --block --channel --store" ;;
+                verify) opts="--marked --source --method --password --watermark --text --watermark-password
+                    --block-password --block --channel --align --false-alarm" ;;
+                *) return ;;
+            esac
+            ;;
         demo) opts="--dir" ;;
         *) return ;;
     esac
@@ -66,6 +83,8 @@ _lumora_cli() {
         COMPREPLY=($(compgen -W "$opts" -- "$cur"))
     elif [[ ${words[1]} == capacity || ${words[1]} == psnr ]]; then
         _filedir "$images"
+    elif [[ ${words[1]} == manifest ]]; then
+        return
     else
         COMPREPLY=($(compgen -W "$opts" -- "$cur"))
     fi
