@@ -39,7 +39,7 @@ const char* const kUsage =
     "  lumora-cli robustness --method dct|adaptive --host PENAMPUNG (--watermark BERKAS | --text TEKS)\n"
     "                   <opsi metode seperti embed> [--preset standar|lengkap] [--attack NAMA=K1,K2 ...]\n"
     "                   [--threshold P | --strict] [--threads N] [--seed N] [--out-dir FOLDER]\n"
-    "                   [--csv BERKAS.csv] [--plot BERKAS.svg|.png] [--json]\n"
+    "                   [--csv BERKAS.csv] [--plot BERKAS.svg|.png] [--repeat fill|N] [--json]\n"
     "                   serangan: jpeg noise saltpepper blur median sharpen scale scale-bicubic rotate crop\n"
     "                   brightness contrast gamma quantize rowcol rotate-raw scale-raw crop-raw screenshot\n"
     "  lumora-cli demo [--dir FOLDER]\n"
