@@ -31,7 +31,8 @@ void ReadSingleLayout(const Raster& image, const Raster& source, std::string_vie
 
 // The repeated layout with options.copies copies (0: as many as fit),
 // combined as options.combining says; a bit is erased when every copy of it
-// lost a pixel. Throws Refusal (SizeMismatch) when the images' pixel counts
+// lost a pixel. Draws from a generator of its own, also under
+// options.processWide (which only sets BlockSize). Throws Refusal (SizeMismatch) when the images' pixel counts
 // differ or not one copy fits, Refusal (UnsupportedFormat) for an image that is
 // neither 8- nor 24-bit, RangeError for images of different shapes.
 void ReadRepeatedLayout(const Raster& image, const Raster& source, std::string_view sourceBits,

@@ -59,9 +59,10 @@ void ReadRepeatedLayout(const Raster& image, const Raster& source, std::string_v
     const std::int32_t copies = options.copies <= 0 ? fit : options.copies;
     if (fit == 0 || copies > fit) throw Refusal(RefusalKind::SizeMismatch, kMsgSizeMismatch);
 
-    std::uint32_t own = 0;
+    // The process-wide generator is left alone even for the windows: a
+    // repeated read that is tried and not kept must leave no trace.
     if (options.processWide) BlockSize = settings.block;
-    std::uint32_t& generator = options.processWide ? KeyedGenerator : own;
+    std::uint32_t generator = 0;
     const RepeatedLayout layout = LayRepeated(grid, count, copies, LayoutPassword(settings), generator);
 
     std::vector<std::uint8_t> handled(static_cast<std::size_t>(grid.positions()), 0);
