@@ -50,8 +50,8 @@ std::string OutputExtensionFor(const std::string& hostPath) {
 EncodingWindow::EncodingWindow(QWidget* parent) : TFTemplate(parent), SaveDialog1(SavePictureFilters()) {
     // Beside the buttons, under every box of both method windows. Outside the
     // windows' tab order (the boxes and then the channel, as they have always
-    // been); Alt+U toggles it from the keyboard.
-    CheckBoxUlangi = new QCheckBox(QStringLiteral("&Ulangi watermark hingga kapasitas penuh"), Panel1);
+    // been); Alt+N toggles it from the keyboard.
+    CheckBoxUlangi = new QCheckBox(QStringLiteral("Ulangi watermark hingga kapasitas pe&nuh"), Panel1);
     CheckBoxUlangi->setGeometry(24, 442, 300, 20);
     CheckBoxUlangi->setFocusPolicy(Qt::ClickFocus);
 }
