@@ -59,6 +59,12 @@ struct RunInputs {
     const RobustnessOptions& options;
 };
 
+// The run embedded the layout itself: it reads that one, with the copies it wrote.
+void ReadTheLayoutEmbedded(const MethodSettings& settings, DecodeOptions& options) {
+    options.layout = settings.repeat.repeated ? LayoutRead::Repeated : LayoutRead::Single;
+    options.copies = settings.repeat.copies;
+}
+
 void Measure(AttackOutcome& row, const Raster& attacked, const LostPixels& lost, const RunInputs& in) {
     row.bits = static_cast<std::int32_t>(in.bits.size());
     row.psnr = psnr(attacked, in.marked);
@@ -66,6 +72,7 @@ void Measure(AttackOutcome& row, const Raster& attacked, const LostPixels& lost,
     options.lost = lost;
     options.completeness = Completeness::Literal;
     options.unit = in.options.unit;
+    ReadTheLayoutEmbedded(in.settings, options);
     Decoded decoded = Decode(attacked, in.host, in.bits, in.settings, options);
     BitReadout& read = decoded.readout;
     row.erased = static_cast<std::int32_t>(read.erasedBits);
@@ -86,6 +93,7 @@ AlignedOutcome MeasureAligned(const Raster& attacked, const RunInputs& in) {
     options.aligner = &aligner;
     options.completeness = Completeness::Literal;
     options.unit = in.options.unit;
+    ReadTheLayoutEmbedded(in.settings, options);
     Decoded read;
     try {
         read = Decode(attacked, in.host, in.bits, in.settings, options);

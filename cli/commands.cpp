@@ -7,6 +7,7 @@
 #include "cli/json_writer.h"
 #include "cli/method_options.h"
 #include "cli/payload_source.h"
+#include "cli/repeat_option.h"
 #include "core/blocks/block_grid.h"
 #include "core/errors.h"
 #include "core/io/image_file.h"
@@ -32,12 +33,13 @@ const char* const kUsage =
     "                   adaptive: --watermark-password PW --block-password PW\n"
     "                   [--block 4|8|16] [--channel red|green|blue] [--out BERKAS] [--json]\n"
     "                   [--align auto|on|off] [--error-map PETA.png] [--false-alarm P]\n"
+    "                   [--repeat single|fill|N]\n"
     "  lumora-cli verify <opsi extract tanpa --out>   (keluar 0: terdeteksi, 3: tidak terdeteksi)\n"
     "  lumora-cli psnr A B [--json]\n"
     "  lumora-cli robustness --method dct|adaptive --host PENAMPUNG (--watermark BERKAS | --text TEKS)\n"
     "                   <opsi metode seperti embed> [--preset standar|lengkap] [--attack NAMA=K1,K2 ...]\n"
     "                   [--threshold P | --strict] [--threads N] [--seed N] [--out-dir FOLDER]\n"
-    "                   [--csv BERKAS.csv] [--plot BERKAS.svg|.png] [--json]\n"
+    "                   [--csv BERKAS.csv] [--plot BERKAS.svg|.png] [--repeat fill|N] [--json]\n"
     "                   serangan: jpeg noise saltpepper blur median sharpen scale scale-bicubic rotate crop\n"
     "                   brightness contrast gamma quantize rowcol rotate-raw scale-raw crop-raw screenshot\n"
     "  lumora-cli batch --manifest MANIFEST.csv|.jsonl --results HASIL.jsonl [--jobs N] [--shard I/N] [--resume]\n"
@@ -129,12 +131,13 @@ int RunCapacity(const std::vector<std::string>& args, std::ostream& out) {
 int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
     const Options options(args,
                           {"method", "host", "out", "watermark", "text", "strength", "password", "watermark-password",
-                           "block-password", "block", "channel", "store"},
+                           "block-password", "block", "channel", "store", "repeat"},
                           {"json", "force"});
     if (!options.positional().empty()) throw UsageError("Argumen tidak dikenal: " + options.positional()[0]);
     const std::string hostPath = options.require("host");
     const std::string outPath = options.require("out");
-    const MethodSettings settings = ReadMethodSettings(options, Direction::Embed);
+    MethodSettings settings = ReadMethodSettings(options, Direction::Embed);
+    settings.repeat = ReadRepeatSettings(options);
     RequirePayloadChoice(options);
 
     const ImageFormat outFormat = RequireImageName(outPath);
@@ -159,6 +162,12 @@ int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
         RefuseExistingOutput(outPath);
     }
     const double quality = psnr(host, marked);
+    const std::int32_t copies =
+        !settings.repeat.repeated ? 1
+        : settings.repeat.copies > 0
+            ? settings.repeat.copies
+            : CopiesThatFit(BlockGrid::For(host.width(), host.height(), settings.block),
+                            static_cast<std::int64_t>(payload.bits.size()));
 
     if (options.flag("json")) {
         out << JsonObject()
@@ -177,11 +186,15 @@ int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
                    .add("payload_bits", static_cast<long long>(payload.bits.size()))
                    .addReal("psnr", quality)
                    .add("elapsed_ms", elapsed)
+                   .add("layout", settings.repeat.repeated ? "repeated" : "single")
+                   .add("copies", copies)
                    .str()
             << "\n";
     } else {
         out << "Citra berwatermark telah disimpan dengan nama : " << outPath << "\n"
-            << "Bit watermark     : " << payload.bits.size() << " dari kapasitas " << capacity << "\n"
+            << "Bit watermark     : " << payload.bits.size() << " dari kapasitas " << capacity << "\n";
+        if (settings.repeat.repeated) out << "Salinan watermark : " << copies << " (diulang, diacak dengan password)\n";
+        out
             << "Nilai PSNR        : " << PsnrText(quality) << " dB\n"
             << "Waktu pemrosesan  : " << elapsed << " milisekon\n";
         if (!host.alpha().empty()) out << "Kanal alfa        : disalin tanpa perubahan\n";

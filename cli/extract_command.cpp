@@ -12,6 +12,7 @@
 #include "cli/method_options.h"
 #include "cli/options.h"
 #include "cli/payload_source.h"
+#include "cli/repeat_option.h"
 #include "core/blocks/block_grid.h"
 #include "core/errors.h"
 #include "core/io/image_file.h"
@@ -75,7 +76,7 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
     const bool verify = command == DecodeCommand::Verify;
     std::set<std::string> valued = {"method",   "marked",  "source", "watermark", "text",      "password",
                                     "watermark-password", "block-password", "block", "channel",   "align",
-                                    "error-map", "false-alarm"};
+                                    "error-map", "false-alarm", "repeat"};
     if (!verify) valued.insert("out");
     const Options options(args, valued, {"json"});
     if (!options.positional().empty()) throw UsageError("Argumen tidak dikenal: " + options.positional()[0]);
@@ -123,6 +124,7 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
     decodeOptions.locateBits = !errorMapPath.empty();
     decodeOptions.unit = PayloadUnitOf(payload.info);
     decodeOptions.threshold = threshold;
+    ReadRepeatChoice(options, decodeOptions);
     Decoded extraction;
     try {
         extraction = Decode(marked, source, payload.bits, settings, decodeOptions);
@@ -192,10 +194,15 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
         } else {
             json.addNull("alignment");
         }
+        json.add("layout", LayoutName(extraction.layout)).add("copies", extraction.copies);
         if (!errorMapPath.empty()) json.add("error_map", errorMapPath);
         out << json.str() << "\n";
     } else {
         if (extraction.alignment) PrintAlignment(*extraction.alignment, out);
+        // The single layout says nothing more, as before the repeated one existed.
+        if (extraction.layout == Layout::Repeated) {
+            out << "Tata letak        : berulang, " << extraction.copies << " salinan digabung\n";
+        }
         if (!written.empty()) out << "Watermark hasil dekode disimpan dengan nama : " << written << "\n";
         out << "Nilai PSNR        : " << (psnr ? PsnrText(*psnr) + " dB" : "NA") << "\n"
             << "Keputusan         : " << VerdictSentence(detection) << "\n"

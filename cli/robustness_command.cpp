@@ -17,6 +17,7 @@
 #include "attacks/robustness_run.h"
 #include "cli/method_options.h"
 #include "cli/payload_source.h"
+#include "cli/repeat_option.h"
 #include "cli/robustness_command.h"
 #include "cli/file_set.h"
 #include "cli/robustness_output.h"
@@ -157,11 +158,12 @@ int RunRobustnessCommand(const std::vector<std::string>& args, std::ostream& out
     const Options options(
         args,
         {"method", "host", "watermark", "text", "strength", "password", "watermark-password", "block-password", "block",
-         "channel", "preset", "threshold", "out-dir", "csv", "plot", "threads", "seed"},
+         "channel", "preset", "threshold", "out-dir", "csv", "plot", "threads", "seed", "repeat"},
         {"json", "strict"}, {"attack"});
     if (!options.positional().empty()) throw UsageError("Argumen tidak dikenal: " + options.positional()[0]);
     const std::string hostPath = options.require("host");
-    const MethodSettings settings = ReadMethodSettings(options, Direction::Embed);
+    MethodSettings settings = ReadMethodSettings(options, Direction::Embed);
+    settings.repeat = ReadRepeatSettings(options);
     RequirePayloadChoice(options);
 
     RobustnessOptions run;

@@ -38,6 +38,10 @@ std::string MethodLine(const RunDescription& run, const Raster& marked) {
     const MethodSettings& s = run.settings;
     std::string line = "Metode " + std::string(MethodName(s.method)) + ", blok " + std::to_string(s.block);
     if (s.method == Method::Dct) line += ", kekuatan " + std::to_string(s.dct.strength);
+    if (s.repeat.repeated) {
+        line += s.repeat.copies > 0 ? ", diulang " + std::to_string(s.repeat.copies) + " salinan"
+                                    : std::string(", diulang hingga kapasitas penuh");
+    }
     if (marked.pixelFormat() != PixelFormat::Bit24) {
         return line + " (citra " + std::to_string(marked.bitsPerPixel()) + " bit)";
     }
@@ -169,6 +173,14 @@ void PrintRobustnessJson(const RobustnessReport& report, const RunDescription& r
         .add("block", run.settings.block)
         .add("channel", ChannelName(run.settings.channel));
     if (run.settings.method == Method::Dct) json.add("strength", run.settings.dct.strength);
+    // Named only for the repeated layout, so a single-copy report reads as it always has.
+    if (run.settings.repeat.repeated) {
+        if (run.settings.repeat.copies > 0) {
+            json.add("repeat", run.settings.repeat.copies);
+        } else {
+            json.add("repeat", "fill");
+        }
+    }
     json.add("payload_bits", static_cast<long long>(run.payloadBits));
     AddMeasure(json, "embed_psnr", report.embedPsnr);
     json.addRoundTripReal("threshold_percent", report.thresholdPercent)

@@ -10,6 +10,7 @@
 #include "metrics/metrics.h"
 #include "payload/payload_writer.h"
 #include "pipeline/decoy_reads.h"
+#include "pipeline/layout_read.h"
 #include "pipeline/second_look.h"
 #include "pipeline/watermark_psnr.h"
 
@@ -76,6 +77,55 @@ std::optional<double> DecodedPsnr(const InfoWM& info, const std::string& decoded
     return WatermarkPsnr(LoadImage(decodedPath), sourceWatermarkPath);
 }
 
+void ReadSingleLayout(const Raster& image, const Raster& source, std::string_view sourceBits,
+                      const MethodSettings& settings, const DecodeOptions& options, const LostPixels& lost,
+                      bool aligned, LayoutReading& result) {
+    const auto count = static_cast<std::int32_t>(sourceBits.size());
+
+    // Where each bit was read is only needed to tie bits to lost pixels or to
+    // draw them: finding it costs about as much as the extraction itself.
+    const bool wantBlocks = options.locateBits || !lost.none();
+    const bool locate = wantBlocks || options.detect;
+    ReadTrace trace;
+    ReadTrace* const traced = locate ? &trace : nullptr;
+    std::uint32_t own = 0;  // every keyed step reseeds: no shared state is read or written
+    std::string read = options.processWide ? ExtractWatermark(image, source, count, settings, traced)
+                                           : ExtractWatermark(image, source, count, settings, own, traced);
+    result.extracted = true;
+    result.complete = read.size() == sourceBits.size();
+
+    const BlockGrid grid = BlockGrid::For(image.width(), image.height(), settings.block);
+    if (!result.complete && options.completeness == Completeness::Refuse) {
+        throw IncompleteExtraction(std::move(read), count);
+    }
+    if (!result.complete && !aligned) {
+        // The windows' figure for a short read: strings of different lengths.
+        result.readout.expected = std::string(sourceBits);
+        result.readout.erased.assign(sourceBits.size(), 0);
+        result.readout.comparedBits = static_cast<std::int64_t>(read.size());
+        result.readout.bitErrorPercent = BitErrorPercent(sourceBits, read);
+        result.readout.read = std::move(read);
+    } else {
+        // Without positions nothing is lost: only bits never read are erased (ReadOut marks those).
+        std::vector<std::uint8_t> erased = locate ? ErasedBits(lost, grid, trace.positions, sourceBits.size())
+                                                  : std::vector<std::uint8_t>(sourceBits.size(), 0);
+        result.readout = ReadOut(sourceBits, std::move(read), std::move(erased));
+    }
+    result.readout.block = settings.block;
+    if (options.detect) {
+        result.detection = Detect(result.readout, trace.differences, options.unit, options.threshold);
+        if (options.unit == PayloadUnit::Bit && result.detection->bitsCompared > 0) {
+            const std::optional<double> decoyTail =
+                DecoyTailLog10(image, source, result.readout, trace.differences, settings, lost);
+            if (decoyTail) ApplyDecoyTail(*result.detection, *decoyTail);
+        }
+    }
+    if (wantBlocks) {
+        result.readout.blocks.reserve(trace.positions.size());
+        for (const std::uint32_t i : trace.positions) result.readout.blocks.push_back(grid.at(i));
+    }
+}
+
 Decoded Decode(const Raster& suspect, const Raster& source, std::string_view sourceBits,
                const MethodSettings& settings, const DecodeOptions& options) {
     Decoded result;
@@ -96,50 +146,7 @@ Decoded Decode(const Raster& suspect, const Raster& source, std::string_view sou
     } else {
         result.lost = options.lost;
     }
-    const Raster& image = ImageRead(result, suspect);
-
-    // Where each bit was read is only needed to tie bits to lost pixels or to
-    // draw them: finding it costs about as much as the extraction itself.
-    const bool wantBlocks = options.locateBits || !result.lost.none();
-    const bool locate = wantBlocks || options.detect;
-    ReadTrace trace;
-    ReadTrace* const traced = locate ? &trace : nullptr;
-    std::uint32_t own = 0;  // every keyed step reseeds: no shared state is read or written
-    std::string read = options.processWide ? ExtractWatermark(image, source, count, settings, traced)
-                                           : ExtractWatermark(image, source, count, settings, own, traced);
-    result.extracted = true;
-    result.complete = read.size() == sourceBits.size();
-
-    const BlockGrid grid = BlockGrid::For(image.width(), image.height(), settings.block);
-    if (!result.complete && options.completeness == Completeness::Refuse) {
-        throw IncompleteExtraction(std::move(read), count);
-    }
-    if (!result.complete && !result.alignment) {
-        // The windows' figure for a short read: strings of different lengths.
-        result.readout.expected = std::string(sourceBits);
-        result.readout.erased.assign(sourceBits.size(), 0);
-        result.readout.comparedBits = static_cast<std::int64_t>(read.size());
-        result.readout.bitErrorPercent = BitErrorPercent(sourceBits, read);
-        result.readout.read = std::move(read);
-    } else {
-        // Without positions nothing is lost: only bits never read are erased (ReadOut marks those).
-        std::vector<std::uint8_t> erased = locate ? ErasedBits(result.lost, grid, trace.positions, sourceBits.size())
-                                                  : std::vector<std::uint8_t>(sourceBits.size(), 0);
-        result.readout = ReadOut(sourceBits, std::move(read), std::move(erased));
-    }
-    result.readout.block = settings.block;
-    if (options.detect) {
-        result.detection = Detect(result.readout, trace.differences, options.unit, options.threshold);
-        if (options.unit == PayloadUnit::Bit && result.detection->bitsCompared > 0) {
-            const std::optional<double> decoyTail =
-                DecoyTailLog10(image, source, result.readout, trace.differences, settings, result.lost);
-            if (decoyTail) ApplyDecoyTail(*result.detection, *decoyTail);
-        }
-    }
-    if (wantBlocks) {
-        result.readout.blocks.reserve(trace.positions.size());
-        for (const std::uint32_t i : trace.positions) result.readout.blocks.push_back(grid.at(i));
-    }
+    ReadChosenLayout(ImageRead(result, suspect), source, sourceBits, settings, options, result);
     return result;
 }
 

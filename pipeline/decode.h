@@ -36,6 +36,7 @@
 #include "pipeline/method_settings.h"
 #include "pipeline/readout.h"
 #include "pipeline/refusal.h"
+#include "pipeline/repetition.h"
 
 namespace lumora {
 
@@ -63,6 +64,19 @@ private:
     std::int64_t payloadBits_;
 };
 
+// Which layout a decoding reads (repetition.h).
+enum class Layout { Single, Repeated };
+enum class LayoutRead {
+    // The single copy first; when its verdict does not detect the watermark,
+    // the repeated layout too, kept when its verdict is the stronger one
+    // (detected, else a mark present, else the smaller false-alarm
+    // probability) and finds a mark made with these passwords. Without a
+    // verdict (detect off) the single copy.
+    Auto,
+    Single,
+    Repeated,
+};
+
 struct DecodeOptions {
     // Auto aligns a suspect whose frame differs from the source's, and gives
     // a suspect of the source's frame a second look: read as it is first,
@@ -85,6 +99,11 @@ struct DecodeOptions {
     bool detect = true;
     PayloadUnit unit = PayloadUnit::Bit;
     double threshold = kDefaultFalseAlarmThreshold;
+    LayoutRead layout = LayoutRead::Auto;
+    // Of the repeated layout: the copies embedded, 0 for as many as fit
+    // (which also reads an embedding of fewer), and how they are combined.
+    std::int32_t copies = 0;
+    Combining combining = Combining::Soft;
 };
 
 struct Decoded {
@@ -98,6 +117,8 @@ struct Decoded {
     // Under AlignMode::Auto without an aligner: the suspect, read as it is,
     // did not show the watermark, and an aligner would have looked again.
     bool alignmentWanted = false;
+    Layout layout = Layout::Single;      // the layout read
+    std::int32_t copies = 1;             // copies of the payload that layout reads
 };
 
 // The image a decoding read: the aligned copy, or the suspect itself.
@@ -106,7 +127,8 @@ inline const Raster& ImageRead(const Decoded& decoded, const Raster& suspect) {
 }
 
 // Throws what ExtractWatermark throws (Refusal, RangeError) for the image
-// read, IncompleteExtraction under Completeness::Refuse, and RangeError when
+// read (the repeated layout also refuses a payload of which not one copy fits
+// in whole blocks: Refusal SizeMismatch), IncompleteExtraction under Completeness::Refuse, and RangeError when
 // the suspect must be aligned and no aligner is given.
 Decoded Decode(const Raster& suspect, const Raster& source, std::string_view sourceBits,
                const MethodSettings& settings, const DecodeOptions& options = {});

@@ -11,6 +11,7 @@
 #include "core/blocks/keyed_generator.h"
 #include "core/blocks/block_walk.h"
 #include "dct/dct_embed.h"
+#include "pipeline/repeated_encode.h"
 
 namespace lumora {
 
@@ -56,6 +57,7 @@ Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSe
     if (format != PixelFormat::Bit8 && format != PixelFormat::Bit24) {
         throw Refusal(RefusalKind::UnsupportedFormat, kMsgUnsupportedFormat);
     }
+    if (settings.repeat.repeated) return EncodeRepeated(host, bits, settings, generator);
 
     // One selection, and one walk over it, serve both the placement check and
     // the embedding. Only the adaptive noise reads the state the selection

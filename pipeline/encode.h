@@ -7,7 +7,9 @@
 // their own inside the image; copy the host; embed with the method: DCT into
 // the selected blocks, adaptive the bits scrambled with the watermark password
 // into the selected blocks, its noise continuing from where the selection left
-// the generator. Refusals throw Refusal before anything is copied.
+// the generator. With settings.repeat asking for the repeated layout, the
+// selection and its placement check give way to that layout's own
+// (repeated_encode.h). Refusals throw Refusal before anything is copied.
 #pragma once
 
 #include <cstdint>

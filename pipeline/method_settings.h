@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/store_mode.h"
+#include "pipeline/repetition.h"
 
 namespace lumora {
 
@@ -29,6 +30,7 @@ struct MethodSettings {
     StoreMode store = StoreMode::Saturate;  // embedding: new values outside 0..255
     DctSettings dct;
     AdaptiveSettings adaptive;
+    RepeatSettings repeat;  // embedding: the layout written
 };
 
 }  // namespace lumora

@@ -26,6 +26,9 @@ inline constexpr const char* kMsgEmptyPayload = "Tidak berhasil membuka berkas w
 inline constexpr const char* kMsgTooLarge = "Ukuran watermark terlalu besar untuk disisipkan pada citra";
 inline constexpr const char* kMsgNotPlaceable =
     "Watermark tidak dapat disisipkan utuh dengan password dan ukuran blok ini";
+inline constexpr const char* kMsgNoWholeCopy =
+    "Watermark tidak muat utuh satu salinan pun pada blok-blok utuh citra ini";
+inline constexpr const char* kMsgTooManyCopies = "Jumlah salinan watermark melebihi yang muat pada citra ini";
 inline constexpr const char* kMsgSizeMismatch = "Ukuran watermark atau ukuran berkas tidak sesuai";
 inline constexpr const char* kMsgWeakStrength = "Koefisien penguat watermark harus bilangan bulat lebih dari 0";
 inline constexpr const char* kMsgUnsupportedFormat = "Hanya untuk citra 8 dan 24 bit";

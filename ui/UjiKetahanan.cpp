@@ -210,6 +210,8 @@ QWidget* TFUjiKetahanan::makeInputs() {
     ChannelBox->addItems({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")});
     ChannelBox->setCurrentIndex(2);
     form->addRow(BuddyLabel(QStringLiteral("Ka&nal (24 bit)"), ChannelBox), ChannelBox);
+    RepeatBox = new QCheckBox(QStringLiteral("Ulangi watermark hingga kapasitas penuh"));
+    form->addRow(QString(), RepeatBox);
     return box;
 }
 
@@ -387,6 +389,7 @@ void TFUjiKetahanan::StartClick() {
     settings.method = dct ? Method::Dct : Method::Adaptive;
     settings.block = BlockBox->currentText().toInt();
     settings.channel = "rgb"[ChannelBox->currentIndex()];
+    settings.repeat.repeated = RepeatBox->isChecked();
     if (dct) {
         settings.dct.strength = platform::WholeNumber(StrengthEdit->text());
         settings.dct.password = PasswordToBytes(PasswordEdit->text().toStdString());

@@ -51,6 +51,7 @@ public:
     QLineEdit* BlockPasswordEdit;
     QComboBox* BlockBox;
     QComboBox* ChannelBox;
+    QCheckBox* RepeatBox;  // the repeated layout, as many copies as fit
     // Attacks
     QComboBox* PresetBox;
     QTableWidget* AttackTable;

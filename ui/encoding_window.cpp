@@ -1,4 +1,5 @@
 #include "ui/encoding_window.h"
+#include "ui/platform/bevel_panel.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -46,7 +47,14 @@ std::string OutputExtensionFor(const std::string& hostPath) {
 
 }  // namespace
 
-EncodingWindow::EncodingWindow(QWidget* parent) : TFTemplate(parent), SaveDialog1(SavePictureFilters()) {}
+EncodingWindow::EncodingWindow(QWidget* parent) : TFTemplate(parent), SaveDialog1(SavePictureFilters()) {
+    // Beside the buttons, under every box of both method windows. Outside the
+    // windows' tab order (the boxes and then the channel, as they have always
+    // been); Alt+N toggles it from the keyboard.
+    CheckBoxUlangi = new QCheckBox(QStringLiteral("Ulangi watermark hingga kapasitas pe&nuh"), Panel1);
+    CheckBoxUlangi->setGeometry(24, 442, 300, 20);
+    CheckBoxUlangi->setFocusPolicy(Qt::ClickFocus);
+}
 
 void EncodingWindow::SpeedButton4Click() {
     // Every check runs and shows its own warning.
@@ -85,6 +93,7 @@ std::optional<Raster> EncodingWindow::embed() {
     try {
         MethodSettings settings = Settings();
         settings.store = platform::ConfiguredStoreMode();
+        settings.repeat.repeated = CheckBoxUlangi->isChecked();
         // The payload's own refusals come before the strength is read.
         RefuseUnfitPayload(*HostBitmap, WatermarkBits, settings);
         readStrength(settings);

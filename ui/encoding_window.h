@@ -17,6 +17,8 @@
 
 #include "core/raster.h"
 #include "pipeline/method_settings.h"
+#include <QCheckBox>
+
 #include "ui/Template.h"
 #include "ui/platform/file_dialogs.h"
 
@@ -30,6 +32,9 @@ public:
     QLineEdit* Edit4;
     QLabel* Label5;
     QComboBox* ComboBox1;  // block size: 4, 8, 16
+    // Repeat the payload over every whole block (pipeline/repetition.h), as
+    // many copies as fit; unchecked, the single copy.
+    QCheckBox* CheckBoxUlangi;
 
     platform::SaveDialog SaveDialog1;
 

@@ -285,6 +285,48 @@ TEST_F(Cli, VerifyAnswersByItsExitCodeAndExtractGivesTheVerdict) {
     EXPECT_EQ(j->at("output").kind, JsonValue::Null);
 }
 
+// The repeated layout: chosen at embedding, recognised at extraction, forced
+// by --repeat there too.
+TEST_F(Cli, RepeatOptionEmbedsCopiesThatExtractionRecognises) {
+    SaveBitmap(Textured(256, 256, PixelFormat::Bit24), path("photo.bmp"));
+    const std::string caption = "Foto pantai Kuta, hak cipta Studio Lumora 2026";  // 368 bits: 2 copies
+    const auto embed = [&](const std::string& out, const std::string& repeat) {
+        std::vector<std::string> args = {"embed", "--host", path("photo.bmp"), "--out", path(out),
+                                         "--text", caption, "--strength", "12", "--json", "--repeat", repeat};
+        for (const auto& a : MethodArgs("dct")) args.push_back(a);
+        return run(args);
+    };
+    const auto extract = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = {"verify", "--marked", path("marked.bmp"), "--source", path("photo.bmp"),
+                                         "--text", caption};
+        for (const auto& a : MethodArgs("dct")) args.push_back(a);
+        args.insert(args.end(), more.begin(), more.end());
+        return run(args);
+    };
+    const Result embedded = embed("marked.bmp", "fill");
+    ASSERT_EQ(embedded.exitCode, 0) << embedded.err;
+    const auto e = ParseFlatJson(embedded.out);
+    ASSERT_TRUE(e) << embedded.out;
+    EXPECT_EQ(e->at("layout").text, "repeated");
+    EXPECT_EQ(e->at("copies").text, "2");
+
+    const Result recognised = extract({"--json"});
+    EXPECT_EQ(recognised.exitCode, 0) << recognised.err;
+    const auto j = ParseFlatJson(recognised.out);
+    ASSERT_TRUE(j) << recognised.out;
+    EXPECT_EQ(j->at("layout").text, "repeated");
+    EXPECT_EQ(j->at("copies").text, "2");
+    EXPECT_EQ(j->at("bit_error_percent").text, "0");
+    EXPECT_NE(extract({}).out.find("Tata letak        : berulang, 2 salinan"), std::string::npos);
+    const Result forcedSingle = extract({"--repeat", "single", "--json"});
+    EXPECT_EQ(forcedSingle.exitCode, 3) << forcedSingle.err;
+    EXPECT_EQ(ParseFlatJson(forcedSingle.out)->at("layout").text, "single");
+
+    EXPECT_EQ(embed("three.bmp", "3").exitCode, 1);  // three copies do not fit
+    for (const std::string bad : {"0", "semua"}) EXPECT_EQ(embed("bad.bmp", bad).exitCode, 2) << bad;
+    EXPECT_EQ(extract({"--repeat", "banyak"}).exitCode, 2);
+}
+
 TEST_F(Cli, DemoRunsWithoutInput) {
     const Result r = run({"demo", "--dir", path("demo")});
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -2,6 +2,7 @@
 // save, the display window, the information box, the resets and the report;
 // and the saved file against what lumora-cli embed writes.
 #include <gtest/gtest.h>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -326,6 +327,44 @@ TEST_F(EncodingTest, TheSavedImageEqualsWhatTheCommandLineToolWrites) {
             args << "--watermark" << file(c.payloadFile);
         runCli(args);
 
+        EXPECT_EQ(bytesOf(fromWindow), bytesOf(fromCli));
+        FDisplay->SpeedButton1->click();
+    }
+    EXPECT_TRUE(dialogs.scriptErrors().isEmpty()) << dialogs.scriptErrors().join("\n").toStdString();
+}
+
+// The repetition checkbox (toggled from the keyboard) gives, in both windows,
+// the image `lumora-cli embed --repeat fill` writes.
+TEST_F(EncodingTest, TheRepetitionCheckboxWritesWhatRepeatFillWrites) {
+    WriteBitmap24(file("host24.bmp"), 128, 96);
+    for (const Window which : {Window::Dct, Window::Adaptive}) {
+        const bool dct = which == Window::Dct;
+        SCOPED_TRACE(dct ? "dct" : "adaptive");
+        const QString fromWindow = file(dct ? "ulang_dct_jendela.bmp" : "ulang_adt_jendela.bmp");
+        const QString fromCli = file(dct ? "ulang_dct_cli.bmp" : "ulang_adt_cli.bmp");
+        TFTemplate* window = open(which);
+        auto* encoding = dynamic_cast<EncodingWindow*>(window);
+        ASSERT_NE(encoding, nullptr);
+        chooseImage(window, "host24.bmp");
+        window->OpenDialog1.clearFileName();
+        QTest::keyClicks(window->Memo1, "abc");
+        typeSettings(window);
+        activate(window);
+        press(edit3(window), QKeySequence(Qt::ALT | Qt::Key_N));
+        // A mnemonic clicks the box the way the mouse would, released a moment later.
+        for (int waited = 0; !encoding->CheckBoxUlangi->isChecked() && waited < 2000; waited += 20) QTest::qWait(20);
+        ASSERT_TRUE(encoding->CheckBoxUlangi->isChecked());
+        pressOk(window, fromWindow);
+        ASSERT_TRUE(QFile::exists(fromWindow)) << dialogs.log().join("\n").toStdString();
+        EXPECT_TRUE(encoding->CheckBoxUlangi->isChecked());  // a choice that stays for the next image
+
+        QStringList args{"embed", "--host", file("host24.bmp"), "--out", fromCli, "--text", "abc", "--repeat", "fill"};
+        if (dct)
+            args << "--method" << "dct" << "--strength" << kStrength << "--password" << kDctPassword;
+        else
+            args << "--method" << "adaptive" << "--watermark-password" << kWatermarkPassword << "--block-password"
+                 << kBlockPassword;
+        runCli(args);
         EXPECT_EQ(bytesOf(fromWindow), bytesOf(fromCli));
         FDisplay->SpeedButton1->click();
     }
