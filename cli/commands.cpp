@@ -26,7 +26,7 @@ const char* const kUsage =
     "                   dct:      --strength S [--password PW]\n"
     "                   adaptive: --watermark-password PW --block-password PW\n"
     "                   [--block 4|8|16] [--channel red|green|blue] [--store saturate|wrap] [--force]\n"
-    "                   [--json]\n"
+    "                   [--repeat fill|N] [--json]\n"
     "  lumora-cli extract --method dct|adaptive --marked BERWATERMARK --source ASAL\n"
     "                   (--watermark BERKAS | --text TEKS)\n"
     "                   dct:      [--password PW]\n"

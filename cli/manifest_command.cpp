@@ -61,7 +61,7 @@ std::vector<std::pair<std::string, std::string>> PassedOn(const Options& options
 }
 
 const std::vector<std::string> kMethodOptions = {"method", "watermark", "text", "strength", "password",
-                                                 "watermark-password", "block-password", "block", "channel"};
+                                                 "watermark-password", "block-password", "block", "channel", "repeat"};
 
 int WriteEmbedManifest(const std::vector<std::string>& args, std::ostream& out) {
     std::set<std::string> valued(kMethodOptions.begin(), kMethodOptions.end());

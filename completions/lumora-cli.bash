@@ -21,6 +21,14 @@ _lumora_cli() {
         --block) COMPREPLY=($(compgen -W "4 8 16" -- "$cur")); return ;;
         --channel) COMPREPLY=($(compgen -W "red green blue" -- "$cur")); return ;;
         --store) COMPREPLY=($(compgen -W "saturate wrap" -- "$cur")); return ;;
+        --repeat)
+            if [[ ${words[1]} == extract || ${words[1]} == verify ]]; then
+                COMPREPLY=($(compgen -W "single fill" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W "fill" -- "$cur"))
+            fi
+            return
+            ;;
         --align) COMPREPLY=($(compgen -W "auto on off" -- "$cur")); return ;;
         --preset) COMPREPLY=($(compgen -W "standar lengkap" -- "$cur")); return ;;
         --attack)
@@ -52,15 +60,15 @@ _lumora_cli() {
     case ${words[1]} in
         capacity) opts="--block --json" ;;
         embed) opts="--method --host --out --watermark --text --strength --password --watermark-password
-            --block-password --block --channel --store --force --json" ;;
+            --block-password --block --channel --store --repeat --force --json" ;;
         extract) opts="--method --marked --source --watermark --text --password --watermark-password
-            --block-password --block --channel --out --align --error-map --false-alarm --json" ;;
+            --block-password --block --channel --out --align --error-map --repeat --false-alarm --json" ;;
         verify) opts="--method --marked --source --watermark --text --password --watermark-password
-            --block-password --block --channel --align --error-map --false-alarm --json" ;;
+            --block-password --block --channel --align --error-map --repeat --false-alarm --json" ;;
         psnr) opts="--json" ;;
         robustness) opts="--method --host --watermark --text --strength --password --watermark-password
             --block-password --block --channel --preset --attack --threshold --strict --threads --seed
-            --out-dir --csv --plot --json" ;;
+            --out-dir --csv --plot --repeat --json" ;;
         batch) opts="--manifest --results --jobs --shard --resume" ;;
         manifest)
             if ((cword == 2)); then
@@ -69,9 +77,9 @@ _lumora_cli() {
             fi
             case ${words[2]} in
                 embed) opts="--in --out-dir --format --method --strength --password --watermark --text
-                    --watermark-password --block-password --block --channel --store" ;;
+                    --watermark-password --block-password --block --channel --store --repeat" ;;
                 verify) opts="--marked --source --method --password --watermark --text --watermark-password
-                    --block-password --block --channel --align --false-alarm" ;;
+                    --block-password --block --channel --align --false-alarm --repeat" ;;
                 *) return ;;
             esac
             ;;
