@@ -117,9 +117,23 @@ int main(int argc, char** argv) {
     std::printf("\n|---|---|---|");
     for (std::size_t i = 0; i < std::size(kAttacks); ++i) std::printf("---|");
     std::printf("\n");
-    for (const lumora::Method method : {lumora::Method::Dct, lumora::Method::Adaptive}) {
-        for (const char channel : {'b', 'g', lumora::kLumaChannel}) {
-            const lumora::MethodSettings settings = Settings(method, method == lumora::Method::Dct ? 8 : 16, channel);
+    // Luma at strength 7 has about green's PSNR at 12: the same distortion
+    // spent on luminance alone.
+    struct Row {
+        lumora::Method method;
+        char channel;
+        int strength;
+    };
+    const Row rows[] = {{lumora::Method::Dct, 'b', 12},     {lumora::Method::Dct, 'g', 12},
+                        {lumora::Method::Dct, 'l', 12},     {lumora::Method::Dct, 'l', 7},
+                        {lumora::Method::Adaptive, 'b', 0}, {lumora::Method::Adaptive, 'g', 0},
+                        {lumora::Method::Adaptive, 'l', 0}};
+    for (const Row& row : rows) {
+        {
+            const lumora::Method method = row.method;
+            const char channel = row.channel;
+            lumora::MethodSettings settings = Settings(method, method == lumora::Method::Dct ? 8 : 16, channel);
+            settings.dct.strength = row.strength;
             std::vector<double> quality;
             std::vector<std::vector<double>> wrong(std::size(kAttacks));
             for (const Raster& host : hosts) {
@@ -135,11 +149,10 @@ int main(int argc, char** argv) {
                     wrong[a].push_back(errors);
                 }
             }
-            std::printf("| %s | %s | %.1f |", method == lumora::Method::Dct ? "DCT B=8 s=12" : "adaptive B=16",
-                        channel == 'b'   ? "blue"
-                        : channel == 'g' ? "green"
-                                         : "luma",
-                        Median(quality));
+            const std::string name =
+                method == lumora::Method::Dct ? "DCT B=8 s=" + std::to_string(row.strength) : "adaptive B=16";
+            const char* channelName = channel == 'b' ? "blue" : channel == 'g' ? "green" : "luma";
+            std::printf("| %s | %s | %.1f |", name.c_str(), channelName, Median(quality));
             for (const auto& w : wrong) std::printf(" %.1f |", Median(w));
             std::printf("\n");
             std::fflush(stdout);

@@ -19,7 +19,7 @@ _lumora_cli() {
     case $prev in
         --method) COMPREPLY=($(compgen -W "dct adaptive" -- "$cur")); return ;;
         --block) COMPREPLY=($(compgen -W "4 8 16" -- "$cur")); return ;;
-        --channel) COMPREPLY=($(compgen -W "red green blue" -- "$cur")); return ;;
+        --channel) COMPREPLY=($(compgen -W "red green blue luma" -- "$cur")); return ;;
         --store) COMPREPLY=($(compgen -W "saturate wrap" -- "$cur")); return ;;
         --align) COMPREPLY=($(compgen -W "auto on off" -- "$cur")); return ;;
         --preset) COMPREPLY=($(compgen -W "standar lengkap" -- "$cur")); return ;;
@@ -39,7 +39,7 @@ _lumora_cli() {
         --csv) _filedir '@(csv|CSV)'; return ;;
         --plot) _filedir '@(svg|SVG|png|PNG)'; return ;;
         --dir | --out-dir) _filedir -d; return ;;
-        --text | --strength | --password | --watermark-password | --block-password | --false-alarm | \
+        --text | --strength | --psnr | --password | --watermark-password | --block-password | --false-alarm | \
             --threshold | --threads | --seed)
             return
             ;;
@@ -48,7 +48,7 @@ _lumora_cli() {
     local opts
     case ${words[1]} in
         capacity) opts="--block --json" ;;
-        embed) opts="--method --host --out --watermark --text --strength --password --watermark-password
+        embed) opts="--method --host --out --watermark --text --strength --psnr --password --watermark-password
             --block-password --block --channel --store --force --json" ;;
         extract) opts="--method --marked --source --watermark --text --password --watermark-password
             --block-password --block --channel --out --align --error-map --false-alarm --json" ;;
