@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/errors.h"
 #include "metrics/image_metrics.h"
