@@ -26,7 +26,7 @@ std::string ExtractAdaptive24(const Raster& source, const Raster& marked, std::s
 std::string ExtractAdaptiveBits(const Raster& marked, const Raster& source, const BlockGrid& grid, char channel,
                                 std::string_view watermarkPassword, std::string_view blockPassword, std::int32_t count,
                                 std::uint32_t& generator, ReadTrace* trace) {
-    const ChannelLayout layout = LayoutFor(marked, channel);
+    const ChannelLayout layout = ReadLayoutFor(marked, channel);
     RequirePair(marked, source, marked.pixelFormat(), "Ekstraksi adaptif");
     RequireGridOf(marked, grid);
     // Both means divide their sum by the same B^2: comparing the sums compares them exactly.

@@ -7,8 +7,9 @@
 // watermark password. Neither image is changed. Reads BlockSize.
 //
 // Throws RangeError when the two images differ in width, height or pixel
-// format, have the wrong pixel format, the channel letter is not 'r', 'g' or
-// 'b', or count exceeds n. count <= 0 gives the empty string.
+// format, have the wrong pixel format, the channel letter is not 'r', 'g',
+// 'b' or 'l' (kLumaChannel: the sum of the three channels is read), or count
+// exceeds n. count <= 0 gives the empty string.
 //
 // ExtractAdaptive8 and ExtractAdaptive24 read BlockSize and draw from the
 // process-wide keyed generator; ExtractAdaptiveBits takes the grid and a

@@ -15,6 +15,8 @@
 #include "metrics/metrics.h"
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"
+#include "pipeline/placement_advice.h"
+#include "pipeline/strength_for_psnr.h"
 
 namespace lumora::cli {
 
@@ -23,15 +25,15 @@ const char* const kUsage =
     "  lumora-cli capacity CITRA [--block 4|8|16] [--json]\n"
     "  lumora-cli embed --method dct|adaptive --host PENAMPUNG --out HASIL.bmp|HASIL.png\n"
     "                   (--watermark BERKAS | --text TEKS)\n"
-    "                   dct:      --strength S [--password PW]\n"
+    "                   dct:      (--strength S | --psnr DB) [--password PW]\n"
     "                   adaptive: --watermark-password PW --block-password PW\n"
-    "                   [--block 4|8|16] [--channel red|green|blue] [--store saturate|wrap] [--force]\n"
-    "                   [--repeat fill|N] [--json]\n"
+    "                   [--block 4|8|16] [--channel red|green|blue|luma] [--store saturate|wrap] [--force]\n"
+    "                   [--repeat fill|N] [--psnr DB] [--json]\n"
     "  lumora-cli extract --method dct|adaptive --marked BERWATERMARK --source ASAL\n"
     "                   (--watermark BERKAS | --text TEKS)\n"
     "                   dct:      [--password PW]\n"
     "                   adaptive: --watermark-password PW --block-password PW\n"
-    "                   [--block 4|8|16] [--channel red|green|blue] [--out BERKAS] [--json]\n"
+    "                   [--block 4|8|16] [--channel red|green|blue|luma] [--out BERKAS] [--json]\n"
     "                   [--align auto|on|off] [--error-map PETA.png] [--false-alarm P]\n"
     "                   [--repeat single|fill|N]\n"
     "  lumora-cli verify <opsi extract tanpa --out>   (keluar 0: terdeteksi, 3: tidak terdeteksi)\n"
@@ -97,6 +99,25 @@ ImageFormat RequireImageName(const std::string& path) {
     return *format;
 }
 
+// The embedding at the given strength, or at the one a PSNR target chooses
+// (written back into `settings`). A payload whose bits cannot all be placed
+// is refused with why and what would place it.
+Raster Encode(const Raster& host, std::string_view bits, MethodSettings& settings, std::optional<double> psnrTarget) {
+    try {
+        // A generator of the call's own: embeddings on the batch's worker threads
+        // never share one (every keyed routine reseeds, so the bytes are the same).
+        std::uint32_t generator = 0;
+        if (!psnrTarget) return EncodeWatermark(host, bits, settings, generator);
+        ChosenStrength chosen = EncodeAtPsnr(host, bits, settings, *psnrTarget);
+        settings.dct.strength = chosen.strength;
+        return std::move(chosen.marked);
+    } catch (const Refusal& refusal) {
+        if (refusal.kind != RefusalKind::NotPlaceable) throw;
+        throw Refusal(refusal.kind, std::string(refusal.what()) + ". " +
+                                        PlacementAdvice(host, static_cast<std::int32_t>(bits.size()), settings));
+    }
+}
+
 }  // namespace
 
 int RunCapacity(const std::vector<std::string>& args, std::ostream& out) {
@@ -109,6 +130,7 @@ int RunCapacity(const std::vector<std::string>& args, std::ostream& out) {
     const LoadedImage loaded = LoadImageFile(path);
     const Raster& image = loaded.raster;
     const auto capacity = Capacity(image.width(), image.height(), static_cast<std::int32_t>(block));
+    const std::int64_t whole = WholeBlockCapacity(image.width(), image.height(), static_cast<std::int32_t>(block));
     if (options.flag("json")) {
         out << JsonObject()
                    .add("format", ImageFormatName(loaded.format))
@@ -118,12 +140,14 @@ int RunCapacity(const std::vector<std::string>& args, std::ostream& out) {
                    .addBool("alpha", !image.alpha().empty())
                    .add("block", static_cast<int>(block))
                    .add("capacity", capacity)
+                   .add("whole_block_capacity", static_cast<long long>(whole))
                    .str()
             << "\n";
     } else {
         out << path << ": " << image.width() << " x " << image.height() << " piksel, " << KindText(loaded.format, image)
             << "\n"
-            << "Kapasitas dengan blok " << block << ": " << capacity << " bit\n";
+            << "Kapasitas dengan blok " << block << ": " << capacity << " bit\n"
+            << "Muat di blok utuh  : " << whole << " bit\n";
     }
     return 0;
 }
@@ -131,13 +155,18 @@ int RunCapacity(const std::vector<std::string>& args, std::ostream& out) {
 int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
     const Options options(args,
                           {"method", "host", "out", "watermark", "text", "strength", "password", "watermark-password",
-                           "block-password", "block", "channel", "store", "repeat"},
+                           "block-password", "block", "channel", "store", "repeat", "psnr"},
                           {"json", "force"});
     if (!options.positional().empty()) throw UsageError("Argumen tidak dikenal: " + options.positional()[0]);
     const std::string hostPath = options.require("host");
     const std::string outPath = options.require("out");
     MethodSettings settings = ReadMethodSettings(options, Direction::Embed);
     settings.repeat = ReadRepeatSettings(options);
+    std::optional<double> psnrTarget;
+    if (const auto text = options.get("psnr")) {
+        psnrTarget = ParseReal(*text);
+        if (!psnrTarget) throw UsageError("Nilai --psnr harus bilangan (desibel)");
+    }
     RequirePayloadChoice(options);
 
     const ImageFormat outFormat = RequireImageName(outPath);
@@ -150,10 +179,7 @@ int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
     const std::int32_t capacity = Capacity(host.width(), host.height(), settings.block);
     const auto start = Clock::now();
     const PayloadSource payload = ReadPayload(options, capacity, Refusal(RefusalKind::PayloadTooLarge, kMsgTooLarge));
-    // A generator of the call's own: embeddings on the batch's worker threads
-    // never share one (every keyed routine reseeds, so the bytes are the same).
-    std::uint32_t generator = 0;
-    const Raster marked = EncodeWatermark(host, payload.bits, settings, generator);
+    const Raster marked = Encode(host, payload.bits, settings, psnrTarget);
     const long long elapsed = MillisecondsSince(start);
 
     if (force) {
@@ -170,19 +196,21 @@ int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
                             static_cast<std::int64_t>(payload.bits.size()));
 
     if (options.flag("json")) {
-        out << JsonObject()
-                   .add("method", MethodName(settings.method))
-                   .add("host", hostPath)
-                   .add("out", outPath)
-                   .add("format", ImageFormatName(outFormat))
-                   .addBool("alpha", !host.alpha().empty())
-                   .add("width", host.width())
-                   .add("height", host.height())
-                   .add("bits_per_pixel", host.bitsPerPixel())
-                   .add("block", settings.block)
-                   .add("channel", ChannelName(settings.channel))
-                   .add("store", StoreModeName(settings.store))
-                   .add("capacity", capacity)
+        JsonObject json;
+        json.add("method", MethodName(settings.method))
+            .add("host", hostPath)
+            .add("out", outPath)
+            .add("format", ImageFormatName(outFormat))
+            .addBool("alpha", !host.alpha().empty())
+            .add("width", host.width())
+            .add("height", host.height())
+            .add("bits_per_pixel", host.bitsPerPixel())
+            .add("block", settings.block)
+            .add("channel", ChannelName(settings.channel))
+            .add("store", StoreModeName(settings.store));
+        // A chosen strength is reported; a typed one the caller knows.
+        if (psnrTarget) json.add("strength", settings.dct.strength).addReal("psnr_target", *psnrTarget);
+        out << json.add("capacity", capacity)
                    .add("payload_bits", static_cast<long long>(payload.bits.size()))
                    .addReal("psnr", quality)
                    .add("elapsed_ms", elapsed)
@@ -194,9 +222,12 @@ int RunEmbed(const std::vector<std::string>& args, std::ostream& out) {
         out << "Citra berwatermark telah disimpan dengan nama : " << outPath << "\n"
             << "Bit watermark     : " << payload.bits.size() << " dari kapasitas " << capacity << "\n";
         if (settings.repeat.repeated) out << "Salinan watermark : " << copies << " (diulang, diacak dengan password)\n";
-        out
-            << "Nilai PSNR        : " << PsnrText(quality) << " dB\n"
-            << "Waktu pemrosesan  : " << elapsed << " milisekon\n";
+        out << "Nilai PSNR        : " << PsnrText(quality) << " dB\n";
+        if (psnrTarget) {
+            out << "Koefisien penguat : " << settings.dct.strength
+                << " (terbesar dengan PSNR >= " << FormatReal(*psnrTarget) << " dB)\n";
+        }
+        out << "Waktu pemrosesan  : " << elapsed << " milisekon\n";
         if (!host.alpha().empty()) out << "Kanal alfa        : disalin tanpa perubahan\n";
     }
     return 0;

@@ -61,7 +61,7 @@ std::vector<std::pair<std::string, std::string>> PassedOn(const Options& options
 }
 
 const std::vector<std::string> kMethodOptions = {"method", "watermark", "text", "strength", "password",
-                                                 "watermark-password", "block-password", "block", "channel", "repeat"};
+                                                 "watermark-password", "block-password", "block", "channel", "repeat", "psnr"};
 
 int WriteEmbedManifest(const std::vector<std::string>& args, std::ostream& out) {
     std::set<std::string> valued(kMethodOptions.begin(), kMethodOptions.end());
@@ -106,6 +106,7 @@ fs::path SourceFor(const fs::path& marked, const std::string& sourceFolder) {
 int WriteVerifyManifest(const std::vector<std::string>& args, std::ostream& out) {
     std::set<std::string> valued(kMethodOptions.begin(), kMethodOptions.end());
     valued.erase("strength");
+    valued.erase("psnr");
     valued.insert({"marked", "source", "align", "false-alarm"});
     const Options options(args, valued, {});
     if (!options.positional().empty()) throw UsageError("Argumen tidak dikenal: " + options.positional()[0]);

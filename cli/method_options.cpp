@@ -1,9 +1,11 @@
 #include "cli/method_options.h"
 
+#include "core/blocks/block_grid.h"
 #include "core/errors.h"
 #include "core/password_bytes.h"
 #include "core/store_mode.h"
 #include "pipeline/encode.h"
+#include "pipeline/strength_for_psnr.h"
 
 namespace lumora::cli {
 
@@ -13,7 +15,8 @@ char ChannelLetter(const std::string& name) {
     if (name == "red") return 'r';
     if (name == "green") return 'g';
     if (name == "blue") return 'b';
-    throw UsageError("Nilai --channel harus red, green atau blue");
+    if (name == "luma") return kLumaChannel;
+    throw UsageError("Nilai --channel harus red, green, blue atau luma");
 }
 
 }  // namespace
@@ -46,15 +49,21 @@ MethodSettings ReadMethodSettings(const Options& options, Direction direction) {
         settings.dct.password = PasswordToBytes(options.get("password").value_or(""));
         if (direction == Direction::Embed) {
             const auto strength = options.integer("strength");
-            if (!strength) throw UsageError("Opsi --strength wajib diberikan untuk metode dct");
-            if (*strength < INT32_MIN || *strength > INT32_MAX) {
-                throw UsageError("Nilai --strength di luar jangkauan bilangan bulat 32 bit");
+            // A PSNR target (embed --psnr) chooses the strength instead.
+            if (strength && options.has("psnr")) throw UsageError("Berikan --strength atau --psnr, tidak keduanya");
+            if (!strength && !options.has("psnr")) {
+                throw UsageError("Opsi --strength wajib diberikan untuk metode dct");
             }
-            settings.dct.strength = static_cast<std::int32_t>(*strength);
-            try {
-                RefuseWeakStrength(settings);
-            } catch (const RangeError& e) {
-                throw UsageError(e.what());
+            if (strength) {
+                if (*strength < INT32_MIN || *strength > INT32_MAX) {
+                    throw UsageError("Nilai --strength di luar jangkauan bilangan bulat 32 bit");
+                }
+                settings.dct.strength = static_cast<std::int32_t>(*strength);
+                try {
+                    RefuseWeakStrength(settings);
+                } catch (const RangeError& e) {
+                    throw UsageError(e.what());
+                }
             }
         }
     } else {
@@ -79,6 +88,7 @@ const char* ChannelName(char channel) {
     switch (channel) {
         case 'r': return "red";
         case 'g': return "green";
+        case kLumaChannel: return "luma";
         default: return "blue";
     }
 }

@@ -19,7 +19,7 @@ _lumora_cli() {
     case $prev in
         --method) COMPREPLY=($(compgen -W "dct adaptive" -- "$cur")); return ;;
         --block) COMPREPLY=($(compgen -W "4 8 16" -- "$cur")); return ;;
-        --channel) COMPREPLY=($(compgen -W "red green blue" -- "$cur")); return ;;
+        --channel) COMPREPLY=($(compgen -W "red green blue luma" -- "$cur")); return ;;
         --store) COMPREPLY=($(compgen -W "saturate wrap" -- "$cur")); return ;;
         --repeat)
             if [[ ${words[1]} == extract || ${words[1]} == verify ]]; then
@@ -50,7 +50,7 @@ _lumora_cli() {
         --manifest) _filedir '@(csv|CSV|jsonl|JSONL)'; return ;;
         --results) _filedir '@(jsonl|JSONL)'; return ;;
         --format) COMPREPLY=($(compgen -W "png bmp" -- "$cur")); return ;;
-        --text | --strength | --password | --watermark-password | --block-password | --false-alarm | \
+        --text | --strength | --psnr | --password | --watermark-password | --block-password | --false-alarm | \
             --threshold | --threads | --seed | --jobs | --shard)
             return
             ;;
@@ -59,7 +59,7 @@ _lumora_cli() {
     local opts
     case ${words[1]} in
         capacity) opts="--block --json" ;;
-        embed) opts="--method --host --out --watermark --text --strength --password --watermark-password
+        embed) opts="--method --host --out --watermark --text --strength --psnr --password --watermark-password
             --block-password --block --channel --store --repeat --force --json" ;;
         extract) opts="--method --marked --source --watermark --text --password --watermark-password
             --block-password --block --channel --out --align --error-map --repeat --false-alarm --json" ;;

@@ -29,7 +29,7 @@ std::string ExtractDct24(const Raster& marked, const Raster& source, std::int32_
 std::string ExtractDctBits(const Raster& marked, const Raster& source, const BlockGrid& grid, char channel,
                            std::string_view password, std::int32_t count, std::uint32_t& generator,
                            ReadTrace* trace) {
-    const ChannelLayout layout = LayoutFor(marked, channel);
+    const ChannelLayout layout = ReadLayoutFor(marked, channel);
     RequirePair(marked, source, marked.pixelFormat(), "Ekstraksi DCT");
     CheckedBlockSize(grid.block);
     RequireGridOf(marked, grid);

@@ -9,7 +9,8 @@
 // are equal). The sum is the block's DC coefficient up to the factor B, the
 // coefficient the embedding shifted; comparing it, and not the mean of all
 // coefficients, keeps the inverse transform's rounding noise out of the
-// decision. ExtractDct24 reads one channel, 'r', 'g' or 'b', of both images.
+// decision. ExtractDct24 reads one channel, 'r', 'g' or 'b', of both images, or
+// with 'l' (kLumaChannel) the sum of all three.
 //
 // Throws RangeError when the images differ in width, height or pixel format,
 // have the wrong format for the routine, the channel letter is unknown,

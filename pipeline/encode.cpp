@@ -8,10 +8,11 @@
 
 #include "adaptive/adaptive_embed.h"
 #include "core/blocks/block_grid.h"
-#include "core/blocks/keyed_generator.h"
 #include "core/blocks/block_walk.h"
+#include "core/blocks/keyed_generator.h"
 #include "dct/dct_embed.h"
 #include "pipeline/repeated_encode.h"
+#include "pipeline/luma_embedding.h"
 
 namespace lumora {
 
@@ -77,7 +78,9 @@ Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSe
             Raster marked = host;
             // No padding of the bits to the capacity is needed: at most
             // `count` blocks are handled, so no bit past them is ever read.
-            EmbedDctBlocks(marked, grid, settings.channel, handled, bits, settings.dct.strength, settings.store);
+            EmbedInChannel(marked, settings.channel, settings.store, [&](Raster& target, char channel) {
+                EmbedDctBlocks(target, grid, channel, handled, bits, settings.dct.strength, settings.store);
+            });
             return marked;
         }
         case Method::Adaptive: {
@@ -87,7 +90,9 @@ Raster EncodeWatermark(const Raster& host, std::string_view bits, const MethodSe
             std::uint32_t afterSelection = generator;
             const std::string scrambled = ScrambleBits(bits, settings.adaptive.watermarkPassword, generator);
             Raster marked = host;
-            EmbedAdaptiveBlocks(marked, grid, settings.channel, handled, scrambled, afterSelection, settings.store);
+            EmbedInChannel(marked, settings.channel, settings.store, [&](Raster& target, char channel) {
+                EmbedAdaptiveBlocks(target, grid, channel, handled, scrambled, afterSelection, settings.store);
+            });
             generator = afterSelection;
             return marked;
         }

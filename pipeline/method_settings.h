@@ -26,7 +26,7 @@ struct AdaptiveSettings {
 struct MethodSettings {
     Method method = Method::Dct;
     std::int32_t block = 8;
-    char channel = 'b';                     // 24-bit images only: 'r', 'g' or 'b'
+    char channel = 'b';                     // 24-bit images only: 'r', 'g', 'b' or 'l' (kLumaChannel)
     StoreMode store = StoreMode::Saturate;  // embedding: new values outside 0..255
     DctSettings dct;
     AdaptiveSettings adaptive;

@@ -47,6 +47,11 @@ ChannelLayout LayoutFor(const Raster& raster, char channel) {
     throw RangeError("Hanya untuk citra 8 dan 24 bit");
 }
 
+ChannelLayout ReadLayoutFor(const Raster& raster, char channel) {
+    if (channel == kLumaChannel && raster.pixelFormat() == PixelFormat::Bit24) return {3, 0, true};
+    return LayoutFor(raster, channel);
+}
+
 void ReadBlock(const Raster& raster, BlockPos pos, int block, ChannelLayout layout, std::int32_t* out) {
     for (int r = 0; r < block; ++r) {
         const auto row = raster.row(pos.y + r);

@@ -72,15 +72,26 @@ struct BlockGrid {
     bool inside(BlockPos p) const { return std::int64_t{p.x} + block <= width && std::int64_t{p.y} + block <= height; }
 };
 
+// The channel letter of the luminance: the three channels of a 24-bit pixel
+// moved together when embedding and read from their sum.
+inline constexpr char kLumaChannel = 'l';
+
 // Which bytes of a row hold one channel: every `stride`-th byte from `offset`.
+// A summed layout (reading only) stands for the sum of all three channels of
+// a 24-bit pixel; nothing but the block-sum comparison accepts it.
 struct ChannelLayout {
     int stride = 1;
     int offset = 0;
+    bool summed = false;
 };
 
 // The layout of an 8-bit raster, or of channel 'r', 'g' or 'b' of a 24-bit one.
 // Throws RangeError for any other format.
 ChannelLayout LayoutFor(const Raster& raster, char channel);
+
+// The layout a reading compares: LayoutFor, except that kLumaChannel on a
+// 24-bit raster gives the summed layout. Same errors as LayoutFor.
+ChannelLayout ReadLayoutFor(const Raster& raster, char channel);
 
 // Reads the B x B block at pos into out[r*B + c] (r down, c across).
 void ReadBlock(const Raster& raster, BlockPos pos, int block, ChannelLayout layout, std::int32_t* out);

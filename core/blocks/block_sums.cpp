@@ -56,9 +56,9 @@ void DifferenceBandPortable(const ImagePair& images, std::int32_t band, const Bl
     for (std::int32_t c = 0; c < grid.cols; ++c) {
         if (handled[c] == 0) continue;
         const std::size_t at = PixelOffset(images.rowBytes, std::int64_t{c} * b, std::int64_t{band} * b, Stride);
-        difference[c] = static_cast<std::int32_t>(
-            SumBlockPortable<Stride, FixedB>(images.marked + at, images.rowBytes, b, offset) -
-            SumBlockPortable<Stride, FixedB>(images.source + at, images.rowBytes, b, offset));
+        difference[c] =
+            static_cast<std::int32_t>(SumBlockPortable<Stride, FixedB>(images.marked + at, images.rowBytes, b, offset) -
+                                      SumBlockPortable<Stride, FixedB>(images.source + at, images.rowBytes, b, offset));
     }
 }
 
@@ -305,6 +305,18 @@ std::vector<std::int32_t> DifferenceBands(const Raster& marked, const Raster& so
     return difference;
 }
 
+// The differences of a summed layout: those of its three channels added up.
+// A block's sum of three channels of 16 x 16 samples stays far inside 32 bits.
+template <class OneChannel>
+std::vector<std::int32_t> SumOverChannels(OneChannel oneChannel) {
+    std::vector<std::int32_t> total = oneChannel(ChannelLayout{3, 0});
+    for (int offset = 1; offset < 3; ++offset) {
+        const std::vector<std::int32_t> part = oneChannel(ChannelLayout{3, offset});
+        for (std::size_t i = 0; i < total.size(); ++i) total[i] += part[i];
+    }
+    return total;
+}
+
 std::vector<std::uint8_t> Larger(const std::vector<std::int32_t>& difference) {
     std::vector<std::uint8_t> larger(difference.size());
     for (std::size_t i = 0; i < difference.size(); ++i) larger[i] = difference[i] > 0;
@@ -316,6 +328,10 @@ std::vector<std::uint8_t> Larger(const std::vector<std::int32_t>& difference) {
 std::vector<std::int32_t> BlockSumDifferences(const Raster& marked, const Raster& source, const BlockGrid& grid,
                                               ChannelLayout layout, std::span<const std::uint8_t> handled,
                                               BlockSumPath path) {
+    if (layout.summed) {
+        return SumOverChannels(
+            [&](ChannelLayout one) { return BlockSumDifferences(marked, source, grid, one, handled, path); });
+    }
     RequireComparable(marked, source, grid, layout, handled.size());
     return DifferenceBands(marked, source, grid, layout, path, [&](std::int32_t band) {
         return handled.data() + static_cast<std::size_t>(band) * static_cast<std::size_t>(grid.cols);
@@ -324,6 +340,10 @@ std::vector<std::int32_t> BlockSumDifferences(const Raster& marked, const Raster
 
 std::vector<std::int32_t> InsideBlockSumDifferences(const Raster& marked, const Raster& source, const BlockGrid& grid,
                                                     ChannelLayout layout, BlockSumPath path) {
+    if (layout.summed) {
+        return SumOverChannels(
+            [&](ChannelLayout one) { return InsideBlockSumDifferences(marked, source, grid, one, path); });
+    }
     RequireComparable(marked, source, grid, layout, static_cast<std::size_t>(grid.positions()));
     // One band's flags serve every band that lies inside.
     std::vector<std::uint8_t> insideRow(static_cast<std::size_t>(std::max(grid.cols, 0)), 0);

@@ -26,8 +26,9 @@ enum class BlockSumPath { Fastest, Portable };
 // own walk order.
 //
 // `marked` and `source` must have the same width, height and pixel format,
-// `grid` must be that image's grid, `layout` must come from LayoutFor for
-// that format, handled.size() must be grid.positions(), and every handled
+// `grid` must be that image's grid, `layout` must come from LayoutFor or
+// ReadLayoutFor for that format (a summed layout compares the sums of all
+// three channels), handled.size() must be grid.positions(), and every handled
 // block must lie wholly inside the image; otherwise RangeError.
 std::vector<std::int32_t> BlockSumDifferences(const Raster& marked, const Raster& source, const BlockGrid& grid,
                                               ChannelLayout layout, std::span<const std::uint8_t> handled,

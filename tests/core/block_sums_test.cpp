@@ -102,6 +102,45 @@ TEST(BlockSums, BothPathsMatchTheBlockByBlockSums) {
     }
 }
 
+// The luminance reading compares the sum of the three channels: each block's
+// difference is the three channels' differences added (which may cancel), on
+// both paths and both entry points. An 8-bit image has the one channel.
+TEST(BlockSums, TheSummedLayoutAddsTheThreeChannels) {
+    std::mt19937 rng(29);
+    for (const int block : {4, 8, 16}) {
+        SCOPED_TRACE("B=" + std::to_string(block));
+        const ImagePair pair = RandomPair(317, 141, PixelFormat::Bit24, rng);
+        const BlockGrid grid = BlockGrid::For(317, 141, block);
+        const ChannelLayout summed = ReadLayoutFor(pair.source, kLumaChannel);
+        ASSERT_TRUE(summed.summed);
+        const std::vector<std::uint8_t> handled = RandomMarks(grid, 50, rng);
+        std::vector<std::int32_t> expected(handled.size(), 0);
+        for (const char channel : {'b', 'g', 'r'}) {
+            const auto one = BlockSumDifferences(pair.marked, pair.source, grid, LayoutFor(pair.source, channel),
+                                                 handled, BlockSumPath::Portable);
+            for (std::size_t i = 0; i < one.size(); ++i) expected[i] += one[i];
+        }
+        for (const BlockSumPath path : {BlockSumPath::Fastest, BlockSumPath::Portable}) {
+            EXPECT_EQ(BlockSumDifferences(pair.marked, pair.source, grid, summed, handled, path), expected);
+        }
+        const auto inside = InsideBlockSumDifferences(pair.marked, pair.source, grid, summed);
+        for (std::int32_t r = 0; r < grid.rows; ++r) {
+            for (std::int32_t c = 0; c < grid.cols; ++c) {
+                const BlockPos pos{c * block, r * block};
+                if (!grid.inside(pos)) continue;
+                std::int64_t sum = 0;
+                for (const char channel : {'b', 'g', 'r'}) {
+                    const ChannelLayout layout = LayoutFor(pair.source, channel);
+                    sum += SumOf(pair.marked, pos, block, layout) - SumOf(pair.source, pos, block, layout);
+                }
+                ASSERT_EQ(inside[static_cast<std::size_t>(r) * grid.cols + c], sum) << "block " << c << ", " << r;
+            }
+        }
+    }
+    const Raster grey(8, 8, PixelFormat::Bit8);
+    EXPECT_FALSE(ReadLayoutFor(grey, kLumaChannel).summed);
+}
+
 TEST(BlockSums, HandledPositionsFollowTheWalk) {
     struct Shape {
         std::int32_t width, height, block;
