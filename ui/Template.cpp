@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +100,7 @@ TFTemplate::TFTemplate(QWidget* parent)
     platform::ConnectGuarded(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     platform::ConnectGuarded(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     platform::ConnectGuarded(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+    platform::ConnectGuarded(Edit2, &QLineEdit::editingFinished, this, [this] { previewTypedPayload(); });
 }
 
 void TFTemplate::setFocusOrder(std::initializer_list<QWidget*> boxes) {
@@ -219,6 +221,23 @@ void TFTemplate::loadPayload(const QString& path) {
         Memo1->setEnabled(false);
         memoShowsTextFile_ = true;
         Image1->hide();
+    }
+}
+
+void TFTemplate::previewTypedPayload() {
+    const QString path = Edit2->text();
+    const std::string local = LocalPath(path);
+    if (!path.isEmpty() && QFileInfo(path).isFile() && (IsCitra(local) || IsTeks(local))) {
+        loadPayload(path);
+        return;
+    }
+    // The previews must not show a file the row no longer names; typed text
+    // stays, as it is the payload when the row gives no bits.
+    Image1->clearPicture();
+    if (memoShowsTextFile_) {
+        Memo1->clear();
+        Memo1->setEnabled(true);
+        memoShowsTextFile_ = false;
     }
 }
 

@@ -114,6 +114,11 @@ protected:
     // Empties the payload row and the memo; a memo that showed a text file
     // takes typing again.
     void forgetPayloadRow();
+    // A path typed into the watermark row, once the row is left or Return is
+    // pressed: an existing text or picture file is read and previewed as
+    // "Browse" would; for any other text the previews of a file are emptied.
+    // A file that cannot be read shows its load error.
+    void previewTypedPayload();
     // Tab order: Edit1, Edit2, Memo1, the given boxes, ComboBox2.
     void setFocusOrder(std::initializer_list<QWidget*> boxes);
 

@@ -23,7 +23,8 @@ TFUtama* FUtama = nullptr;
 TFUtama::TFUtama(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Lumora"));
     setFont(platform::WindowFont(QStringLiteral("MS Sans Serif"), 8));
-    platform::SetOuterGeometry(this, 187, 108, 579, 458);
+    platform::SetOuterSize(this, 579, 458);
+    platform::FitOnScreen(this, size());
 
     auto* client = new QWidget(this);
     setCentralWidget(client);

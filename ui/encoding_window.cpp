@@ -45,6 +45,10 @@ std::string OutputExtensionFor(const std::string& hostPath) {
     }
 }
 
+constexpr const char16_t* kPngOnlyText =
+    u"Berkas %1 tidak dapat disimpan: citra ini memiliki kanal alfa (transparansi), yang hanya dapat "
+    u"disimpan sebagai PNG. Pilih nama berakhiran .png.";
+
 }  // namespace
 
 EncodingWindow::EncodingWindow(QWidget* parent) : TFTemplate(parent), SaveDialog1(SavePictureFilters()) {
@@ -72,7 +76,9 @@ void EncodingWindow::SpeedButton4Click() {
     ElapsedMs = ElapsedMsSince(start);
 
     OutputBaseName = platform::FromLocalPath(WatermarkedBaseName(LocalPath(Edit1->text())));
-    OutputExtension = QString::fromStdString(OutputExtensionFor(LocalPath(Edit1->text())));
+    OutputExtension = WatermarkedBitmap.alpha().empty()
+                          ? QString::fromStdString(OutputExtensionFor(LocalPath(Edit1->text())))
+                          : QStringLiteral(".png");
     if (!save()) return;
     EncodePsnr = psnr(*HostBitmap, WatermarkedBitmap);
 
@@ -126,6 +132,15 @@ void EncodingWindow::forgetOversizedPayload() {
 }
 
 bool EncodingWindow::save() {
+    // An alpha plane fits only in a PNG: the dialog offers nothing else and
+    // takes no other name, rather than failing once the user has confirmed.
+    if (WatermarkedBitmap.alpha().empty()) {
+        SaveDialog1.setFilters(SavePictureFilters());
+        SaveDialog1.requireExt({}, {});
+    } else {
+        SaveDialog1.setFilters(SavePngFilters());
+        SaveDialog1.requireExt(QStringLiteral("png"), QString::fromUtf16(kPngOnlyText));
+    }
     SaveDialog1.setFileName(proposedFileName());
     SaveDialog1.setDefaultExt(OutputExtension.mid(1));
     if (!SaveDialog1.execute()) return false;

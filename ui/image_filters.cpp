@@ -19,8 +19,10 @@ QList<platform::FileFilter> SavePictureFilters() {
     };
 }
 
+QList<platform::FileFilter> SavePngFilters() { return {{"PNG (*.png)", "*.png"}}; }
+
 QList<platform::FileFilter> PayloadFilters() {
-    return {{"Teks, citra, audio (*.txt;*.bmp;*.png;*.wav;*.mp3)", "*.txt;*.bmp;*.png;*.wav;*.mp3"}};
+    return {{"Teks, citra (*.txt;*.bmp;*.png)", "*.txt;*.bmp;*.png"}};
 }
 
 }  // namespace lumora

@@ -16,8 +16,11 @@ inline constexpr int kImageFilterIndex = 1;
 // Saving an image: the writable formats together, then each alone.
 QList<platform::FileFilter> SavePictureFilters();
 
-// Picking a payload: texts, bitmaps (BMP or PNG logos) and the audio files
-// the dialogs have always listed.
+// Saving an image only PNG can hold (one with an alpha plane): PNG alone.
+QList<platform::FileFilter> SavePngFilters();
+
+// Picking a payload: texts and bitmaps (BMP or PNG logos). Audio files give
+// no bits, so the dialog does not offer them (a typed name still may).
 QList<platform::FileFilter> PayloadFilters();
 
 }  // namespace lumora

@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdlib>
 
 #include "core/raster.h"
 #include "metrics/image_metrics.h"
@@ -60,7 +62,11 @@ TEST_F(ProgramTest, StartUpCreatesEveryWindowOnceWithItsCaption) {
     EXPECT_EQ(Application::instance().mainWindow(), FUtama);
     EXPECT_TRUE(Application::instance().helpFile().isEmpty());
     EXPECT_EQ(platform::OuterSize(FUtama), QSize(579, 458));
-    EXPECT_EQ(FUtama->pos(), QPoint(187, 108));
+    // Centred on the screen it opens on, frame included.
+    const QRect area = FUtama->screen()->availableGeometry();
+    const QRect outer(FUtama->pos(), platform::OuterSize(FUtama));
+    EXPECT_LE(std::abs(outer.center().x() - area.center().x()), 1) << outer.x();
+    EXPECT_LE(std::abs(outer.center().y() - area.center().y()), 1) << outer.y();
 }
 
 TEST_F(ProgramTest, MenuHasItsItemsCaptionsAndShortcutsInOrder) {

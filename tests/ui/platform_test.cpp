@@ -5,13 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include "core/errors.h"
 #include "program_fixture.h"
@@ -206,6 +209,30 @@ TEST(QtDialogs, PictureDialogPreviewsJpegBmpAndIconFiles) {
     EXPECT_EQ(previewed, (QStringList{"a.jpg shown", "b.bmp shown", "c.ico shown", "d.wmf none"}));
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, dir.filePath("b.bmp"));
+}
+
+TEST(QtDialogs, FileDialogShowsItsDetailColumnsWholeWithinTheScreen) {
+    QTemporaryDir dir;
+    Touch(dir.filePath("pemandangan_pantai_sore.png"), QByteArray(413 * 1024 + 512, 'x'));
+    Touch(dir.filePath("catatan.txt"));
+    platform::QtDialogs qt;
+    WhenModalShows([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->geometry())) << dialog->width();
+        auto* view = dialog->findChild<QTreeView*>("treeView");
+        const bool listed =
+            view && QTest::qWaitFor([view] { return view->model()->rowCount(view->rootIndex()) == 2; }, 5000);
+        EXPECT_TRUE(listed);
+        QTest::qWait(20);  // the header's sizes follow the listing when events run
+        const QAbstractItemView* items = view;  // the tree view's sizeHintForColumn is not public
+        for (int column = 0; listed && column < view->header()->count(); ++column) {
+            if (view->header()->isSectionHidden(column)) continue;
+            EXPECT_GE(view->header()->sectionSize(column), items->sizeHintForColumn(column)) << "column " << column;
+        }
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_FALSE(qt.runFileDialog({FileDialogKind::Open, {{"Semua (*)", "*"}}, 1, {}, dir.path()}).has_value());
 }
 
 TEST(QtDialogs, FilterEntriesBecomeNameFiltersQtCanRead) {

@@ -107,9 +107,9 @@ TEST_F(TemplateTest, ControlsStartWithTheirContentPlaceAndState) {
                                            {"PNG (*.png)", "*.png"},
                                            {"JPEG (*.jpg *.jpeg)", "*.jpg;*.jpeg"}}));
     EXPECT_EQ(window->OpenPictureDialog1.filterIndex(), 1);
+    // Only the kinds of file that give bits: no audio.
     EXPECT_EQ(window->OpenDialog1.filters(),
-              (QList<platform::FileFilter>{
-                  {"Teks, citra, audio (*.txt;*.bmp;*.png;*.wav;*.mp3)", "*.txt;*.bmp;*.png;*.wav;*.mp3"}}));
+              (QList<platform::FileFilter>{{"Teks, citra (*.txt;*.bmp;*.png)", "*.txt;*.bmp;*.png"}}));
 }
 
 TEST_F(TemplateTest, TabMovesThroughTheBoxesInOrder) {
@@ -241,6 +241,34 @@ TEST_F(TemplateTest, PayloadPreviewsFollowTheKindOfFile) {
     EXPECT_EQ(WatermarkInfo.Ext, "png");
     EXPECT_TRUE(window->Image1->isVisible());
     EXPECT_EQ(window->Image1->picture().size(), QSize(8, 4));
+    EXPECT_TRUE(dialogs.boxes().isEmpty());
+}
+
+TEST_F(TemplateTest, AWatermarkPathTypedIntoItsRowIsPreviewedOnceTheRowIsLeft) {
+    activate(window);
+    const auto type = [this](const QString& text) {
+        window->Edit2->setFocus();
+        window->Edit2->selectAll();
+        QTest::keyClicks(window->Edit2, text);
+        QTest::keyClick(window->Edit2, Qt::Key_Tab);
+    };
+    type(file("logo.bmp"));
+    EXPECT_EQ(WatermarkBits.size(), 32u);
+    EXPECT_TRUE(window->Image1->isVisible());
+    EXPECT_EQ(window->Image1->picture().size(), QSize(8, 4));
+
+    type(file("pesan.txt"));
+    EXPECT_EQ(window->Memo1->toPlainText(), "Halo\nLumora");
+    EXPECT_FALSE(window->Memo1->isEnabled());
+    EXPECT_FALSE(window->Image1->isVisible());
+
+    // A name of no file: the text file's preview goes and the memo takes typing.
+    type(file("tidak_ada.bmp"));
+    EXPECT_TRUE(window->Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(window->Memo1->isEnabled());
+    type(file("logo.bmp"));
+    type(file("lagu.wav"));  // no bits: nothing of the logo stays on show
+    EXPECT_FALSE(window->Image1->hasPicture());
     EXPECT_TRUE(dialogs.boxes().isEmpty());
 }
 

@@ -151,6 +151,42 @@ TEST_P(EncodingResult, TheSaveDialogProposesTheHostNameWithWtmInTheHostsFormat) 
     EXPECT_FALSE(QFile::exists(file("lena_wtm")));
 }
 
+TEST_P(EncodingResult, AHostWithAlphaIsOfferedAndSavedAsPngOnly) {
+    QImage glass(64, 48, QImage::Format_ARGB32);
+    glass.fill(QColor(90, 140, 200, 128));
+    ASSERT_TRUE(glass.save(file("kaca.png")));
+    chooseImage(window, "kaca.png");
+    choosePayload(window, "pesan.txt");
+    typeSettings(window);
+    dialogs.clearRecord();
+    // A ".bmp" typed anyway is refused in the dialog, which comes back.
+    dialogs.choose(file("kaca_wtm.bmp")).choose(file("kaca_wtm"));
+    pressOk(window);
+
+    ASSERT_EQ(dialogs.dialogs().size(), 2);
+    EXPECT_EQ(dialogs.dialogs()[0].filters, SavePngFilters());
+    EXPECT_EQ(dialogs.dialogs()[0].fileName, file("kaca_wtm") + (dct() ? ".png" : ""));
+    ASSERT_EQ(dialogs.boxes().size(), 2);
+    EXPECT_EQ(dialogs.boxes()[0].kind, platform::BoxKind::Warning);
+    EXPECT_TRUE(dialogs.boxes()[0].text.contains("kaca_wtm.bmp")) << dialogs.boxes()[0].text.toStdString();
+    EXPECT_TRUE(dialogs.boxes()[0].text.contains("PNG")) << dialogs.boxes()[0].text.toStdString();
+    EXPECT_EQ(dialogs.log().last(), kSavedAs + file("kaca_wtm.png"));
+    EXPECT_FALSE(QFile::exists(file("kaca_wtm.bmp")));
+    const Raster saved = LoadImage(LocalPath(file("kaca_wtm.png")));
+    EXPECT_EQ(saved.alpha(), std::vector<std::uint8_t>(64 * 48, 128));
+
+    // The next host without alpha is offered every writable format again.
+    open(GetParam());
+    chooseImage(window, "host24.bmp");
+    choosePayload(window, "pesan.txt");
+    typeSettings(window);
+    dialogs.clearRecord();
+    pressOk(window, file("biasa.bmp"));
+    ASSERT_EQ(dialogs.dialogs().size(), 1);
+    EXPECT_EQ(dialogs.dialogs()[0].filters, SavePictureFilters());
+    EXPECT_TRUE(QFile::exists(file("biasa.bmp")));
+}
+
 TEST_P(EncodingResult, ACancelledSaveEndsTheActionWithNothingWrittenOrShown) {
     // A first encoding fills the display and the report.
     chooseImage(window, "host24.bmp");

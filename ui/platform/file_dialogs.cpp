@@ -52,9 +52,18 @@ QString OverwriteQuestion(const QString& path) {
     return QStringLiteral("Berkas %1 sudah ada.\nTimpa berkas tersebut?").arg(QDir::toNativeSeparators(path));
 }
 
+void SaveDialog::requireExt(const QString& ext, const QString& refusal) {
+    requiredExt_ = ext;
+    refusal_ = refusal;
+}
+
 QString SaveDialog::confirm(const QString& path) {
     QString named = path;
     if (!defaultExt_.isEmpty() && !QFileInfo(path).fileName().contains(u'.')) named += u'.' + defaultExt_;
+    if (!requiredExt_.isEmpty() && !named.endsWith(u'.' + requiredExt_, Qt::CaseInsensitive)) {
+        ShowWarning(refusal_.arg(QDir::toNativeSeparators(named)));
+        return {};
+    }
     if (QFileInfo::exists(named) && !AskYes(OverwriteQuestion(named), BoxButtons::YesNo)) return {};
     return named;
 }

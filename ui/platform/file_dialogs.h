@@ -63,7 +63,8 @@ public:
 
 // Chooses a name to save under. A name typed without an extension gets the
 // default extension; an existing file is overwritten only after the question
-// "… sudah ada. Timpa berkas tersebut?" is answered Yes (No shows the dialog again).
+// "… sudah ada. Timpa berkas tersebut?" is answered Yes (No shows the dialog
+// again); a name of another extension than a required one is never taken.
 class SaveDialog : public FileDialog {
 public:
     explicit SaveDialog(QList<FileFilter> filters, int filterIndex = 1)
@@ -71,6 +72,11 @@ public:
 
     const QString& defaultExt() const { return defaultExt_; }
     void setDefaultExt(const QString& ext) { defaultExt_ = ext; }
+
+    // Only names ending in "." + `ext` (any letter case) are taken: another
+    // name shows the warning `refusal` (its "%1" replaced by the name) and
+    // the dialog again. An empty `ext` takes every name.
+    void requireExt(const QString& ext, const QString& refusal);
 
     // The chosen file has been written: its folder becomes the working folder.
     void noteSaved();
@@ -80,6 +86,8 @@ protected:
 
 private:
     QString defaultExt_;
+    QString requiredExt_;
+    QString refusal_;
 };
 
 // The last folder confirmed through a dialog of `kind`, from the settings

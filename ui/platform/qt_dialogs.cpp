@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
 
 #include "ui/platform/picture_preview.h"
 
@@ -31,6 +34,21 @@ void LabelInIndonesian(QFileDialog& dialog, bool saving) {
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Jenis berkas:"));
     dialog.setLabelText(QFileDialog::Accept, saving ? QStringLiteral("Simpan") : QStringLiteral("Buka"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Batal"));
+}
+
+// Room for the detail columns beside names of ordinary length: size, type and
+// date always show whole, the name takes what is left, and the dialog opens
+// wide enough for both, within the screen's free area.
+void SizeForWholeColumns(QFileDialog& dialog) {
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    const QSize room = dialog.screen()->availableGeometry().size() * 9 / 10;
+    dialog.resize(QSize(900, 560).boundedTo(room).expandedTo(dialog.minimumSizeHint()));
 }
 
 }  // namespace
@@ -92,6 +110,7 @@ std::optional<QString> QtDialogs::runFileDialog(const FileDialogRequest& request
         dialog.setDirectory(request.folder);
     }
     if (request.kind == FileDialogKind::OpenPicture) AttachPicturePreview(dialog);
+    SizeForWholeColumns(dialog);
 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().constFirst();
