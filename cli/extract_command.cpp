@@ -133,7 +133,7 @@ int RunExtract(const std::vector<std::string>& args, std::ostream& out, const Al
     }
     // A copy of the source's size that does not show the watermark as it is
     // gets its second look, aligned, in the program that can align.
-    if (extraction.alignmentWanted && tools == nullptr) RunHelperProgram(kAlignProgram, WithCommand(command, args));
+    if (extraction.alignmentWanted && tools == nullptr) HandOverToAlignProgram(handOver, command, args);
     if (!extraction.extracted) {
         // A doubtful or failed alignment: no bits and no bit error, only why.
         if (options.flag("json")) {

@@ -56,6 +56,11 @@ _lumora_cli() {
             ;;
     esac
 
+    if [[ ${words[1]} == manifest ]] && ((cword == 2)); then
+        COMPREPLY=($(compgen -W "embed verify" -- "$cur"))
+        return
+    fi
+
     local opts
     case ${words[1]} in
         capacity) opts="--block --json" ;;
@@ -70,19 +75,9 @@ _lumora_cli() {
             --block-password --block --channel --preset --attack --threshold --strict --threads --seed
             --out-dir --csv --plot --repeat --json" ;;
         batch) opts="--manifest --results --jobs --shard --resume" ;;
-        manifest)
-            if ((cword == 2)); then
-                COMPREPLY=($(compgen -W "embed verify" -- "$cur"))
-                return
-            fi
-            case ${words[2]} in
-                embed) opts="--in --out-dir --format --method --strength --password --watermark --text
-                    --watermark-password --block-password --block --channel --store --repeat" ;;
-                verify) opts="--marked --source --method --password --watermark --text --watermark-password
-                    --block-password --block --channel --align --false-alarm --repeat" ;;
-                *) return ;;
-            esac
-            ;;
+        manifest) opts="--in --out-dir --format --marked --source --method --strength --psnr --password
+            --watermark --text --watermark-password --block-password --block --channel --store --align
+            --false-alarm --repeat" ;;
         demo) opts="--dir" ;;
         *) return ;;
     esac

@@ -28,7 +28,7 @@
 namespace lumora {
 
 // How many decoy passwords a copy is read with.
-inline constexpr int kDecoyReadings = 31;
+inline constexpr int kDecoyReadings = 127;
 
 // A password whose key differs from `password`'s, the k-th of a fixed row:
 // the key of a password is the sum of its bytes (keyed_generator.h), so the

@@ -7,6 +7,7 @@
 #include "core/blocks/keyed_generator.h"
 #include "core/errors.h"
 #include "dct/dct_embed.h"
+#include "pipeline/luma_embedding.h"
 #include "pipeline/refusal.h"
 #include "pipeline/repetition.h"
 
@@ -37,8 +38,11 @@ Raster EncodeRepeated(const Raster& host, std::string_view bits, const MethodSet
     switch (settings.method) {
         case Method::Dct: {
             const RepeatedLayout layout = LayRepeated(grid, count, copies, settings.dct.password, generator);
-            EmbedDctBlocks(marked, grid, settings.channel, layout.positions, CarriedBits(layout, bits),
-                           settings.dct.strength, settings.store);
+            const std::string carried = CarriedBits(layout, bits);
+            EmbedInChannel(marked, settings.channel, settings.store, [&](Raster& target, char channel) {
+                EmbedDctBlocks(target, grid, channel, layout.positions, carried, settings.dct.strength,
+                               settings.store);
+            });
             return marked;
         }
         case Method::Adaptive: {
@@ -46,8 +50,10 @@ Raster EncodeRepeated(const Raster& host, std::string_view bits, const MethodSet
                 LayRepeated(grid, count, copies, settings.adaptive.blockPassword, generator);
             std::uint32_t afterLayout = generator;
             const std::string scrambled = ScrambleBits(bits, settings.adaptive.watermarkPassword, generator);
-            EmbedAdaptiveBlocks(marked, grid, settings.channel, layout.positions, CarriedBits(layout, scrambled),
-                                afterLayout, settings.store);
+            const std::string carried = CarriedBits(layout, scrambled);
+            EmbedInChannel(marked, settings.channel, settings.store, [&](Raster& target, char channel) {
+                EmbedAdaptiveBlocks(target, grid, channel, layout.positions, carried, afterLayout, settings.store);
+            });
             generator = afterLayout;
             return marked;
         }

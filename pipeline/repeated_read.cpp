@@ -68,7 +68,7 @@ void ReadRepeatedLayout(const Raster& image, const Raster& source, std::string_v
     std::vector<std::uint8_t> handled(static_cast<std::size_t>(grid.positions()), 0);
     for (const std::uint32_t i : layout.positions) handled[i] = 1;
     const std::vector<std::int32_t> all =
-        BlockSumDifferences(suspect, source, grid, LayoutFor(suspect, settings.channel), handled);
+        BlockSumDifferences(suspect, source, grid, ReadLayoutFor(suspect, settings.channel), handled);
     std::vector<std::int32_t> differences(layout.positions.size());
     for (std::size_t k = 0; k < differences.size(); ++k) differences[k] = all[layout.positions[k]];
     const std::vector<std::uint8_t> lostBlocks =

@@ -74,7 +74,8 @@ TEST_F(Cli, RoundTripsBothMethodsFormatsAndPayloads) {
                 fs::remove(path("decoded"));
                 std::vector<std::string> extract = {"extract",  "--marked",    path("marked.bmp"), "--source",
                                                     path(host), "--watermark", path(payload),      "--channel",
-                                                    "green",    "--out",       path("decoded"),    "--json"};
+                                                    "green",    "--out",       path("decoded"),    "--json",
+                                                    "--align",  "off"};
                 for (const auto& a : MethodArgs(method)) extract.push_back(a);
                 const Result x = run(extract);
                 ASSERT_EQ(x.exitCode, 0) << x.err;
@@ -297,8 +298,9 @@ TEST_F(Cli, RepeatOptionEmbedsCopiesThatExtractionRecognises) {
         return run(args);
     };
     const auto extract = [&](std::vector<std::string> more) {
+        // Read as it is: a same-size copy that does not show the mark would otherwise get an aligned second look.
         std::vector<std::string> args = {"verify", "--marked", path("marked.bmp"), "--source", path("photo.bmp"),
-                                         "--text", caption};
+                                         "--text", caption, "--align", "off"};
         for (const auto& a : MethodArgs("dct")) args.push_back(a);
         args.insert(args.end(), more.begin(), more.end());
         return run(args);
@@ -364,7 +366,8 @@ TEST_F(Cli, PngHostsAndOutputsWithAlphaKept) {
         EXPECT_EQ(marked.alpha(), LoadImage(path(host)).alpha());
 
         std::vector<std::string> extract = {"extract",  "--marked",    path("hasil.png"), "--source",
-                                            path(host), "--watermark", path("logo.bmp"),  "--json"};
+                                            path(host), "--watermark", path("logo.bmp"),  "--json",
+                                            "--align",  "off"};
         for (const auto& a : MethodArgs("dct")) extract.push_back(a);
         const Result x = run(extract);
         ASSERT_EQ(x.exitCode, 0) << x.err;
