@@ -210,7 +210,10 @@ QWidget* TFUjiKetahanan::makeInputs() {
     ChannelBox->addItems({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")});
     ChannelBox->setCurrentIndex(2);
     form->addRow(BuddyLabel(QStringLiteral("Ka&nal (24 bit)"), ChannelBox), ChannelBox);
-    RepeatBox = new QCheckBox(QStringLiteral("Ulangi watermark hingga kapasitas penuh"));
+    // Shorter than in the encoding windows: the input column must fit a small screen.
+    RepeatBox = new QCheckBox(QStringLiteral("Ulangi hingga kapasitas penuh"));
+    RepeatBox->setToolTip(QStringLiteral("Ulangi watermark hingga kapasitas penuh"));
+    RepeatBox->setAccessibleName(QStringLiteral("Ulangi watermark hingga kapasitas penuh"));
     form->addRow(QString(), RepeatBox);
     return box;
 }
