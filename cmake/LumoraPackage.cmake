@@ -66,6 +66,22 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://lumora.github.io/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The Python package ships in the same package: it is a thin module over the
+# same core as the programs, small, and a second package would only split
+# one version into two. Its interpreter and NumPy are then dependencies; the
+# Dask runner is optional.
+if(LUMORA_BUILD_PYTHON)
+  execute_process(COMMAND ${PYTHON_EXECUTABLE} -c "import sys; print(sys.version_info[0], sys.version_info[1])"
+                  OUTPUT_VARIABLE lumora_python_version OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REPLACE " " ";" lumora_python_version "${lumora_python_version}")
+  list(GET lumora_python_version 0 lumora_python_major)
+  list(GET lumora_python_version 1 lumora_python_minor)
+  math(EXPR lumora_python_next "${lumora_python_minor} + 1")
+  # The compiled module is built for this one interpreter version.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3 (>= ${lumora_python_major}.${lumora_python_minor}), \
+python3 (<< ${lumora_python_major}.${lumora_python_next}), python3-numpy")
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-distributed")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Debian ships programs without their debugging symbols.
