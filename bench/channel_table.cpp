@@ -18,6 +18,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "bench/mat_attacks.h"
 #include "bench/synthetic_photo.h"
 #include "core/blocks/block_grid.h"
 #include "core/errors.h"
@@ -28,28 +29,16 @@
 namespace {
 
 using lumora::Raster;
+using lumora::bench::FromMat;
+using lumora::bench::Jpeg;
+using lumora::bench::Noise;
+using lumora::bench::View;
 
 Raster Photo1080(std::uint32_t seed) {
     const Raster square = lumora::bench::SyntheticPhoto(1920, lumora::PixelFormat::Bit24, seed);
     Raster photo(1920, 1080, lumora::PixelFormat::Bit24);
     for (int y = 0; y < 1080; ++y) std::memcpy(photo.row(y).data(), square.row(y).data(), photo.rowBytes());
     return photo;
-}
-
-cv::Mat View(const Raster& image) {
-    return cv::Mat(image.height(), image.width(), CV_8UC3, const_cast<std::uint8_t*>(image.pixels().data()));
-}
-
-Raster FromMat(const cv::Mat& mat) {
-    Raster image(mat.cols, mat.rows, lumora::PixelFormat::Bit24);
-    for (int y = 0; y < mat.rows; ++y) std::memcpy(image.row(y).data(), mat.ptr(y), image.rowBytes());
-    return image;
-}
-
-cv::Mat Jpeg(const cv::Mat& in, int quality) {
-    std::vector<std::uint8_t> bytes;
-    cv::imencode(".jpg", in, bytes, {cv::IMWRITE_JPEG_QUALITY, quality});
-    return cv::imdecode(bytes, cv::IMREAD_COLOR);
 }
 
 struct Attack {
@@ -60,17 +49,7 @@ struct Attack {
 const Attack kAttacks[] = {
     {"JPEG 75", [](const cv::Mat& in) { return Jpeg(in, 75); }},
     {"JPEG 50", [](const cv::Mat& in) { return Jpeg(in, 50); }},
-    {"noise 10",
-     [](const cv::Mat& in) {
-         cv::Mat noise(in.size(), CV_32FC3);
-         cv::RNG rng(7);
-         rng.fill(noise, cv::RNG::NORMAL, 0, 10);
-         cv::Mat out;
-         in.convertTo(out, CV_32FC3);
-         out += noise;
-         out.convertTo(out, CV_8UC3);
-         return out;
-     }},
+    {"noise 10", [](const cv::Mat& in) { return Noise(in, 10, 7); }},
     {"hop",
      [](const cv::Mat& in) {
          cv::Mat small, back;

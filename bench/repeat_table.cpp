@@ -22,11 +22,16 @@
 #include "metrics/metrics.h"
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"
+#include "mat_attacks.h"
 #include "synthetic_photo.h"
 
 namespace {
 
 using namespace lumora;
+using bench::FromMat;
+using bench::Jpeg;
+using bench::Noise;
+using bench::View;
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
@@ -36,34 +41,6 @@ Raster Photo(std::uint32_t seed) {
     Raster cut(kWidth, kHeight, PixelFormat::Bit24);
     for (int y = 0; y < kHeight; ++y) std::memcpy(cut.row(y).data(), square.row(y).data(), cut.row(y).size());
     return cut;
-}
-
-// A header over a 24-bit raster's bytes (blue, green, red; rows unpadded).
-cv::Mat View(Raster& image) { return cv::Mat(image.height(), image.width(), CV_8UC3, image.pixels().data()); }
-
-Raster FromMat(const cv::Mat& mat) {
-    Raster image(mat.cols, mat.rows, PixelFormat::Bit24);
-    mat.copyTo(View(image));
-    return image;
-}
-
-cv::Mat Jpeg(const cv::Mat& in, int quality) {
-    std::vector<unsigned char> bytes;
-    // The codec's default for colour is 4:2:0 chroma subsampling.
-    cv::imencode(".jpg", in, bytes, {cv::IMWRITE_JPEG_QUALITY, quality});
-    return cv::imdecode(bytes, cv::IMREAD_COLOR);
-}
-
-cv::Mat Noise(const cv::Mat& in, double sigma) {
-    cv::Mat noise(in.size(), CV_32FC3);
-    cv::RNG random(12345);
-    random.fill(noise, cv::RNG::NORMAL, 0.0, sigma);
-    cv::Mat sum;
-    in.convertTo(sum, CV_32FC3);
-    sum += noise;
-    cv::Mat out;
-    sum.convertTo(out, CV_8UC3);
-    return out;
 }
 
 // Two messenger-like hops (long side 1280, JPEG 80, 4:2:0, twice), then

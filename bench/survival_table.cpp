@@ -27,47 +27,22 @@
 #include "metrics/metrics.h"
 #include "pipeline/decode.h"
 #include "pipeline/encode.h"
+#include "mat_attacks.h"
 #include "synthetic_photo.h"
 
 namespace {
 
 using namespace lumora;
+using bench::FromMat;
+using bench::Jpeg;
+using bench::Noise;
+using bench::View;
 
 Raster Photo(int width, int height, std::uint32_t seed) {
     const Raster square = bench::SyntheticPhoto(std::max(width, height), PixelFormat::Bit24, seed);
     Raster cut(width, height, PixelFormat::Bit24);
     for (int y = 0; y < height; ++y) std::memcpy(cut.row(y).data(), square.row(y).data(), cut.row(y).size());
     return cut;
-}
-
-// A header over a 24-bit raster's bytes (blue, green, red; rows unpadded).
-cv::Mat View(const Raster& image) {
-    return cv::Mat(image.height(), image.width(), CV_8UC3, const_cast<std::uint8_t*>(image.pixels().data()));
-}
-
-Raster FromMat(const cv::Mat& mat) {
-    Raster image(mat.cols, mat.rows, PixelFormat::Bit24);
-    cv::Mat view(image.height(), image.width(), CV_8UC3, image.pixels().data());
-    mat.copyTo(view);
-    return image;
-}
-
-cv::Mat Jpeg(const cv::Mat& in, int quality) {
-    std::vector<unsigned char> bytes;
-    cv::imencode(".jpg", in, bytes, {cv::IMWRITE_JPEG_QUALITY, quality});  // 4:2:0 by default
-    return cv::imdecode(bytes, cv::IMREAD_COLOR);
-}
-
-cv::Mat Noise(const cv::Mat& in, double sigma) {
-    cv::Mat noise(in.size(), CV_32FC3);
-    cv::RNG random(12345);
-    random.fill(noise, cv::RNG::NORMAL, 0.0, sigma);
-    cv::Mat sum;
-    in.convertTo(sum, CV_32FC3);
-    sum += noise;
-    cv::Mat out;
-    sum.convertTo(out, CV_8UC3);
-    return out;
 }
 
 cv::Mat Resize(const cv::Mat& in, double factor, int interpolation = cv::INTER_AREA) {
